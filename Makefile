@@ -1,0 +1,15 @@
+# Developer shortcuts; every target calls the project's scripts, which hold the logic.
+.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak
+
+deps:
+	scripts/install-deps
+build: deps
+	scripts/build
+run:
+	./run.sh
+demo:
+	./run.sh --demo
+test:
+	./test.sh
+test-sanitize:
+	./test.sh --sanitize

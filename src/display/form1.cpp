@@ -1,0 +1,295 @@
+// The main window: start-up, port handling, the pages, the freshness timer and the status bar.
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+
+#include "dialog.h"
+#include "format.h"
+#include "instrument_face.h"
+#include "status_bar.h"
+
+namespace pelorix {
+
+namespace {
+
+struct PageSpec {
+  const char* button;
+  const char* hint;
+  const char* title;
+  const char* upper_caption;
+  const char* lower_caption;
+};
+
+constexpr PageSpec page_specs[5] = {
+    {},
+    {"&Depth", "Depth Page", "Depth", "Depth", "Water Temp."},
+    {"&Wind", "Wind Page", "Wind", "Apparent Wind Angle", "Apparent Wind Speed"},
+    {"&Course", "Heading Page", "Course", "COG", "SOG"},
+    {"&Pos", "GPS Position Page", "Position", "Latitude", "Longitude"},
+};
+
+// Layout in pixels at 96 DPI; Qt scales it on high-DPI screens.
+constexpr QSize client_size(375, 281);
+constexpr QRect title_rect(32, 29, 233, 17);
+constexpr QRect frame_rect(32, 48, 225, 179);
+constexpr QRect upper_box_rect(8, 16, 209, 45);
+constexpr QRect upper_caption_rect(8, 64, 209, 17);
+constexpr QRect lower_box_rect(8, 107, 209, 45);
+constexpr QRect lower_caption_rect(8, 155, 209, 17);
+constexpr int button_x = 288, button_width = 65, button_height = 25;
+constexpr int button_y[5] = {0, 32, 88, 144, 200};
+constexpr QRect status_bar_rect(0, 256, 375, 25);
+
+QString name(const char* kind, int index) {
+  return QStringLiteral("%1_%2").arg(QLatin1String(kind)).arg(index);
+}
+
+QString placeholder_text() {
+  return QString::fromUtf8(nmea::placeholder.data(), nmea::placeholder.size());
+}
+
+QLineEdit* make_value_box(QWidget* parent, const QString& object_name, const QRect& rect,
+                          const char* caption) {
+  auto* box = new QLineEdit(placeholder_text(), parent);
+  box->setObjectName(object_name);
+  box->setGeometry(rect);
+  box->setReadOnly(true);
+  box->setFrame(false);
+  box->setAlignment(Qt::AlignCenter);
+  box->setFont(readout_font());
+  box->setFocusPolicy(Qt::NoFocus);
+  box->setContextMenuPolicy(Qt::NoContextMenu);
+  box->setAccessibleName(QString::fromUtf8(caption));
+  return box;
+}
+
+QLabel* make_caption(QWidget* parent, const QString& object_name, const QRect& rect,
+                     const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(object_name);
+  label->setGeometry(rect);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(caption_font());
+  return label;
+}
+
+}  // namespace
+
+Form1::Form1(PortMapping mapping, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Timer1(new QTimer(this)),
+      MSComm1(new QSerialPort(this)),
+      mapping_(std::move(mapping)),
+      decimal_point_(QLocale().decimalPoint().toStdString()),
+      background_(background_picture()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Pelorix"));
+  setWindowIcon(app_icon());
+  setFixedSize(client_size);
+  build_pages();
+
+  StatusBar1 = new StatusBar(this);
+  StatusBar1->setGeometry(status_bar_rect);
+  connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
+  for (int i = 1; i < 4; ++i) setTabOrder(Command1[i], Command1[i + 1]);
+  setTabOrder(Command1[4], StatusBar1);
+
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  MSComm1->setObjectName(QStringLiteral("MSComm1"));
+  connect(Timer1, &QTimer::timeout, this, &Form1::on_Timer1_timeout);
+  connect(MSComm1, &QSerialPort::readyRead, this, &Form1::read_line);
+  connect(MSComm1, &QSerialPort::errorOccurred, this, &Form1::on_port_error);
+}
+
+Form1::~Form1() {
+  ended_ = true;
+  MSComm1->disconnect(this);
+  MSComm1->close();
+}
+
+void Form1::build_pages() {
+  Title = new QLabel(QStringLiteral("Position"), this);
+  Title->setObjectName(QStringLiteral("Title"));
+  Title->setGeometry(title_rect);
+  Title->setAlignment(Qt::AlignCenter);
+  Title->setFont(caption_font());
+
+  for (int i = 1; i <= 4; ++i) {
+    const PageSpec& spec = page_specs[i];
+    auto* frame = new QWidget(this);
+    frame->setObjectName(name("Frame1", i));
+    frame->setGeometry(frame_rect);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    frame->setPalette(palette);
+    Frame1[i] = frame;
+    Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, spec.upper_caption);
+    Label1[i] = make_caption(frame, name("Label1", i), upper_caption_rect, spec.upper_caption);
+    Text2[i] = make_value_box(frame, name("Text2", i), lower_box_rect, spec.lower_caption);
+    Label2[i] = make_caption(frame, name("Label2", i), lower_caption_rect, spec.lower_caption);
+
+    auto* button = new QPushButton(QString::fromUtf8(spec.button), this);
+    button->setObjectName(name("Command1", i));
+    button->setGeometry(button_x, button_y[i], button_width, button_height);
+    button->setToolTip(QString::fromUtf8(spec.hint));
+    button->setFont(caption_font());
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #ffffff; color: #000000; border: 1px solid #a0a0a0; }"
+        "QPushButton:pressed { background: #d8d8d8; }"
+        "QPushButton:focus { border: 2px solid #e0e1a5; }"));
+    connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
+    Command1[i] = button;
+  }
+}
+
+void Form1::start() {
+  setWindowTitle(QStringLiteral("Pelorix"));
+  show();
+  for (int i = 1; i <= 3; ++i) Frame1[i]->hide();
+  Frame1[4]->show();
+  current_page = 4;
+  Command1[1]->setFocus(Qt::OtherFocusReason);
+  comport = QStringLiteral("1");
+  setup_comport();
+  Timer1->start();
+}
+
+void Form1::setup_comport() {
+  // A choice of the user's ends any retry of a port that failed by itself.
+  reopen_failed_port_ = false;
+  if (MSComm1->isOpen()) MSComm1->close();
+  StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
+  const auto number = port_number(comport);
+  const auto device = number ? port_device(*number, mapping_) : std::nullopt;
+  if (!device || !open_nmea_port(*MSComm1, *device)) {
+    port_failed();
+    return;
+  }
+  port_ok = true;
+}
+
+void Form1::port_failed() {
+  MSComm1->close();
+  StatusBar1->set_panel_text(1, QStringLiteral("Port Error"));
+  port_ok = false;
+  rx_buffer.clear();
+}
+
+void Form1::on_port_error(QSerialPort::SerialPortError error) {
+  // Errors of an open attempt arrive while the port is still closed; setup_comport reports those.
+  // Once open, any error means the device is gone or unusable: a pseudo-terminal whose other side
+  // closed reports ReadError endlessly and would spin a core if the port stayed open.
+  if (error == QSerialPort::NoError || !MSComm1->isOpen()) return;
+  port_failed();
+  reopen_failed_port_ = true;
+}
+
+void Form1::retry_failed_port() {
+  if (!reopen_failed_port_ || port_ok) return;
+  const auto number = port_number(comport);
+  const auto device = number ? port_device(*number, mapping_) : std::nullopt;
+  if (!device || !open_nmea_port(*MSComm1, *device)) {
+    MSComm1->close();
+    return;
+  }
+  reopen_failed_port_ = false;
+  StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
+  port_ok = true;
+}
+
+void Form1::read_line() {
+  // Small reads keep memory flat whatever arrives; each complete line is decoded as soon as its
+  // CR LF is in, in arrival order.
+  char chunk[4096];
+  while (!ended_ && port_ok) {
+    const qint64 n = MSComm1->read(chunk, sizeof chunk);
+    if (n <= 0) break;
+    rx_buffer.append(std::string_view(chunk, static_cast<std::size_t>(n)));
+    while (!ended_ && rx_buffer.has_line()) decode_sentence();
+  }
+}
+
+void Form1::decode_sentence() {
+  nmea::decode_sentence(rx_buffer.first_line(), decimal_point_, decoded_);
+  apply(decoded_);
+  rx_buffer.consume_line();
+}
+
+void Form1::apply(const nmea::Decoded& decoded) {
+  for (int i = 0; i < decoded.write_count; ++i) {
+    const nmea::ReadoutWrite& w = decoded.writes[i];
+    QLineEdit* box = w.box == nmea::Box::upper ? Text1[w.page] : Text2[w.page];
+    set_value_text(box, QString::fromUtf8(w.text.data(), static_cast<qsizetype>(w.text.size())));
+  }
+  for (int i = 0; i < decoded.renewed_count; ++i) {
+    page_ttl[decoded.renewed_pages[i]] = nmea::page_lifetime;
+  }
+}
+
+void Form1::set_value_text(QLineEdit* box, const QString& text) {
+  if (box->text() == text) return;  // an unchanged read-out costs no repaint
+  box->setText(text);
+  box->setCursorPosition(0);
+}
+
+void Form1::on_Timer1_timeout() {
+  for (int i = 1; i <= 4; ++i) {
+    if (page_ttl[i] > 0) {
+      --page_ttl[i];
+    } else {
+      set_value_text(Text1[i], placeholder_text());
+      set_value_text(Text2[i], placeholder_text());
+    }
+  }
+  retry_failed_port();
+}
+
+void Form1::on_Command1_clicked(int page) {
+  if (page == current_page) return;
+  // Show the new page before hiding the old one, so the field never flashes empty.
+  Frame1[page]->show();
+  Frame1[current_page]->hide();
+  current_page = page;
+  Title->setText(QString::fromUtf8(page_specs[page].title));
+}
+
+void Form1::show_port_dialog() {
+  if (!dialog_) {
+    dialog_ = new Dialog(*this, this);
+    const QRect owner = frameGeometry();
+    dialog_->move(owner.center() - QPoint(dialog_->width() / 2, dialog_->height() / 2));
+  }
+  dialog_->show();
+  dialog_->raise();
+  dialog_->activateWindow();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  // Closing the instrument ends the program at once: no further line, no dialog left behind.
+  ended_ = true;
+  Timer1->stop();
+  MSComm1->disconnect(this);
+  MSComm1->close();
+  if (dialog_) delete dialog_;
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Dark));
+  painter.drawImage(0, 0, background_);
+}
+
+}  // namespace pelorix

@@ -1,0 +1,97 @@
+// The status bar is plain labels, so screen readers read the port state like any other text.
+#include "status_bar.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "version.h"
+
+namespace pelorix {
+
+namespace {
+
+struct PanelSpec {
+  int width;  // 0: the rest of the bar
+  int minimum_width;
+  const char* hint;
+  const char* accessible_name;
+};
+
+constexpr PanelSpec panel_specs[3] = {
+    {67, 67, "COM Port, click to change", "Port"},
+    {67, 67, "E85001 Seatalk Interface, click to change", "Interface"},
+    {0, 96, PELORIX_HOME, "About"},
+};
+
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("StatusBar1"));
+  setAccessibleName(QStringLiteral("Status bar"));
+  // Reachable by Tab after the page buttons; Space or Enter opens the port dialog.
+  setFocusPolicy(Qt::TabFocus);
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(panel_specs[i].minimum_width);
+    label->setToolTip(QString::fromUtf8(panel_specs[i].hint));
+    label->setAccessibleName(QString::fromUtf8(panel_specs[i].accessible_name));
+    label->setAccessibleDescription(QString::fromUtf8(panel_specs[i].hint));
+    label->setIndent(3);
+    // Clicks go to the bar, which knows the panel's number.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    panels_[i] = label;
+  }
+  panels_[2]->setText(QStringLiteral("Pelorix %1 \u00B7 MIT License").arg(PELORIX_VERSION));
+}
+
+void StatusBar::set_panel_text(int panel, const QString& text) {
+  panels_[panel - 1]->setText(text);
+}
+
+QString StatusBar::panel_text(int panel) const {
+  return panels_[panel - 1]->text();
+}
+
+void StatusBar::mousePressEvent(QMouseEvent* event) {
+  for (int i = 0; i < 3; ++i) {
+    if (panels_[i]->geometry().contains(event->position().toPoint())) {
+      emit panel_clicked(i + 1);
+      return;
+    }
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void StatusBar::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit panel_clicked(1);
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  lay_out_panels();
+}
+
+void StatusBar::lay_out_panels() {
+  // Fixed widths first, the last panel takes the rest but never less than its minimum.
+  int x = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int width = panel_specs[i].width > 0
+                          ? panel_specs[i].width
+                          : std::max(panel_specs[i].minimum_width, this->width() - x);
+    panels_[i]->setGeometry(x, 2, width - 2, height() - 2);
+    x += width;
+  }
+}
+
+}  // namespace pelorix

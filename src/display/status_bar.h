@@ -1,0 +1,37 @@
+// The status bar (StatusBar1 on the window): three panels along the bottom; a click on any of them
+// asks for the port dialog.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+namespace pelorix {
+
+class StatusBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StatusBar(QWidget* parent);
+
+  // Panels are numbered 1 to 3.
+  void set_panel_text(int panel, const QString& text);
+  QString panel_text(int panel) const;
+  QLabel* panel(int panel) const { return panels_[panel - 1]; }
+
+ signals:
+  void panel_clicked(int panel);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void lay_out_panels();
+
+  std::array<QLabel*, 3> panels_{};
+};
+
+}  // namespace pelorix

@@ -1,0 +1,232 @@
+// Number patterns and read-out recipes; pure functions, no locale state.
+#include "format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace pelorix::nmea {
+
+namespace {
+
+struct Pattern {
+  int integer_digits = 0;  // "0"s before the point: the integer part is padded to this many
+  int decimals = 0;
+};
+
+constexpr Pattern parse_pattern(std::string_view pattern) {
+  Pattern p;
+  bool after_point = false;
+  for (char c : pattern) {
+    if (c == '.') {
+      after_point = true;
+    } else if (after_point) {
+      ++p.decimals;
+    } else if (c == '0') {
+      ++p.integer_digits;
+    }
+  }
+  return p;
+}
+
+// A non-negative value as decimal digits d1 d2 ... with value 0.d1d2... * 10^point.
+struct Digits {
+  static constexpr int significant = 15;
+  std::array<char, significant + 1> d{};  // one spare for a carry out of the first digit
+  int count = significant;
+  int point = 0;
+};
+
+Digits decimal_digits(double magnitude) {
+  Digits out;
+  char text[32];
+  // 15 significant digits: the precision a double holds for any decimal text.
+  auto res = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                           Digits::significant - 1);
+  const char* p = text;
+  int n = 0;
+  for (; p < res.ptr && *p != 'e'; ++p) {
+    if (*p != '.') out.d[n++] = *p;
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+  out.point = exponent + 1;
+  return out;
+}
+
+// Rounds to `decimals` places, halves away from zero; returns false when nothing significant is
+// left (the value rounds to zero).
+bool round_digits(Digits& v, int decimals) {
+  const int keep = v.point + decimals;
+  if (keep >= v.count) return true;
+  if (keep < 0) {
+    v.count = 0;
+    return false;
+  }
+  const bool up = v.d[keep] >= '5';
+  v.count = keep;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && v.d[i] == '9') v.d[i--] = '0';
+    if (i >= 0) {
+      ++v.d[i];
+    } else {
+      for (int j = v.count; j > 0; --j) v.d[j] = v.d[j - 1];
+      v.d[0] = '1';
+      ++v.count;
+      ++v.point;
+    }
+  }
+  for (int i = 0; i < v.count; ++i) {
+    if (v.d[i] != '0') return true;
+  }
+  return false;
+}
+
+char digit_at(const Digits& v, int index) {
+  return index >= 0 && index < v.count ? v.d[index] : '0';
+}
+
+}  // namespace
+
+void append_number(std::string& out, double value, std::string_view pattern,
+                   std::string_view decimal_point) {
+  if (!std::isfinite(value)) {
+    out += placeholder;
+    return;
+  }
+  const Pattern p = parse_pattern(pattern);
+  Digits v = decimal_digits(std::fabs(value));
+  const bool nonzero = value != 0 && round_digits(v, p.decimals);
+  if (!nonzero) {
+    v.count = 0;
+    v.point = 0;
+  }
+  if (nonzero && value < 0) out += '-';
+  const int integer_length = v.point > 0 ? v.point : 0;
+  for (int i = integer_length; i < p.integer_digits; ++i) out += '0';
+  for (int i = 0; i < integer_length; ++i) out += digit_at(v, i);
+  if (p.decimals > 0) {
+    out += decimal_point;
+    for (int i = 0; i < p.decimals; ++i) out += digit_at(v, v.point + i);
+  }
+}
+
+std::string format_number(double value, std::string_view pattern, std::string_view decimal_point) {
+  std::string out;
+  append_number(out, value, pattern, decimal_point);
+  return out;
+}
+
+void append_latin1(std::string& out, std::string_view latin1) {
+  for (char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+}
+
+namespace {
+
+bool all_digits(std::string_view text, std::size_t length) {
+  if (text.size() != length) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+int whole_number(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+void append_position_text(std::string& out, std::string_view degrees,
+                          std::string_view degrees_pattern, std::optional<double> minutes,
+                          std::string_view hemisphere, std::string_view dp) {
+  // Without a fix a receiver sends empty fields: the degrees are then commas, not digits.
+  if (!all_digits(degrees, degrees_pattern.size()) || !minutes || !std::isfinite(*minutes)) {
+    out += placeholder;
+    return;
+  }
+  int whole_degrees = whole_number(degrees);
+  std::string shown_minutes;
+  append_number(shown_minutes, *minutes, "00.00", dp);
+  // 59.996' reads as a full degree more, not as "60.00'"; minutes of 60 or more as received are
+  // shown as they are.
+  if (*minutes < 60 && shown_minutes.starts_with("60")) {
+    ++whole_degrees;
+    shown_minutes.clear();
+    append_number(shown_minutes, 0, "00.00", dp);
+  }
+  append_number(out, whole_degrees, degrees_pattern, dp);
+  out += degree_sign;
+  out += ' ';
+  out += shown_minutes;
+  out += "' ";
+  append_latin1(out, hemisphere);
+}
+
+std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
+                          std::optional<double> minutes, std::string_view hemisphere,
+                          std::string_view decimal_point) {
+  std::string out;
+  append_position_text(out, degrees, degrees_pattern, minutes, hemisphere, decimal_point);
+  return out;
+}
+
+namespace {
+
+// The common shape of the one-number recipes: prefix, number, suffix, or the placeholder.
+void append_value(std::string& out, std::optional<double> value, std::string_view pattern,
+                  std::string_view prefix, std::string_view suffix, std::string_view dp) {
+  if (!value || !std::isfinite(*value)) {
+    out += placeholder;
+    return;
+  }
+  out += prefix;
+  append_number(out, *value, pattern, dp);
+  out += suffix;
+}
+
+}  // namespace
+
+void append_course_text(std::string& out, std::optional<double> course, std::string_view dp) {
+  append_value(out, course, "#0.0", "", degree_sign, dp);
+}
+
+void append_speed_text(std::string& out, std::optional<double> speed, std::string_view dp) {
+  append_value(out, speed, "#0.0", "", " Kn", dp);
+}
+
+void append_depth_metres_text(std::string& out, std::optional<double> depth, std::string_view dp) {
+  append_value(out, depth, "#0.0", "", " Mtr.", dp);
+}
+
+void append_depth_feet_text(std::string& out, std::optional<double> depth, std::string_view dp) {
+  append_value(out, depth, "#0.0", "", " ft.", dp);
+}
+
+void append_water_temperature_text(std::string& out, std::optional<double> temperature,
+                                   std::string_view unit, std::string_view dp) {
+  append_value(out, temperature, "#0.0", "", "\u00B0 ", dp);
+  if (temperature && std::isfinite(*temperature)) append_latin1(out, unit);
+}
+
+void append_wind_angle_text(std::string& out, std::optional<double> angle, std::string_view side,
+                            std::string_view dp) {
+  if (side == "R") {
+    append_value(out, angle, "000", ">> ", degree_sign, dp);
+  } else {
+    append_value(out, angle, "000", "", "\u00B0 <<", dp);
+  }
+}
+
+}  // namespace pelorix::nmea

@@ -1,0 +1,72 @@
+// Line framing: each received byte is scanned for CR LF once, not the whole buffer on every read.
+#include "line_framer.h"
+
+#include <cstring>
+
+namespace pelorix {
+
+void LineFramer::append(std::string_view bytes) {
+  buffer_.append(bytes.data(), bytes.size());
+  if (!has_line()) find_line_end();
+  bound_tail();
+}
+
+std::string_view LineFramer::first_line() const {
+  if (!has_line()) return {};
+  return std::string_view(buffer_).substr(head_, line_end_ - head_);
+}
+
+void LineFramer::consume_line() {
+  if (!has_line()) return;
+  head_ = line_end_ + 2;
+  line_end_ = npos;
+  if (scanned_ < head_) scanned_ = head_;
+  compact();
+  find_line_end();
+  bound_tail();
+}
+
+void LineFramer::clear() {
+  buffer_.clear();
+  head_ = 0;
+  scanned_ = 0;
+  line_end_ = npos;
+}
+
+void LineFramer::find_line_end() {
+  // A CR at the end of the last scan may meet its LF in this chunk, so step back one byte.
+  std::size_t from = scanned_ > head_ ? scanned_ - 1 : head_;
+  const char* base = buffer_.data();
+  const std::size_t end = buffer_.size();
+  while (from + 1 < end) {
+    const void* cr = std::memchr(base + from, '\r', end - from - 1);
+    if (cr == nullptr) break;
+    const std::size_t at = static_cast<const char*>(cr) - base;
+    if (base[at + 1] == '\n') {
+      line_end_ = at;
+      scanned_ = at;
+      return;
+    }
+    from = at + 1;
+  }
+  scanned_ = end;
+}
+
+void LineFramer::bound_tail() {
+  if (has_line() || size() <= max_unterminated) return;
+  head_ = buffer_.size() - max_unterminated;
+  if (scanned_ < head_) scanned_ = head_;
+  compact();
+}
+
+void LineFramer::compact() {
+  // Erasing the consumed front costs a move of the rest; do it when it is at least half the
+  // buffer, so each byte is moved a bounded number of times.
+  if (head_ == 0 || head_ < buffer_.size() / 2) return;
+  buffer_.erase(0, head_);
+  scanned_ -= head_;
+  if (line_end_ != npos) line_end_ -= head_;
+  head_ = 0;
+}
+
+}  // namespace pelorix

@@ -1,0 +1,86 @@
+// Pseudo-terminals for the serial path tests: real tty devices, no hardware.
+#include "pty_port.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <QFile>
+#include <stdexcept>
+
+namespace pelorix::test {
+
+PortsFolder::PortsFolder() {
+  if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary ports folder");
+}
+
+void PortsFolder::link_dangling(int n) const {
+  QFile::link(dir_.path() + QStringLiteral("/no-such-device"), link_path(n));
+}
+
+PtyPort::PtyPort(const PortsFolder& folder, int n) : link_(folder.link_path(n)) {
+  open_pty();
+}
+
+PtyPort::~PtyPort() {
+  close_all();
+  QFile::remove(link_);
+}
+
+void PtyPort::open_pty() {
+  char name[256] = {};
+  if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  termios raw{};
+  tcgetattr(slave_, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave_, TCSANOW, &raw);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  slave_path_ = QString::fromLocal8Bit(name);
+  QFile::remove(link_);
+  if (!QFile::link(slave_path_, link_)) throw std::runtime_error("cannot link the pty");
+}
+
+void PtyPort::close_all() {
+  if (slave_ >= 0) ::close(slave_);
+  if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
+}
+
+void PtyPort::send(std::string_view bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        usleep(1000);
+        continue;
+      }
+      throw std::runtime_error("write to pty master failed");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void PtyPort::hang_up() {
+  close_all();
+}
+
+void PtyPort::replug() {
+  close_all();
+  open_pty();
+}
+
+std::string PtyPort::written() const {
+  std::string out;
+  char buffer[256];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace pelorix::test

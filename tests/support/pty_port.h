@@ -1,0 +1,53 @@
+// A pseudo-terminal that stands in for a serial device, linked as com<n> in a test's ports folder.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <string_view>
+
+#include "port_setup.h"
+
+namespace pelorix::test {
+
+// A temporary ports folder; the mapping it gives never falls back to the system's real ports.
+class PortsFolder {
+ public:
+  PortsFolder();
+  PortMapping mapping() const { return PortMapping{dir_.path(), false}; }
+  QString link_path(int n) const { return dir_.path() + QStringLiteral("/com%1").arg(n); }
+  // A link com<n> to a path that does not exist.
+  void link_dangling(int n) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+class PtyPort {
+ public:
+  // Opens a raw pseudo-terminal and links its slave side as com<n> in `folder`.
+  PtyPort(const PortsFolder& folder, int n);
+  ~PtyPort();
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
+
+  // Writes to the master side, as the instrument would send it.
+  void send(std::string_view bytes) const;
+  // Closes the master side: the device is gone while the port may still be open.
+  void hang_up();
+  // A new pseudo-terminal behind the same link, as when a USB adapter is plugged in again.
+  void replug();
+  // Bytes the program wrote to the port (it must write none); drains them.
+  std::string written() const;
+  QString slave_path() const { return slave_path_; }
+
+ private:
+  void open_pty();
+  void close_all();
+
+  QString link_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the master sees no hang-up before the program opens it
+  QString slave_path_;
+};
+
+}  // namespace pelorix::test
