@@ -1,0 +1,158 @@
+// The sentence decoder: one line in, the read-out writes and renewed pages out.
+#include "decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields.h"
+
+namespace {
+
+using namespace pelorix::nmea;
+
+// A decoded line as text: "Text1(4)=48° 07.04' N; ...; ttl 4" in write order.
+std::string describe(std::string_view line, std::string_view dp = ".") {
+  Decoded d;
+  decode_sentence(line, dp, d);
+  std::string out;
+  for (int i = 0; i < d.write_count; ++i) {
+    const auto& w = d.writes[i];
+    out += w.box == Box::upper ? "Text1(" : "Text2(";
+    out += std::to_string(w.page) + ")=" + w.text + "; ";
+  }
+  out += "ttl";
+  for (int i = 0; i < d.renewed_count; ++i) out += " " + std::to_string(d.renewed_pages[i]);
+  return out;
+}
+
+struct DecodeCase {
+  const char* legend;
+  std::string line;
+  const char* expected;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, WritesTheReadouts) {
+  EXPECT_EQ(describe(GetParam().line), GetParam().expected) << GetParam().legend;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, DecodeTest,
+    ::testing::Values(
+        DecodeCase{"GLL", "$GPGLL,4807.038,N,01131.000,E,,A",
+                   "Text1(4)=48° 07.04' N; Text2(4)=011° 31.00' E; ttl 4"},
+        DecodeCase{"GGA skips the time", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M",
+                   "Text1(4)=48° 07.04' N; Text2(4)=011° 31.00' E; ttl 4"},
+        DecodeCase{"RMC", "$GPRMC,,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W",
+                   "Text1(4)=48° 07.04' N; Text1(3)=84.4°; Text2(4)=011° 31.00' E; "
+                   "Text2(3)=22.4 Kn; ttl 4 3"},
+        DecodeCase{"RMC status V is not examined",
+                   "$GPRMC,,V,4807.038,N,01131.000,E,022.4,084.4,,003.1,W",
+                   "Text1(4)=48° 07.04' N; Text1(3)=84.4°; Text2(4)=011° 31.00' E; "
+                   "Text2(3)=22.4 Kn; ttl 4 3"},
+        DecodeCase{"RMA", "$GPRMA,A,4807.038,N,01131.000,E,1.1,2.2,5.5,123.4,1.2,E",
+                   "Text1(4)=48° 07.04' N; Text1(3)=123.4°; Text2(4)=011° 31.00' E; "
+                   "Text2(3)=5.5 Kn; ttl 4 3"},
+        DecodeCase{"DBT in metres", "$SDDBT,12.1,f,3.7,M,2.0,F", "Text1(1)=3.7 Mtr.; ttl 1"},
+        DecodeCase{"DBT without metres falls back to feet", "$SDDBT,12.1,f,,,2.0,F",
+                   "Text1(1)=12.1 ft.; ttl 1"},
+        DecodeCase{"DBT with unit M but empty metres shows the feet", "$IIDBT,432.8,f,,M,,F",
+                   "Text1(1)=432.8 ft.; ttl 1"},
+        DecodeCase{"DBT after losing the bottom shows no depth", "$SDDBT,,f,,M,,F",
+                   "Text1(1)=- - - - -; ttl 1"},
+        DecodeCase{"MTW renews nothing", "$IIMTW,18.5,C", "Text2(1)=18.5° C; ttl"},
+        DecodeCase{"MTW empty, as a plotter sends it", "$SDMTW,,C*1A", "Text2(1)=- - - - -; ttl"},
+        DecodeCase{"VWR from the right", "$IIVWR,45.0,R,12.3,N,6.3,M,22.8,K",
+                   "Text1(2)=>> 045°; Text2(2)=12.3 Kn; ttl 2"},
+        DecodeCase{"VWR from the left", "$IIVWR,45.0,L,12.3,N,6.3,M,22.8,K",
+                   "Text1(2)=045° <<; Text2(2)=12.3 Kn; ttl 2"},
+        DecodeCase{"VWR without its speed", "$IIVWR,45.0,R,,N",
+                   "Text1(2)=>> 045°; Text2(2)=- - - - -; ttl 2"},
+        DecodeCase{"other talker, checksum not examined", "$IIGLL,4807.038,N,01131.000,E*00",
+                   "Text1(4)=48° 07.04' N; Text2(4)=011° 31.00' E; ttl 4"},
+        DecodeCase{"latitude without its leading zero", "$GPGLL,407.038,N,01131.000,E",
+                   "Text1(4)=40° 07.04' N; Text2(4)=011° 31.00' E; ttl 4"},
+        DecodeCase{"no fix: empty position fields", "$GPGLL,,,,,,V",
+                   "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
+        DecodeCase{"59.996 minutes carry into the degrees", "$GPGLL,4859.996,N,01159.999,E",
+                   "Text1(4)=49° 00.00' N; Text2(4)=012° 00.00' E; ttl 4"},
+        DecodeCase{"southern and western hemispheres", "$GPGLL,3352.128,S,15112.558,W",
+                   "Text1(4)=33° 52.13' S; Text2(4)=151° 12.56' W; ttl 4"},
+        DecodeCase{"blanks inside a number are skipped", "$IIDBT, 1 2 . 5 ,f,,",
+                   "Text1(1)=12.5 ft.; ttl 1"},
+        DecodeCase{"1E999 is beyond a double and shows nothing", "$SDDBT,1E999,f,,,,",
+                   "Text1(1)=- - - - -; ttl 1"},
+        DecodeCase{"1E-999 is as good as zero", "$SDDBT,1E-999,f,,,,", "Text1(1)=0.0 ft.; ttl 1"},
+        DecodeCase{"truncated GLL: the longitude is missing", "$GPGLL,4807.038,N",
+                   "Text1(4)=48° 07.04' N; Text2(4)=- - - - -; ttl 4"},
+        DecodeCase{"truncated RMC: course and speed missing", "$GPRMC,,A,4807.038,N,01131.000,E",
+                   "Text1(4)=48° 07.04' N; Text1(3)=- - - - -; Text2(4)=011° 31.00' E; "
+                   "Text2(3)=- - - - -; ttl 4 3"},
+        DecodeCase{"formatter only", "$GPGLL", "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
+        DecodeCase{"MWV is ignored", "$WIMWV,57.5,R,13.0,N,A*26", "ttl"},
+        DecodeCase{"VTG is ignored", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
+        DecodeCase{"VWT is ignored", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
+        DecodeCase{"proprietary formatter is ignored", "$PGRME,15.0,M,45.0,M,25.0,M*1C", "ttl"},
+        DecodeCase{"line not starting with $", "GPGLL,4807.038,N,01131.000,E", "ttl"},
+        DecodeCase{"tail of a sentence the program started in", "1.000,E,,A*2C", "ttl"},
+        DecodeCase{"empty line", "", "ttl"}, DecodeCase{"only a dollar", "$", "ttl"}));
+
+TEST(Decoder, GermanSeparatorReachesEveryReadout) {
+  EXPECT_EQ(describe("$GPRMC,,A,4807.038,N,01131.000,E,022.4,084.4", ","),
+            "Text1(4)=48° 07,04' N; Text1(3)=84,4°; Text2(4)=011° 31,00' E; Text2(3)=22,4 Kn; "
+            "ttl 4 3");
+}
+
+// The decoder sees only its own line: a short sentence must not take fields from the next one.
+TEST(Decoder, ShortSentenceTakesNothingFromTheNextLine) {
+  const std::string buffer = "$IIVWR,45.0,R\r\n$SDDBT,12.1,f,3.7,M,2.0,F\r\n";
+  const std::string_view first_line = std::string_view(buffer).substr(0, buffer.find("\r\n"));
+  EXPECT_EQ(describe(first_line), "Text1(2)=>> 045°; Text2(2)=- - - - -; ttl 2");
+}
+
+struct NumberCase {
+  const char* text;
+  std::optional<double> expected;
+};
+
+TEST(ReadNumber, ReadsLikeTheInstrument) {
+  const NumberCase cases[] = {
+      {"12.5,f", 12.5},
+      {"-1.5", -1.5},
+      {"+2", 2.0},
+      {".5", 0.5},
+      {"1e3", 1000.0},
+      {"1E+2,", 100.0},
+      {"2.5e-1", 0.25},
+      {" \t\n7 . 2 5", 7.25},
+      {"1.2.3", 1.2},
+      {"12a3", 12.0},
+      {"1E", 1.0},
+      {"0007", 7.0},
+      {",", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"E5", std::nullopt},
+      {"1E999", std::nullopt},
+      {"-1E999", std::nullopt},
+      {"1E-999", 0.0},
+      {"1e99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.expected) << c.text;
+}
+
+TEST(ReadNumber, FourHundredDigitsStayExactToTheDouble) {
+  const std::string digits = "1" + std::string(399, '0');  // 1E399: beyond a double
+  EXPECT_EQ(read_number(digits), std::nullopt);
+  const std::string fraction = "0." + std::string(398, '0') + "1";  // 1E-399
+  EXPECT_EQ(read_number(fraction), 0.0);
+  const std::string long_pi =
+      "3.14159265358979323846264338327950288419716939937510" + std::string(350, '0');
+  EXPECT_EQ(read_number(long_pi), 3.141592653589793);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Number patterns and read-out recipes, as tables of value, pattern and expected text.
+#include "format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+using namespace pelorix::nmea;
+
+struct NumberCase {
+  double value;
+  const char* pattern;
+  const char* decimal_point;
+  const char* expected;
+  const char* legend;
+};
+
+class FormatNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(FormatNumberTest, RendersThePattern) {
+  const NumberCase& c = GetParam();
+  EXPECT_EQ(format_number(c.value, c.pattern, c.decimal_point), c.expected) << c.legend;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FormatNumberTest,
+    ::testing::Values(
+        NumberCase{7, "00", ".", "07", "leading zero"},
+        NumberCase{48, "00", ".", "48", "two digits"},
+        NumberCase{123, "00", ".", "123", "wider than the pattern"},
+        NumberCase{7, "000", ".", "007", "two leading zeros"},
+        NumberCase{45.5, "000", ".", "046", "half rounds up"},
+        NumberCase{44.5, "000", ".", "045", "even half rounds up too, not to even"},
+        NumberCase{7.0384, "00.00", ".", "07.04", "minutes"},
+        NumberCase{31.5, "00.00", ".", "31.50", "trailing zero"},
+        NumberCase{59.996, "00.00", ".", "60.00", "rounds up to 60"},
+        NumberCase{0.004, "00.00", ".", "00.00", "rounds down to zero"},
+        NumberCase{0.012, "00.00", ".", "00.01", "value below one"},
+        NumberCase{0, "#0.0", ".", "0.0", "zero"},
+        NumberCase{12.345, "#0.0", ".", "12.3", "rounds down"},
+        NumberCase{6.25, "#0.0", ".", "6.3", "exact binary half rounds away from zero"},
+        NumberCase{0.15, "#0.0", ".", "0.2", "0.15 is a half as written"},
+        NumberCase{2.65, "#0.0", ".", "2.7", "a hair below the half in binary, a half as written"},
+        NumberCase{0.05, "#0.0", ".", "0.1", "carry into a new digit"},
+        NumberCase{9.96, "#0.0", ".", "10.0", "carry through nines"},
+        NumberCase{359.96, "#0.0", ".", "360.0", "course that rounds to 360"},
+        NumberCase{-1.5, "#0.0", ".", "-1.5", "negative"},
+        NumberCase{-6.25, "#0.0", ".", "-6.3", "negative half away from zero"},
+        NumberCase{-0.04, "#0.0", ".", "0.0", "negative that rounds to zero has no sign"},
+        NumberCase{-0.0, "#0.0", ".", "0.0", "negative zero"},
+        NumberCase{1234567.25, "#0.0", ".", "1234567.3", "no grouping separators"},
+        NumberCase{1e20, "#0.0", ".", "100000000000000000000.0", "large value in full"},
+        NumberCase{1e-300, "#0.0", ".", "0.0", "tiny value"},
+        NumberCase{12.345, "#0.0", ",", "12,3", "German separator"},
+        NumberCase{7.0384, "00.00", ",", "07,04", "German minutes"},
+        NumberCase{std::numeric_limits<double>::infinity(), "#0.0", ".", "- - - - -",
+                   "infinity never shows"},
+        NumberCase{std::numeric_limits<double>::quiet_NaN(), "000", ".", "- - - - -",
+                   "nan never shows"}));
+
+struct RecipeCase {
+  std::string text;
+  const char* expected;
+  const char* legend;
+};
+
+class RecipeTest : public ::testing::TestWithParam<RecipeCase> {};
+
+TEST_P(RecipeTest, GluesUnitsAndSigns) {
+  EXPECT_EQ(GetParam().text, GetParam().expected) << GetParam().legend;
+}
+
+template <typename Append, typename... Args>
+std::string run(Append append, Args... args) {
+  std::string out;
+  append(out, args...);
+  return out;
+}
+
+const std::optional<double> none;
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, RecipeTest,
+    ::testing::Values(
+        RecipeCase{position_text("48", "00", 7.038, "N", "."), "48° 07.04' N", "latitude"},
+        RecipeCase{position_text("011", "000", 31.0, "E", "."), "011° 31.00' E", "longitude"},
+        RecipeCase{position_text("48", "00", 59.996, "N", "."), "49° 00.00' N",
+                   "minutes rounding to 60 carry into the degrees"},
+        RecipeCase{position_text("179", "000", 59.999, "W", "."), "180° 00.00' W",
+                   "carry up to 180"},
+        RecipeCase{position_text("48", "00", 65.5, "N", "."), "48° 65.50' N",
+                   "minutes of 60 or more as received are shown as received"},
+        RecipeCase{position_text(",,", "00", 0.0, ",", "."), "- - - - -",
+                   "no fix: degrees are commas"},
+        RecipeCase{position_text("4", "00", 0.0, "N", "."), "- - - - -", "degrees cut short"},
+        RecipeCase{position_text("48", "00", none, "N", "."), "- - - - -", "minutes missing"},
+        RecipeCase{position_text("48", "00", 7.038, "\xE9", "."), "48° 07.04' é",
+                   "a Latin-1 letter comes out as UTF-8"},
+        RecipeCase{position_text("48", "00", 7.038, "N", ","), "48° 07,04' N", "German minutes"},
+        RecipeCase{run(append_course_text, 84.4, "."), "84.4°", "course"},
+        RecipeCase{run(append_course_text, none, "."), "- - - - -", "course missing"},
+        RecipeCase{run(append_speed_text, 22.4, "."), "22.4 Kn", "speed"},
+        RecipeCase{run(append_depth_metres_text, 3.7, "."), "3.7 Mtr.", "metres"},
+        RecipeCase{run(append_depth_feet_text, 12.1, "."), "12.1 ft.", "feet"},
+        RecipeCase{run(append_water_temperature_text, 18.5, "C", "."), "18.5° C", "temperature"},
+        RecipeCase{run(append_water_temperature_text, 0.0, "C", "."), "0.0° C", "zero temperature"},
+        RecipeCase{run(append_water_temperature_text, none, "C", "."), "- - - - -",
+                   "temperature missing"},
+        RecipeCase{run(append_wind_angle_text, 45.0, "R", "."), ">> 045°", "wind from the right"},
+        RecipeCase{run(append_wind_angle_text, 45.0, "L", "."), "045° <<", "wind from the left"},
+        RecipeCase{run(append_wind_angle_text, 0.0, "R", "."), ">> 000°", "dead ahead, right"},
+        RecipeCase{run(append_wind_angle_text, 0.0, "L", "."), "000° <<", "dead ahead, left"},
+        RecipeCase{run(append_wind_angle_text, 45.0, "", "."), "045° <<",
+                   "any side but R is the left"},
+        RecipeCase{run(append_wind_angle_text, none, "R", "."), "- - - - -", "angle missing"}));
+
+}  // namespace
