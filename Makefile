@@ -13,3 +13,5 @@ test:
 	./test.sh
 test-sanitize:
 	./test.sh --sanitize
+screenshot:
+	scripts/screenshot

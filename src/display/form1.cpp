@@ -147,7 +147,7 @@ void Form1::build_pages() {
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: #ffffff; color: #000000; border: 1px solid #a0a0a0; }"
         "QPushButton:pressed { background: #d8d8d8; }"
-        "QPushButton:focus { border: 2px solid #e0e1a5; }"));
+        "QPushButton:focus { border: 1px dotted #000000; }"));
     connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
     Command1[i] = button;
   }
@@ -265,12 +265,15 @@ void Form1::on_Command1_clicked(int page) {
 }
 
 void Form1::show_port_dialog() {
-  if (!dialog_) {
-    dialog_ = new Dialog(*this, this);
-    const QRect owner = frameGeometry();
-    dialog_->move(owner.center() - QPoint(dialog_->width() / 2, dialog_->height() / 2));
-  }
+  const bool fresh = !dialog_;
+  if (fresh) dialog_ = new Dialog(*this, this);
   dialog_->show();
+  if (fresh) {
+    // Centred once its frame is known; afterwards it stays where the user puts it.
+    QRect frame = dialog_->frameGeometry();
+    frame.moveCenter(frameGeometry().center());
+    dialog_->move(frame.topLeft());
+  }
   dialog_->raise();
   dialog_->activateWindow();
 }

@@ -86,16 +86,19 @@ QIcon app_icon() {
   return icon;
 }
 
+// The face is laid out in pixels (96 DPI), so its fonts are too: 24 pt is 32 px and 9.75 pt is
+// 13 px there, and Qt scales both with the layout on high-DPI screens. Sized in points, a desktop
+// set to 120 DPI would grow the text but not its boxes.
 QFont readout_font() {
   QFont font(QString::fromLatin1(face_font_family));
-  font.setPointSizeF(24);
+  font.setPixelSize(32);
   font.setBold(true);
   return font;
 }
 
 QFont caption_font() {
   QFont font(QString::fromLatin1(face_font_family));
-  font.setPointSizeF(9.75);
+  font.setPixelSize(13);
   font.setBold(true);
   return font;
 }

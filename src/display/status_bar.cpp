@@ -15,13 +15,12 @@ struct PanelSpec {
   int width;  // 0: the rest of the bar
   int minimum_width;
   const char* hint;
-  const char* accessible_name;
 };
 
 constexpr PanelSpec panel_specs[3] = {
-    {67, 67, "COM Port, click to change", "Port"},
-    {67, 67, "E85001 Seatalk Interface, click to change", "Interface"},
-    {0, 96, PELORIX_HOME, "About"},
+    {67, 67, "COM Port, click to change"},
+    {67, 67, "E85001 Seatalk Interface, click to change"},
+    {0, 96, PELORIX_HOME},
 };
 
 }  // namespace
@@ -37,7 +36,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(panel_specs[i].minimum_width);
     label->setToolTip(QString::fromUtf8(panel_specs[i].hint));
-    label->setAccessibleName(QString::fromUtf8(panel_specs[i].accessible_name));
+    // No accessible name of its own: a screen reader reads the panel's text, the port state.
     label->setAccessibleDescription(QString::fromUtf8(panel_specs[i].hint));
     label->setIndent(3);
     // Clicks go to the bar, which knows the panel's number.

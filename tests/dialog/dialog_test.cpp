@@ -1,0 +1,166 @@
+// The port dialog: its controls, and what OK, Abbrechen, Enter, Esc and the close button do.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialog.h"
+#include "form1.h"
+#include "form_probe.h"
+#include "pty_port.h"
+
+using namespace pelorix;
+using namespace pelorix::test;
+
+namespace {
+
+// A window with pseudo-terminals on COM1 and COM2 and its dialog open.
+struct Rig {
+  PortsFolder folder;
+  PtyPort com1{folder, 1};
+  PtyPort com2{folder, 2};
+  Form1 form{folder.mapping()};
+  Rig() {
+    form.start();
+    form.show_port_dialog();
+  }
+  Dialog* dialog() const { return form.port_dialog(); }
+  void choose(const QString& entry) {
+    dialog()->Port->setEditText(entry);
+    QTest::mouseClick(dialog()->OKButton, Qt::LeftButton);
+  }
+};
+
+}  // namespace
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void dialog_has_its_caption_size_and_controls() {
+    Rig rig;
+    Dialog* d = rig.dialog();
+    QCOMPARE(d->windowTitle(), QStringLiteral("Com Port"));
+    QCOMPARE(d->size(), QSize(236, 93));
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+    QVERIFY(d->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!d->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!d->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(d->Port->geometry(), QRect(16, 8, 105, 21));
+    QCOMPARE(d->OKButton->geometry(), QRect(144, 8, 81, 25));
+    QCOMPARE(d->CancelButton->geometry(), QRect(144, 48, 81, 25));
+    QCOMPARE(d->OKButton->text(), QStringLiteral("OK"));
+    QCOMPARE(d->CancelButton->text(), QStringLiteral("Abbrechen"));
+    QVERIFY(d->Port->isEditable());
+    QCOMPARE(d->Port->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(d->Port->count(), 8);
+    QCOMPARE(d->Port->itemText(7), QStringLiteral("COM8"));
+    QCOMPARE(d->Port->toolTip(),
+             QStringLiteral(
+                 "Enter the serial port through which you are connecting to the Seatalk bus"));
+    // Centred on the main window.
+    QVERIFY((d->frameGeometry().center() - rig.form.frameGeometry().center()).manhattanLength() <=
+            2);
+  }
+
+  void focus_starts_on_ok_then_abbrechen_then_port() {
+    Rig rig;
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog()));
+    QCOMPARE(QApplication::focusWidget(), rig.dialog()->OKButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), rig.dialog()->CancelButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(rig.dialog()->Port->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == rig.dialog()->Port);
+  }
+
+  void ok_opens_the_port_named_by_the_last_character_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("comport");
+    QTest::newRow("COM2") << "COM2"
+                          << "COM 2"
+                          << "2";
+    QTest::newRow("COM12 opens port 2") << "COM12"
+                                        << "COM 2"
+                                        << "2";
+    QTest::newRow("COM10 is port 0") << "COM10"
+                                     << "Port Error"
+                                     << "0";
+    QTest::newRow("COM5 has no link") << "COM5"
+                                      << "Port Error"
+                                      << "5";
+    QTest::newRow("empty entry") << ""
+                                 << "Port Error"
+                                 << "";
+    QTest::newRow("no digit") << "COM"
+                              << "Port Error"
+                              << "M";
+  }
+  void ok_opens_the_port_named_by_the_last_character() {
+    QFETCH(QString, entry);
+    QFETCH(QString, status);
+    QFETCH(QString, comport);
+    Rig rig;
+    rig.choose(entry);
+    QCOMPARE(rig.form.comport, comport);
+    QCOMPARE(panel_text(rig.form, 1), status);
+    QCOMPARE(rig.form.is_port_ok(), status != QStringLiteral("Port Error"));
+    QVERIFY(!rig.dialog()->isVisible());
+  }
+
+  void chosen_port_delivers_data() {
+    Rig rig;
+    rig.choose(QStringLiteral("COM2"));
+    rig.com2.send("$SDDBT,12.1,f,3.7,M\r\n");
+    QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+  }
+
+  void abbrechen_keeps_the_port_and_the_edited_text() {
+    Rig rig;
+    rig.dialog()->Port->setEditText(QStringLiteral("COM7"));
+    QTest::mouseClick(rig.dialog()->CancelButton, Qt::LeftButton);
+    QVERIFY(!rig.dialog()->isVisible());
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+    QVERIFY(rig.form.is_port_ok());
+    rig.form.show_port_dialog();
+    QCOMPARE(rig.dialog()->Port->currentText(), QStringLiteral("COM7"));
+  }
+
+  void close_button_destroys_it_and_the_next_one_starts_from_com1() {
+    Rig rig;
+    rig.dialog()->Port->setEditText(QStringLiteral("COM7"));
+    QPointer<Dialog> first = rig.dialog();
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    rig.form.show_port_dialog();
+    QCOMPARE(rig.dialog()->Port->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+  }
+
+  void enter_presses_only_the_focused_button_and_esc_nothing() {
+    Rig rig;
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog()));
+    rig.dialog()->Port->setEditText(QStringLiteral("COM2"));
+
+    QTest::keyClick(rig.dialog()->Port, Qt::Key_Return);  // in the entry: no button
+    QTest::keyClick(rig.dialog(), Qt::Key_Escape);
+    QVERIFY(rig.dialog()->isVisible());
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+    QCOMPARE(rig.dialog()->Port->count(), 8);
+
+    rig.dialog()->CancelButton->setFocus();
+    QTest::keyClick(rig.dialog()->CancelButton, Qt::Key_Return);
+    QVERIFY(!rig.dialog()->isVisible());
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+
+    rig.form.show_port_dialog();
+    rig.dialog()->OKButton->setFocus();
+    QTest::keyClick(rig.dialog()->OKButton, Qt::Key_Enter);
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 2"));
+    QVERIFY(!rig.dialog()->isVisible());
+  }
+};
+
+QTEST_MAIN(DialogTest)
+#include "dialog_test.moc"
