@@ -172,10 +172,11 @@ void Form1::setup_comport() {
   StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
   const auto number = port_number(comport);
   const auto device = number ? port_device(*number, mapping_) : std::nullopt;
-  if (!device || !open_nmea_port(*MSComm1, *device)) {
+  if (!device || !open_nmea_port(*MSComm1, device->path)) {
     port_failed();
     return;
   }
+  open_device_ = *device;
   port_ok = true;
 }
 
@@ -197,13 +198,21 @@ void Form1::on_port_error(QSerialPort::SerialPortError error) {
 
 void Form1::retry_failed_port() {
   if (!reopen_failed_port_ || port_ok) return;
-  const auto number = port_number(comport);
-  const auto device = number ? port_device(*number, mapping_) : std::nullopt;
-  if (!device || !open_nmea_port(*MSComm1, *device)) {
+  // The same device comes back: through its link, which a re-plugged adapter or a restarted
+  // bridge renews, or at the same system path. A port the system now lists under the same
+  // number may be another device altogether, and is never opened in its place.
+  std::optional<PortDevice> device = open_device_;
+  if (open_device_.from_link) {
+    const auto number = port_number(comport);
+    device = number ? port_device(*number, mapping_) : std::nullopt;
+    if (device && !device->from_link) device.reset();
+  }
+  if (!device || !open_nmea_port(*MSComm1, device->path)) {
     MSComm1->close();
     return;
   }
   reopen_failed_port_ = false;
+  open_device_ = *device;
   StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
   port_ok = true;
 }

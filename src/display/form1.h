@@ -79,6 +79,7 @@ class Form1 : public QWidget, public ComportOwner {
   int current_page = 0;
   // Set when an open port failed by itself (not an open the user asked for): the tick retries.
   bool reopen_failed_port_ = false;
+  PortDevice open_device_;  // the device of the last successful open
   bool ended_ = false;
   std::string decimal_point_;
   nmea::Decoded decoded_;

@@ -31,28 +31,28 @@ std::optional<int> port_number(const QString& comport) {
 
 namespace {
 
-std::optional<QString> nth_system_port(int n) {
+std::optional<PortDevice> nth_system_port(int n) {
   QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
   std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
     return a.portName() < b.portName();
   });
   if (n > ports.size()) return std::nullopt;
-  return ports[n - 1].systemLocation();
+  return PortDevice{ports[n - 1].systemLocation(), false};
 }
 
 }  // namespace
 
-std::optional<QString> port_device(int n, const PortMapping& mapping) {
+std::optional<PortDevice> port_device(int n, const PortMapping& mapping) {
 #ifdef Q_OS_WIN
   Q_UNUSED(mapping);
-  return QStringLiteral("COM%1").arg(n);
+  return PortDevice{QStringLiteral("COM%1").arg(n), false};
 #else
   const QFileInfo link(mapping.ports_folder + QStringLiteral("/com%1").arg(n));
   if (link.isSymLink()) {
     if (!link.exists()) return std::nullopt;
-    return link.canonicalFilePath();
+    return PortDevice{link.canonicalFilePath(), true};
   }
-  if (link.exists()) return link.absoluteFilePath();
+  if (link.exists()) return PortDevice{link.absoluteFilePath(), true};
   if (!mapping.system_ports) return std::nullopt;
   return nth_system_port(n);
 #endif

@@ -22,9 +22,14 @@ struct PortMapping {
 // The whole number a port text stands for; nothing for "", "0", "x", "-1" or "1.5".
 std::optional<int> port_number(const QString& comport);
 
+struct PortDevice {
+  QString path;
+  bool from_link = false;  // named by a link in the ports folder, not by the system's list
+};
+
 // The device for port n, or nothing when the mapping has none. A dangling link in the ports
 // folder maps to nothing: it does not fall through to the system's ports.
-std::optional<QString> port_device(int n, const PortMapping& mapping);
+std::optional<PortDevice> port_device(int n, const PortMapping& mapping);
 
 // Opens `device` read-only at 4800 baud, 8 data bits, no parity, 1 stop bit, no flow control.
 // RTS and DTR are left as the system has them; Pelorix never writes to the port.
