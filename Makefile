@@ -15,3 +15,7 @@ test-sanitize:
 	./test.sh --sanitize
 screenshot:
 	scripts/screenshot
+fuzz:
+	scripts/fuzz $(or $(SECONDS),60)
+soak:
+	scripts/soak

@@ -1,0 +1,56 @@
+// What a read-out may look like: one of the recipes' shapes or the placeholder, nothing else.
+#pragma once
+
+#include <regex>
+#include <string>
+
+#include "decoder.h"
+
+namespace pelorix::fuzz {
+
+// Checks one write; `line` is the sentence it came from. Returns an explanation, or "" if fine.
+inline std::string check_write(const nmea::ReadoutWrite& w, std::string_view line) {
+  if (w.text == "- - - - -") return "";
+  if (w.text.find("inf") != std::string::npos || w.text.find("nan") != std::string::npos) {
+    return "non-finite value shown";
+  }
+  // Letters are any byte as received, a line feed included (a lone LF is part of a line).
+  // Numbers: an optional minus, digits, the separator ("." or "," in the targets) and decimals.
+  static const std::regex position(
+      "^\\d{2,3}\xC2\xB0 -?\\d{2,}[.,]\\d{2}' ([\\s\\S]|[\xC2\xC3][\\s\\S])?$");
+  static const std::regex course("^-?\\d+[.,]\\d\xC2\xB0$");
+  static const std::regex speed("^-?\\d+[.,]\\d Kn$");
+  static const std::regex depth("^-?\\d+[.,]\\d (Mtr|ft)\\.$");
+  static const std::regex temperature("^-?\\d+[.,]\\d\xC2\xB0 ([\\s\\S]|[\xC2\xC3][\\s\\S])?$");
+  static const std::regex wind("^(>> -?\\d{3,}\xC2\xB0|-?\\d{3,}\xC2\xB0 <<)$");
+  const std::regex* shape = nullptr;
+  using nmea::Box;
+  switch (w.page) {
+    case nmea::position_page:
+      shape = &position;
+      break;
+    case nmea::course_page:
+      shape = w.box == Box::upper ? &course : &speed;
+      break;
+    case nmea::wind_page:
+      shape = w.box == Box::upper ? &wind : &speed;
+      break;
+    case nmea::depth_page:
+      shape = w.box == Box::upper ? &depth : &temperature;
+      break;
+    default:
+      return "write to page " + std::to_string(w.page);
+  }
+  if (!std::regex_match(w.text, *shape)) return "unexpected shape: " + w.text;
+  // A letter shown after a position or temperature must stand in the line.
+  if (shape == &position || shape == &temperature) {
+    const auto space = w.text.rfind(' ');
+    const std::string letter = w.text.substr(space + 1);
+    if (letter.size() == 1 && line.find(letter[0]) == std::string_view::npos) {
+      return "letter from outside the line: " + w.text;
+    }
+  }
+  return "";
+}
+
+}  // namespace pelorix::fuzz
