@@ -18,10 +18,10 @@ struct Context {
 
 struct Position {
   std::string_view latitude_degrees;
-  std::optional<double> latitude_minutes;
+  std::optional<Decimal> latitude_minutes;
   std::string_view latitude_hemisphere;
   std::string_view longitude_degrees;
-  std::optional<double> longitude_minutes;
+  std::optional<Decimal> longitude_minutes;
   std::string_view longitude_hemisphere;
 };
 
@@ -70,8 +70,8 @@ void decode_gga(Context& x) {
 }
 
 // Course and speed follow the position in RMA and RMC; the writes interleave the two pages.
-void write_position_course_speed(Context& x, const Position& p, std::optional<double> speed,
-                                 std::optional<double> course) {
+void write_position_course_speed(Context& x, const Position& p, std::optional<Decimal> speed,
+                                 std::optional<Decimal> course) {
   write_latitude(x, p);
   append_course_text(x.out.add_write(course_page, Box::upper).text, course, x.dp);
   write_longitude(x, p);

@@ -16,12 +16,14 @@ bool is_digit(char c) {
 }
 
 // Scans the text like a human reads a number and keeps it as 0.d1d2... * 10^point, so that fields
-// of hundreds of digits or exponents like 1E999 cost no allocation and cannot overflow.
+// of hundreds of digits or exponents like 1E999 cost no allocation and cannot overflow. A number
+// of up to 15 significant digits keeps its digits as they are; a longer one is rounded as a double
+// would round it.
 class NumberScanner {
  public:
   explicit NumberScanner(std::string_view text) : text_(text) {}
 
-  std::optional<double> read() {
+  std::optional<Decimal> read() {
     const char sign = peek();
     if (sign == '+' || sign == '-') {
       negative_ = sign == '-';
@@ -86,25 +88,40 @@ class NumberScanner {
     point_ += negative ? -exponent : exponent;
   }
 
-  std::optional<double> convert() const {
+  std::optional<Decimal> convert() const {
+    Decimal d;
+    d.negative = negative_;
+    int kept = kept_;
+    while (kept > 0 && digits_[kept - 1] == '0') --kept;
+    if (kept == 0) return d;
+    if (kept <= Decimal::max_digits && point_ > -300 && point_ < 300) {
+      d.count = static_cast<std::uint8_t>(kept);
+      d.point = static_cast<std::int16_t>(point_);
+      std::memcpy(d.digits.data(), digits_, static_cast<std::size_t>(kept));
+      return d;
+    }
+    return convert_through_double(kept);
+  }
+
+  std::optional<Decimal> convert_through_double(int kept) const {
     const double zero = negative_ ? -0.0 : 0.0;
-    if (kept_ == 0 || point_ < -400) return zero;
+    if (point_ < -400) return Decimal(zero);
     if (point_ > 400) return std::nullopt;
     char text[max_kept + 16];
     char* p = text;
     *p++ = '0';
     *p++ = '.';
-    std::memcpy(p, digits_, kept_);
-    p += kept_;
+    std::memcpy(p, digits_, static_cast<std::size_t>(kept));
+    p += kept;
     *p++ = 'e';
     p = std::to_chars(p, text + sizeof text, point_).ptr;
     double value = 0;
     const auto result = std::from_chars(text, p, value);
     if (result.ec == std::errc::result_out_of_range) {
       if (point_ > 0) return std::nullopt;
-      return zero;
+      return Decimal(zero);
     }
-    return negative_ ? -value : value;
+    return Decimal(negative_ ? -value : value);
   }
 
   std::string_view text_;
@@ -118,8 +135,14 @@ class NumberScanner {
 
 }  // namespace
 
-std::optional<double> read_number(std::string_view text) {
+std::optional<Decimal> read_decimal(std::string_view text) {
   return NumberScanner(text).read();
+}
+
+std::optional<double> read_number(std::string_view text) {
+  const auto decimal = read_decimal(text);
+  if (!decimal) return std::nullopt;
+  return decimal->to_double();
 }
 
 std::size_t FieldCursor::find_comma(std::size_t from) const {
@@ -149,9 +172,9 @@ std::string_view FieldCursor::text_at(std::size_t start, std::size_t n) const {
   return line_.substr(start, n);
 }
 
-std::optional<double> FieldCursor::number_at(std::size_t start) const {
+std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
   if (start == missing || start >= line_.size()) return std::nullopt;
-  return read_number(line_.substr(start));
+  return read_decimal(line_.substr(start));
 }
 
 }  // namespace pelorix::nmea

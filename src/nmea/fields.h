@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "decimal.h"
+
 namespace pelorix::nmea {
 
 // Reads a number the way the instrument always has: optional sign, digits, "." and decimals,
@@ -12,6 +14,7 @@ namespace pelorix::nmea {
 // stops at the first character that does not fit. "." is the decimal mark whatever the locale.
 // No digit at all, or a value beyond the range of a double, is no number (std::nullopt); a value
 // too small for a double reads as 0.
+std::optional<Decimal> read_decimal(std::string_view text);
 std::optional<double> read_number(std::string_view text);
 
 // A cursor over the fields of one line (without its CR LF). Positions are 0-based indexes into
@@ -36,7 +39,7 @@ class FieldCursor {
 
   // Up to n characters from `start`; empty for a missing start or one past the line's end.
   std::string_view text_at(std::size_t start, std::size_t n) const;
-  std::optional<double> number_at(std::size_t start) const;
+  std::optional<Decimal> number_at(std::size_t start) const;
 
  private:
   std::string_view line_;

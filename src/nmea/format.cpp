@@ -1,10 +1,6 @@
 // Number patterns and read-out recipes; pure functions, no locale state.
 #include "format.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-
 namespace pelorix::nmea {
 
 namespace {
@@ -29,90 +25,72 @@ constexpr Pattern parse_pattern(std::string_view pattern) {
   return p;
 }
 
-// A non-negative value as decimal digits d1 d2 ... with value 0.d1d2... * 10^point.
-struct Digits {
-  static constexpr int significant = 15;
-  std::array<char, significant + 1> d{};  // one spare for a carry out of the first digit
-  int count = significant;
-  int point = 0;
-};
-
-Digits decimal_digits(double magnitude) {
-  Digits out;
-  char text[32];
-  // 15 significant digits: the precision a double holds for any decimal text.
-  auto res = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                           Digits::significant - 1);
-  const char* p = text;
-  int n = 0;
-  for (; p < res.ptr && *p != 'e'; ++p) {
-    if (*p != '.') out.d[n++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
-  out.point = exponent + 1;
-  return out;
-}
-
 // Rounds to `decimals` places, halves away from zero; returns false when nothing significant is
 // left (the value rounds to zero).
-bool round_digits(Digits& v, int decimals) {
+bool round_digits(Decimal& v, int decimals) {
   const int keep = v.point + decimals;
   if (keep >= v.count) return true;
   if (keep < 0) {
     v.count = 0;
     return false;
   }
-  const bool up = v.d[keep] >= '5';
-  v.count = keep;
+  const bool up = v.digits[keep] >= '5';
+  v.count = static_cast<std::uint8_t>(keep);
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && v.d[i] == '9') v.d[i--] = '0';
+    while (i >= 0 && v.digits[i] == '9') v.digits[i--] = '0';
     if (i >= 0) {
-      ++v.d[i];
+      ++v.digits[i];
     } else {
-      for (int j = v.count; j > 0; --j) v.d[j] = v.d[j - 1];
-      v.d[0] = '1';
+      for (int j = v.count; j > 0; --j) v.digits[j] = v.digits[j - 1];
+      v.digits[0] = '1';
       ++v.count;
       ++v.point;
     }
   }
   for (int i = 0; i < v.count; ++i) {
-    if (v.d[i] != '0') return true;
+    if (v.digits[i] != '0') return true;
   }
   return false;
 }
 
-char digit_at(const Digits& v, int index) {
-  return index >= 0 && index < v.count ? v.d[index] : '0';
+char digit_at(const Decimal& v, int index) {
+  return index >= 0 && index < v.count ? v.digits[index] : '0';
 }
 
 }  // namespace
 
-void append_number(std::string& out, double value, std::string_view pattern,
+void append_number(std::string& out, const Decimal& value, std::string_view pattern,
                    std::string_view decimal_point) {
-  if (!std::isfinite(value)) {
+  if (!value.finite) {
     out += placeholder;
     return;
   }
   const Pattern p = parse_pattern(pattern);
-  Digits v = decimal_digits(std::fabs(value));
-  const bool nonzero = value != 0 && round_digits(v, p.decimals);
-  if (!nonzero) {
+  Decimal v = value;
+  if (v.is_zero() || !round_digits(v, p.decimals)) {
     v.count = 0;
     v.point = 0;
+    v.negative = false;
   }
-  if (nonzero && value < 0) out += '-';
   const int integer_length = v.point > 0 ? v.point : 0;
-  for (int i = integer_length; i < p.integer_digits; ++i) out += '0';
-  for (int i = 0; i < integer_length; ++i) out += digit_at(v, i);
+  const int padding = integer_length < p.integer_digits ? p.integer_digits - integer_length : 0;
+  const std::size_t length = (v.negative ? 1 : 0) + padding + integer_length +
+                             (p.decimals > 0 ? decimal_point.size() + p.decimals : 0);
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* w = out.data() + start;
+  if (v.negative) *w++ = '-';
+  for (int i = 0; i < padding; ++i) *w++ = '0';
+  for (int i = 0; i < integer_length; ++i) *w++ = digit_at(v, i);
   if (p.decimals > 0) {
-    out += decimal_point;
-    for (int i = 0; i < p.decimals; ++i) out += digit_at(v, v.point + i);
+    for (char c : decimal_point) *w++ = c;
+    for (int i = 0; i < p.decimals; ++i) *w++ = digit_at(v, v.point + i);
   }
 }
 
-std::string format_number(double value, std::string_view pattern, std::string_view decimal_point) {
+std::string format_number(const Decimal& value, std::string_view pattern,
+                          std::string_view decimal_point) {
   std::string out;
   append_number(out, value, pattern, decimal_point);
   return out;
@@ -146,13 +124,19 @@ int whole_number(std::string_view digits) {
   return n;
 }
 
+// Below 60 minutes, judged on the digits.
+bool below_sixty(const Decimal& m) {
+  if (m.negative || m.is_zero() || m.point < 2) return true;
+  return m.point == 2 && m.digits[0] < '6';
+}
+
 }  // namespace
 
 void append_position_text(std::string& out, std::string_view degrees,
-                          std::string_view degrees_pattern, std::optional<double> minutes,
+                          std::string_view degrees_pattern, std::optional<Decimal> minutes,
                           std::string_view hemisphere, std::string_view dp) {
   // Without a fix a receiver sends empty fields: the degrees are then commas, not digits.
-  if (!all_digits(degrees, degrees_pattern.size()) || !minutes || !std::isfinite(*minutes)) {
+  if (!all_digits(degrees, degrees_pattern.size()) || !minutes || !minutes->finite) {
     out += placeholder;
     return;
   }
@@ -161,12 +145,12 @@ void append_position_text(std::string& out, std::string_view degrees,
   append_number(shown_minutes, *minutes, "00.00", dp);
   // 59.996' reads as a full degree more, not as "60.00'"; minutes of 60 or more as received are
   // shown as they are.
-  if (*minutes < 60 && shown_minutes.starts_with("60")) {
+  if (below_sixty(*minutes) && shown_minutes.starts_with("60")) {
     ++whole_degrees;
     shown_minutes.clear();
     append_number(shown_minutes, 0, "00.00", dp);
   }
-  append_number(out, whole_degrees, degrees_pattern, dp);
+  append_number(out, static_cast<double>(whole_degrees), degrees_pattern, dp);
   out += degree_sign;
   out += ' ';
   out += shown_minutes;
@@ -175,7 +159,7 @@ void append_position_text(std::string& out, std::string_view degrees,
 }
 
 std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
-                          std::optional<double> minutes, std::string_view hemisphere,
+                          std::optional<Decimal> minutes, std::string_view hemisphere,
                           std::string_view decimal_point) {
   std::string out;
   append_position_text(out, degrees, degrees_pattern, minutes, hemisphere, decimal_point);
@@ -185,9 +169,9 @@ std::string position_text(std::string_view degrees, std::string_view degrees_pat
 namespace {
 
 // The common shape of the one-number recipes: prefix, number, suffix, or the placeholder.
-void append_value(std::string& out, std::optional<double> value, std::string_view pattern,
+void append_value(std::string& out, const std::optional<Decimal>& value, std::string_view pattern,
                   std::string_view prefix, std::string_view suffix, std::string_view dp) {
-  if (!value || !std::isfinite(*value)) {
+  if (!value || !value->finite) {
     out += placeholder;
     return;
   }
@@ -198,29 +182,29 @@ void append_value(std::string& out, std::optional<double> value, std::string_vie
 
 }  // namespace
 
-void append_course_text(std::string& out, std::optional<double> course, std::string_view dp) {
+void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp) {
   append_value(out, course, "#0.0", "", degree_sign, dp);
 }
 
-void append_speed_text(std::string& out, std::optional<double> speed, std::string_view dp) {
+void append_speed_text(std::string& out, std::optional<Decimal> speed, std::string_view dp) {
   append_value(out, speed, "#0.0", "", " Kn", dp);
 }
 
-void append_depth_metres_text(std::string& out, std::optional<double> depth, std::string_view dp) {
+void append_depth_metres_text(std::string& out, std::optional<Decimal> depth, std::string_view dp) {
   append_value(out, depth, "#0.0", "", " Mtr.", dp);
 }
 
-void append_depth_feet_text(std::string& out, std::optional<double> depth, std::string_view dp) {
+void append_depth_feet_text(std::string& out, std::optional<Decimal> depth, std::string_view dp) {
   append_value(out, depth, "#0.0", "", " ft.", dp);
 }
 
-void append_water_temperature_text(std::string& out, std::optional<double> temperature,
+void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
                                    std::string_view unit, std::string_view dp) {
   append_value(out, temperature, "#0.0", "", "\u00B0 ", dp);
-  if (temperature && std::isfinite(*temperature)) append_latin1(out, unit);
+  if (temperature && temperature->finite) append_latin1(out, unit);
 }
 
-void append_wind_angle_text(std::string& out, std::optional<double> angle, std::string_view side,
+void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
                             std::string_view dp) {
   if (side == "R") {
     append_value(out, angle, "000", ">> ", degree_sign, dp);

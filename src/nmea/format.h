@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "decimal.h"
+
 namespace pelorix::nmea {
 
 // What a value box shows when it has no current value.
@@ -16,27 +18,28 @@ inline constexpr std::string_view degree_sign = "\u00B0";
 // zero, judged on the value's 15-significant-digit decimal form, so 0.15 gives 0.2 as a reader
 // of the sentence expects. A value that rounds to zero has no minus sign. A non-finite value gives
 // the placeholder: the display never shows "inf" or "nan".
-std::string format_number(double value, std::string_view pattern, std::string_view decimal_point);
-void append_number(std::string& out, double value, std::string_view pattern,
+std::string format_number(const Decimal& value, std::string_view pattern,
+                          std::string_view decimal_point);
+void append_number(std::string& out, const Decimal& value, std::string_view pattern,
                    std::string_view decimal_point);
 
 // Recipes. An absent number (std::nullopt) renders as the placeholder: a read-out must never
 // present an unknown value as 0. Letters cut from a sentence (hemisphere, unit, side) are bytes
 // as received (Latin-1) and come out as UTF-8.
 void append_position_text(std::string& out, std::string_view degrees,
-                          std::string_view degrees_pattern, std::optional<double> minutes,
+                          std::string_view degrees_pattern, std::optional<Decimal> minutes,
                           std::string_view hemisphere, std::string_view decimal_point);
-void append_course_text(std::string& out, std::optional<double> course, std::string_view dp);
-void append_speed_text(std::string& out, std::optional<double> speed, std::string_view dp);
-void append_depth_metres_text(std::string& out, std::optional<double> depth, std::string_view dp);
-void append_depth_feet_text(std::string& out, std::optional<double> depth, std::string_view dp);
-void append_water_temperature_text(std::string& out, std::optional<double> temperature,
+void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp);
+void append_speed_text(std::string& out, std::optional<Decimal> speed, std::string_view dp);
+void append_depth_metres_text(std::string& out, std::optional<Decimal> depth, std::string_view dp);
+void append_depth_feet_text(std::string& out, std::optional<Decimal> depth, std::string_view dp);
+void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
                                    std::string_view unit, std::string_view dp);
-void append_wind_angle_text(std::string& out, std::optional<double> angle, std::string_view side,
+void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
                             std::string_view dp);
 
 std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
-                          std::optional<double> minutes, std::string_view hemisphere,
+                          std::optional<Decimal> minutes, std::string_view hemisphere,
                           std::string_view decimal_point);
 
 // Bytes 0x80 to 0xFF become their two-byte UTF-8 form; ASCII passes unchanged.

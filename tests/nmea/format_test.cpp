@@ -1,10 +1,14 @@
 // Number patterns and read-out recipes, as tables of value, pattern and expected text.
 #include "format.h"
 
+#include "fields.h"
+
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -116,5 +120,38 @@ INSTANTIATE_TEST_SUITE_P(
         RecipeCase{run(append_wind_angle_text, 45.0, "", "."), "045° <<",
                    "any side but R is the left"},
         RecipeCase{run(append_wind_angle_text, none, "R", "."), "- - - - -", "angle missing"}));
+
+}  // namespace
+
+namespace {
+
+// A field's digits and the double they stand for must render alike, or the display would
+// depend on how a number reached it.
+TEST(FormatNumber, FieldDigitsAndTheirDoubleRenderAlike) {
+  std::mt19937_64 random(2026);
+  const char* patterns[] = {"00", "000", "00.00", "#0.0"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int integer_digits = static_cast<int>(random() % 5);
+    const int decimals = static_cast<int>(random() % 6);
+    for (int k = 0; k < integer_digits; ++k) text += static_cast<char>('0' + random() % 10);
+    text += '.';
+    for (int k = 0; k < decimals; ++k) {
+      // Many fives and nines, where rounding goes wrong.
+      const unsigned r = random() % 4;
+      text += r == 0 ? '5' : r == 1 ? '9' : static_cast<char>('0' + random() % 10);
+    }
+    if (integer_digits + decimals == 0) continue;
+    double value = 0;
+    std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), value);
+    if (text[0] == '-') value = -value;
+    const auto digits = pelorix::nmea::read_decimal(text);
+    ASSERT_TRUE(digits.has_value()) << text;
+    for (const char* pattern : patterns) {
+      ASSERT_EQ(format_number(*digits, pattern, "."), format_number(value, pattern, "."))
+          << text << " with " << pattern;
+    }
+  }
+}
 
 }  // namespace
