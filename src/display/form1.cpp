@@ -12,6 +12,7 @@
 #include "dialog.h"
 #include "format.h"
 #include "instrument_face.h"
+#include "page_button.h"
 #include "status_bar.h"
 
 namespace pelorix {
@@ -88,8 +89,7 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
       Timer1(new QTimer(this)),
       MSComm1(new QSerialPort(this)),
       mapping_(std::move(mapping)),
-      decimal_point_(QLocale().decimalPoint().toStdString()),
-      background_(background_picture()) {
+      decimal_point_(QLocale().decimalPoint().toStdString()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Pelorix"));
   setWindowIcon(app_icon());
@@ -138,16 +138,12 @@ void Form1::build_pages() {
     Text2[i] = make_value_box(frame, name("Text2", i), lower_box_rect, spec.lower_caption);
     Label2[i] = make_caption(frame, name("Label2", i), lower_caption_rect, spec.lower_caption);
 
-    auto* button = new QPushButton(QString::fromUtf8(spec.button), this);
+    auto* button = new PageButton(QString::fromUtf8(spec.button), this);
     button->setObjectName(name("Command1", i));
     button->setGeometry(button_x, button_y[i], button_width, button_height);
     button->setToolTip(QString::fromUtf8(spec.hint));
     button->setFont(caption_font());
     button->setFocusPolicy(Qt::StrongFocus);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #ffffff; color: #000000; border: 1px solid #a0a0a0; }"
-        "QPushButton:pressed { background: #d8d8d8; }"
-        "QPushButton:focus { border: 1px dotted #000000; }"));
     connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
     Command1[i] = button;
   }
@@ -301,7 +297,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Dark));
-  painter.drawImage(0, 0, background_);
+  paint_background(painter);
 }
 
 }  // namespace pelorix

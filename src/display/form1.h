@@ -83,7 +83,6 @@ class Form1 : public QWidget, public ComportOwner {
   bool ended_ = false;
   std::string decimal_point_;
   nmea::Decoded decoded_;
-  QImage background_;
   QPointer<Dialog> dialog_;
 };
 

@@ -1,4 +1,6 @@
-// The background picture and the icon are computed, so their source is this file.
+// The background picture and the icon are drawn in code, so their source is this file. The
+// background is painted, not kept as an image: that saves a third of a megabyte for a picture
+// that is redrawn only when the window is exposed.
 #include "instrument_face.h"
 
 #include <QPainter>
@@ -17,48 +19,50 @@ constexpr int band_bottom = 47;
 constexpr int bevel = 8;
 constexpr int field_shade = 9;
 
-QRgb mix(QRgb a, QRgb b, double t) {
+QColor mix(QRgb a, QRgb b, double t) {
   auto channel = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
-  return qRgb(channel(qRed(a), qRed(b)), channel(qGreen(a), qGreen(b)),
-              channel(qBlue(a), qBlue(b)));
-}
-
-// Light from the top left: the outer bevel grades from light grey to the body on the top and
-// left edges, from near black to the body on the bottom and right edges.
-QRgb bevel_colour(int x, int y, int width, int height) {
-  const int from_left = x, from_top = y;
-  const int from_right = width - 1 - x, from_bottom = height - 1 - y;
-  const int lit = std::min(from_left, from_top);
-  const int shaded = std::min(from_right, from_bottom);
-  if (std::min(lit, shaded) >= bevel) return body_grey;
-  if (shaded < lit) return mix(qRgb(8, 8, 8), body_grey, shaded / double(bevel));
-  return mix(qRgb(208, 208, 208), body_grey, lit / double(bevel));
-}
-
-QRgb field_colour(int y) {
-  return y <= band_bottom ? band_yellow : field_white;
-}
-
-// Outside the field, its colour fades into the body over a few pixels, like a lit screen.
-QRgb pixel(int x, int y, int width, int height) {
-  const int dx = std::max({field.left() - x, x - field.right(), 0});
-  const int dy = std::max({field.top() - y, y - field.bottom(), 0});
-  if (dx == 0 && dy == 0) return field_colour(y);
-  const QRgb body = bevel_colour(x, y, width, height);
-  const double distance = std::hypot(dx, dy);
-  if (distance >= field_shade) return body;
-  const int nearest_y = std::clamp(y, field.top(), field.bottom());
-  return mix(field_colour(nearest_y), body, distance / field_shade * 0.5 + 0.5);
+  return QColor(channel(qRed(a), qRed(b)), channel(qGreen(a), qGreen(b)),
+                channel(qBlue(a), qBlue(b)));
 }
 
 }  // namespace
 
+void paint_background(QPainter& painter) {
+  const QRect picture(0, 0, 376, 256);
+  painter.fillRect(picture, QColor(body_grey));
+  // Light from the top left: the bevel grades from light grey to the body on the top and left
+  // edges, from near black to the body on the bottom and right edges.
+  for (int k = 0; k < bevel; ++k) {
+    const double t = k / double(bevel);
+    const int right = picture.width() - 1 - k, bottom = picture.height() - 1 - k;
+    painter.fillRect(QRect(QPoint(k, bottom), QPoint(right, bottom)),
+                     mix(qRgb(8, 8, 8), body_grey, t));
+    painter.fillRect(QRect(QPoint(right, k), QPoint(right, bottom)),
+                     mix(qRgb(8, 8, 8), body_grey, t));
+    painter.fillRect(QRect(QPoint(k, k), QPoint(right - 1, k)),
+                     mix(qRgb(208, 208, 208), body_grey, t));
+    painter.fillRect(QRect(QPoint(k, k), QPoint(k, bottom - 1)),
+                     mix(qRgb(208, 208, 208), body_grey, t));
+  }
+  // Around the field its colour fades into the body over a few pixels, like a lit screen.
+  for (int d = field_shade - 1; d >= 1; --d) {
+    const double t = d / double(field_shade) * 0.5 + 0.5;
+    const QRect glow = field.adjusted(-d, -d, d, d);
+    painter.fillRect(glow.intersected(QRect(0, 0, 376, band_bottom + 1)),
+                     mix(band_yellow, body_grey, t));
+    painter.fillRect(glow.intersected(QRect(0, band_bottom + 1, 376, 256)),
+                     mix(field_white, body_grey, t));
+  }
+  painter.fillRect(QRect(QPoint(field.left(), field.top()), QPoint(field.right(), band_bottom)),
+                   QColor(band_yellow));
+  painter.fillRect(QRect(QPoint(field.left(), band_bottom + 1), field.bottomRight()),
+                   QColor(field_white));
+}
+
 QImage background_picture() {
   QImage image(376, 256, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) line[x] = pixel(x, y, image.width(), image.height());
-  }
+  QPainter painter(&image);
+  paint_background(painter);
   return image;
 }
 

@@ -5,10 +5,14 @@
 #include <QIcon>
 #include <QImage>
 
+class QPainter;
+
 namespace pelorix {
 
-// 376 x 256: dark grey body in a bevel, with the white display field and its yellow title band.
-QImage background_picture();
+// 376 x 256 from the top left: dark grey body in a bevel, with the white display field and its
+// yellow title band.
+void paint_background(QPainter& painter);
+QImage background_picture();  // the same, as a picture
 
 // The application icon, 32 x 32 and 16 x 16.
 QImage icon_image(int size);

@@ -44,8 +44,13 @@ class NumberScanner {
   static constexpr long exponent_limit = 100000;
 
   char peek() {
-    while (i_ < text_.size() && is_skipped(text_[i_])) ++i_;
-    return i_ < text_.size() ? text_[i_] : '\0';
+    // Blanks inside numbers are rare; test for the common case first.
+    while (i_ < text_.size()) {
+      const char c = text_[i_];
+      if (!is_skipped(c)) return c;
+      ++i_;
+    }
+    return '\0';
   }
   void next() { ++i_; }
 
@@ -128,7 +133,7 @@ class NumberScanner {
   std::size_t i_ = 0;
   bool negative_ = false;
   bool any_digit_ = false;
-  char digits_[max_kept] = {};
+  char digits_[max_kept];  // only the first kept_ are ever read
   int kept_ = 0;
   long point_ = 0;
 };

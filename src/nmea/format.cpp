@@ -124,6 +124,18 @@ int whole_number(std::string_view digits) {
   return n;
 }
 
+// A whole number of degrees, zero-padded to the pattern's width ("00" or "000").
+void append_whole(std::string& out, int n, int width) {
+  char text[12];
+  int length = 0;
+  do {
+    text[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  for (int i = length; i < width; ++i) out += '0';
+  while (length > 0) out += text[--length];
+}
+
 // Below 60 minutes, judged on the digits.
 bool below_sixty(const Decimal& m) {
   if (m.negative || m.is_zero() || m.point < 2) return true;
@@ -150,7 +162,7 @@ void append_position_text(std::string& out, std::string_view degrees,
     shown_minutes.clear();
     append_number(shown_minutes, 0, "00.00", dp);
   }
-  append_number(out, static_cast<double>(whole_degrees), degrees_pattern, dp);
+  append_whole(out, whole_degrees, static_cast<int>(degrees_pattern.size()));
   out += degree_sign;
   out += ' ';
   out += shown_minutes;
