@@ -19,3 +19,5 @@ fuzz:
 	scripts/fuzz $(or $(SECONDS),60)
 soak:
 	scripts/soak
+bench:
+	scripts/bench

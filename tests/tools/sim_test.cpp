@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <map>
 
 #include "form1.h"
@@ -48,7 +49,10 @@ bool checksum_ok(std::string_view line) {
   }
   unsigned sum = 0;
   for (char c : line.substr(1, star - 1)) sum ^= static_cast<unsigned char>(c);
-  return std::stoul(std::string(line.substr(star + 1)), nullptr, 16) == sum;
+  unsigned stated = 0;
+  const auto hex = line.substr(star + 1);
+  const auto result = std::from_chars(hex.data(), hex.data() + hex.size(), stated, 16);
+  return result.ec == std::errc() && result.ptr == hex.data() + hex.size() && stated == sum;
 }
 
 // The boat's exact state when the last sentence of each type was sent, from --trace.
@@ -118,6 +122,38 @@ class SimTest : public QObject {
          {"GLL", "GGA", "RMC", "RMA", "DBT", "MTW", "VWR", "MWV", "VTG", "HDG", "VHW"}) {
       QVERIFY2(types[type] > 0, type);
     }
+  }
+
+  void faults_come_as_asked() {
+    const auto run = [](const QStringList& options) {
+      QProcess sim;
+      sim.start(QStringLiteral(PELORIX_SIM),
+                QStringList{"--stdout", "--fast", "--count", "2000", "--seed", "5"} + options);
+      sim.waitForFinished(30000);
+      return sim.readAllStandardOutput();
+    };
+    // Without a fix, every position sentence has empty position fields.
+    for (const QByteArray& line : run({"--no-fix"}).split('\n')) {
+      if (line.startsWith("$GPGLL")) QVERIFY2(line.startsWith("$GPGLL,,,,,"), line.constData());
+    }
+    // A dropout silences one type for a while: depth first, for 5 s of line time (2400 bytes at
+    // 4800 baud), while the others go on.
+    const QByteArray dropped = run({"--dropout", "5"});
+    const qsizetype gap_start = dropped.indexOf("$SDDBT", 2400);
+    qsizetype longest_gap = 0;
+    for (qsizetype at = 0, next; (next = dropped.indexOf("$SDDBT", at + 1)) > 0; at = next) {
+      longest_gap = std::max(longest_gap, next - at);
+    }
+    QVERIFY(gap_start > 0);
+    QVERIFY2(longest_gap >= 2000, qPrintable(QString::number(longest_gap)));
+    // Noise breaks some sentences but leaves most of them whole.
+    const QByteArray noisy = run({"--noise", "0.002"});
+    LineFramer framer;
+    framer.append(std::string_view(noisy.constData(), static_cast<std::size_t>(noisy.size())));
+    int good = 0, bad = 0;
+    for (; framer.has_line(); framer.consume_line()) ++(checksum_ok(framer.first_line()) ? good : bad);
+    QVERIFY(bad > 0);
+    QVERIFY(good > 10 * bad);
   }
 
   void pelorix_shows_the_boat_as_the_simulator_knows_it_data() {
