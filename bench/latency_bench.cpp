@@ -1,19 +1,15 @@
 // Latency from a sentence's CR LF reaching the port to the read-out's text changing, measured on
 // a running Form1 fed through a pseudo-terminal. Prints the median and the 99th percentile.
 //   latency-bench [SENTENCES]      (default 10000)
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "form1.h"
+#include "pty_port.h"
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM",
@@ -21,17 +17,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const int sentences = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-  QTemporaryDir ports;
-  int master = -1, slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return 1;
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
-  QFile::link(QString::fromLocal8Bit(name), ports.path() + QStringLiteral("/com1"));
-
-  pelorix::Form1 form(pelorix::PortMapping{ports.path(), false});
+  pelorix::test::PortsFolder ports;
+  pelorix::test::PtyPort pty(ports, 1);
+  pelorix::Form1 form(ports.mapping());
   form.start();
   auto* depth = form.findChild<QLineEdit*>(QStringLiteral("Text1_1"));
   QElapsedTimer clock;
@@ -45,11 +33,11 @@ int main(int argc, char* argv[]) {
     char line[64];
     const int n = std::snprintf(line, sizeof line, "$SDDBT,,f,%d.%d,M,,F\r\n", 10 + i % 50, i % 10);
     // The line up to its last byte first, so that the clock starts when the LF arrives.
-    if (::write(master, line, static_cast<std::size_t>(n - 1)) < 0) return 1;
+    pty.send(std::string_view(line, static_cast<std::size_t>(n - 1)));
     QCoreApplication::processEvents();
     changed_at = -1;
     const qint64 sent_at = clock.nsecsElapsed();
-    if (::write(master, line + n - 1, 1) < 0) return 1;
+    pty.send(std::string_view(line + n - 1, 1));
     while (changed_at < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     micros.push_back((changed_at - sent_at) / 1000.0);
   }
@@ -59,7 +47,5 @@ int main(int argc, char* argv[]) {
   };
   std::printf("latency over %d sentences: median %.1f us, p99 %.1f us, max %.1f us\n", sentences,
               at(0.5), at(0.99), micros.back());
-  ::close(master);
-  ::close(slave);
   return 0;
 }

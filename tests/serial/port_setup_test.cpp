@@ -20,6 +20,17 @@ double cpu_seconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// A window whose COM1 is a pseudo-terminal, opened as the dialog's OK would open it.
+struct OpenOnCom1 {
+  PortsFolder folder;
+  PtyPort pty{folder, 1};
+  Form1 form{folder.mapping()};
+  OpenOnCom1() {
+    form.comport = QStringLiteral("1");
+    form.setup_comport();
+  }
+};
+
 }  // namespace
 
 class PortSetupTest : public QObject {
@@ -46,11 +57,8 @@ class PortSetupTest : public QObject {
   }
 
   void linked_pty_opens_as_com_1() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.comport = QStringLiteral("1");
-    form.setup_comport();
+    OpenOnCom1 rig;
+    Form1& form = rig.form;
     QCOMPARE(panel_text(form, 1), QStringLiteral("COM 1"));
     QVERIFY(form.is_port_ok());
     QSerialPort* port = serial_port(form);
@@ -86,11 +94,9 @@ class PortSetupTest : public QObject {
   }
 
   void bytes_arrive_as_lines_in_order_and_nothing_is_written() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.comport = QStringLiteral("1");
-    form.setup_comport();
+    OpenOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.send("$GPGLL,4807.038,N,01131.000,E,,A\r\n$SDDBT,12.1,f,3.7,M,2.0,F\r\n$IIMTW,1");
     QTRY_COMPARE(form.pending_input(), std::string_view("$IIMTW,1"));
     QCOMPARE(value_text(form, "Text1", 4), QStringLiteral("48° 07.04' N"));
@@ -102,11 +108,9 @@ class PortSetupTest : public QObject {
   }
 
   void setup_again_on_an_open_port_reopens_it_and_keeps_the_buffer() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.comport = QStringLiteral("1");
-    form.setup_comport();
+    OpenOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.send("$SDDBT,12");
     QTRY_COMPARE(form.pending_input(), std::string_view("$SDDBT,12"));
     form.setup_comport();
@@ -118,11 +122,9 @@ class PortSetupTest : public QObject {
   }
 
   void failed_reopen_after_a_working_port_leaves_no_port_and_an_empty_buffer() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.comport = QStringLiteral("1");
-    form.setup_comport();
+    OpenOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.send("$GPGLL,48");
     QTRY_VERIFY(!form.pending_input().empty());
     form.comport = QStringLiteral("3");
@@ -134,11 +136,9 @@ class PortSetupTest : public QObject {
   }
 
   void device_gone_while_open_gives_port_error_without_spinning() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.comport = QStringLiteral("1");
-    form.setup_comport();
+    OpenOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.send("$GPGLL,48");
     QTRY_VERIFY(!form.pending_input().empty());
     QSignalSpy errors(serial_port(form), &QSerialPort::errorOccurred);
