@@ -19,7 +19,7 @@ namespace pelorix {
 
 namespace {
 
-struct PageSpec {
+struct PageTexts {
   const char* button;
   const char* hint;
   const char* title;
@@ -27,7 +27,7 @@ struct PageSpec {
   const char* lower_caption;
 };
 
-constexpr PageSpec page_specs[5] = {
+constexpr PageTexts page_texts[5] = {
     {},
     {"&Depth", "Depth Page", "Depth", "Depth", "Water Temp."},
     {"&Wind", "Wind Page", "Wind", "Apparent Wind Angle", "Apparent Wind Speed"},
@@ -124,7 +124,7 @@ void Form1::build_pages() {
   Title->setFont(caption_font());
 
   for (int i = 1; i <= 4; ++i) {
-    const PageSpec& spec = page_specs[i];
+    const PageTexts& texts = page_texts[i];
     auto* frame = new QWidget(this);
     frame->setObjectName(name("Frame1", i));
     frame->setGeometry(frame_rect);
@@ -133,15 +133,15 @@ void Form1::build_pages() {
     palette.setColor(QPalette::Window, Qt::white);
     frame->setPalette(palette);
     Frame1[i] = frame;
-    Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, spec.upper_caption);
-    Label1[i] = make_caption(frame, name("Label1", i), upper_caption_rect, spec.upper_caption);
-    Text2[i] = make_value_box(frame, name("Text2", i), lower_box_rect, spec.lower_caption);
-    Label2[i] = make_caption(frame, name("Label2", i), lower_caption_rect, spec.lower_caption);
+    Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, texts.upper_caption);
+    Label1[i] = make_caption(frame, name("Label1", i), upper_caption_rect, texts.upper_caption);
+    Text2[i] = make_value_box(frame, name("Text2", i), lower_box_rect, texts.lower_caption);
+    Label2[i] = make_caption(frame, name("Label2", i), lower_caption_rect, texts.lower_caption);
 
-    auto* button = new PageButton(QString::fromUtf8(spec.button), this);
+    auto* button = new PageButton(QString::fromUtf8(texts.button), this);
     button->setObjectName(name("Command1", i));
     button->setGeometry(button_x, button_y[i], button_width, button_height);
-    button->setToolTip(QString::fromUtf8(spec.hint));
+    button->setToolTip(QString::fromUtf8(texts.hint));
     button->setFont(caption_font());
     button->setFocusPolicy(Qt::StrongFocus);
     connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
@@ -266,7 +266,7 @@ void Form1::on_Command1_clicked(int page) {
   Frame1[page]->show();
   Frame1[current_page]->hide();
   current_page = page;
-  Title->setText(QString::fromUtf8(page_specs[page].title));
+  Title->setText(QString::fromUtf8(page_texts[page].title));
 }
 
 void Form1::show_port_dialog() {

@@ -11,13 +11,13 @@ namespace pelorix {
 
 namespace {
 
-struct PanelSpec {
+struct PanelLayout {
   int width;  // 0: the rest of the bar
   int minimum_width;
   const char* hint;
 };
 
-constexpr PanelSpec panel_specs[3] = {
+constexpr PanelLayout panel_layouts[3] = {
     {67, 67, "COM Port, click to change"},
     {67, 67, "E85001 Seatalk Interface, click to change"},
     {0, 96, PELORIX_HOME},
@@ -34,10 +34,10 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i + 1));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setMinimumWidth(panel_specs[i].minimum_width);
-    label->setToolTip(QString::fromUtf8(panel_specs[i].hint));
+    label->setMinimumWidth(panel_layouts[i].minimum_width);
+    label->setToolTip(QString::fromUtf8(panel_layouts[i].hint));
     // No accessible name of its own: a screen reader reads the panel's text, the port state.
-    label->setAccessibleDescription(QString::fromUtf8(panel_specs[i].hint));
+    label->setAccessibleDescription(QString::fromUtf8(panel_layouts[i].hint));
     label->setIndent(3);
     // Clicks go to the bar, which knows the panel's number.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -85,9 +85,9 @@ void StatusBar::lay_out_panels() {
   // Fixed widths first, the last panel takes the rest but never less than its minimum.
   int x = 0;
   for (int i = 0; i < 3; ++i) {
-    const int width = panel_specs[i].width > 0
-                          ? panel_specs[i].width
-                          : std::max(panel_specs[i].minimum_width, this->width() - x);
+    const int width = panel_layouts[i].width > 0
+                          ? panel_layouts[i].width
+                          : std::max(panel_layouts[i].minimum_width, this->width() - x);
     panels_[i]->setGeometry(x, 2, width - 2, height() - 2);
     x += width;
   }

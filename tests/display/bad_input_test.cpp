@@ -93,10 +93,9 @@ class BadInputTest : public QObject {
   void bad_input_shows_nothing_the_line_does_not_hold() {
     QFETCH(QByteArray, input);
     QFETCH(Readouts, expected);
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
+    StartedOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     for (qsizetype at = 0; at < input.size(); at += 4096) {
       const QByteArray part = input.mid(at, 4096);
       pty.send(std::string_view(part.constData(), static_cast<std::size_t>(part.size())));

@@ -29,10 +29,9 @@ class EndToEndTest : public QObject {
   void captured_log_ends_on_the_readouts_checked_by_hand() {
     QFETCH(QString, log);
     QFETCH(int, chunk);
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
+    StartedOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
 
     const QByteArray bytes = read(log + QStringLiteral(".log"));
     for (qsizetype at = 0; at < bytes.size(); at += chunk) {

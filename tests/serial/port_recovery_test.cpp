@@ -14,10 +14,9 @@ class PortRecoveryTest : public QObject {
 
  private slots:
   void replugged_device_is_reopened_on_the_next_tick_and_data_flows() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
+    StartedOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.hang_up();
     QTRY_COMPARE(panel_text(form, 1), QStringLiteral("Port Error"));
 
@@ -35,10 +34,9 @@ class PortRecoveryTest : public QObject {
   }
 
   void the_running_timer_brings_it_back_within_a_second_or_two() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
+    StartedOnCom1 rig;
+    Form1& form = rig.form;
+    PtyPort& pty = rig.pty;
     pty.hang_up();
     QTRY_COMPARE(panel_text(form, 1), QStringLiteral("Port Error"));
     pty.replug();

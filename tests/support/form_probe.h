@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "form1.h"
+#include "pty_port.h"
 
 namespace pelorix::test {
 
@@ -26,5 +27,13 @@ inline QSerialPort* serial_port(const Form1& form) {
 }
 
 inline const QString placeholder = QStringLiteral("- - - - -");
+
+// A started window whose COM1 is a pseudo-terminal in a temporary ports folder.
+struct StartedOnCom1 {
+  PortsFolder folder;
+  PtyPort pty{folder, 1};
+  Form1 form{folder.mapping()};
+  StartedOnCom1() { form.start(); }
+};
 
 }  // namespace pelorix::test

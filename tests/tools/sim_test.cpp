@@ -151,7 +151,8 @@ class SimTest : public QObject {
     LineFramer framer;
     framer.append(std::string_view(noisy.constData(), static_cast<std::size_t>(noisy.size())));
     int good = 0, bad = 0;
-    for (; framer.has_line(); framer.consume_line()) ++(checksum_ok(framer.first_line()) ? good : bad);
+    for (; framer.has_line(); framer.consume_line())
+      ++(checksum_ok(framer.first_line()) ? good : bad);
     QVERIFY(bad > 0);
     QVERIFY(good > 10 * bad);
   }
