@@ -1,6 +1,7 @@
 // Pages and the freshness timer of a running window, driven like a user and a clock would.
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -167,6 +168,16 @@ class PagesTest : public QObject {
     QCOMPARE(value_text(rig.form, "Text2", 3), placeholder);
     QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07.04' N"));
     QCOMPARE(rig.form.lifetime(4), 5);
+  }
+
+  void readouts_use_the_users_decimal_separator() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Rig rig;
+    QLocale::setDefault(before);
+    rig.feed("$SDDBT,12.1,f,3.7,M\r\n$GPGLL,4807.038,N,01131.000,E\r\n");
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3,7 Mtr."));
+    QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07,04' N"));
   }
 
   void hidden_page_expires_like_a_visible_one() {
