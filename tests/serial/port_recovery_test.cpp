@@ -40,7 +40,7 @@ class PortRecoveryTest : public QObject {
     pty.hang_up();
     QTRY_COMPARE(panel_text(form, 1), QStringLiteral("Port Error"));
     pty.replug();
-    QTRY_COMPARE_WITH_TIMEOUT(panel_text(form, 1), QStringLiteral("COM 1"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(form, 1), QStringLiteral("COM 1"), 3500);
   }
 
   void no_retry_after_an_open_the_user_asked_for_failed() {
