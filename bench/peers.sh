@@ -5,10 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-scripts/install-deps --bench
-scripts/build
-corpus=bench/corpus/mixed-1m.nmea
-[[ -f $corpus ]] || python3 bench/make_corpus.py "$corpus"
+source bench/prepare.sh
 sentences=$(grep -c $'\r$' "$corpus")
 if [[ ! -d bench/node_modules/@signalk/nmea0183-signalk ]]; then
   npm install --prefix bench --no-audit --no-fund --no-save @signalk/nmea0183-signalk >/dev/null
@@ -24,7 +21,6 @@ peers=(
   "pynmea2 (python3-nmea2)|/usr/bin/python3 bench/peers/pynmea2_peer.py $corpus|[[ \${out%% *} == $sentences ]]"
 )
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 declare -A rate
 printf '%s sentences, %s runs each, median wall time of the whole process\n\n' "$sentences" "$runs"
 for peer in "${peers[@]}"; do

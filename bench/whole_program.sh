@@ -4,10 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 idle_seconds=${1:-60}
-scripts/install-deps --bench
-scripts/build
-corpus=bench/corpus/mixed-1m.nmea
-[[ -f $corpus ]] || python3 bench/make_corpus.py "$corpus"
+source bench/prepare.sh
 
 work=$(mktemp -d -t pelorix-bench.XXXXXX)
 pids=()
@@ -35,7 +32,6 @@ cpu_percent() {  # PID SECONDS: share of one core the process used over that tim
   before=$(ticks "$1"); sleep "$2"; after=$(ticks "$1")
   awk -v t=$((after - before)) -v hz="$hz" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 echo "== Idle: port open, no data, ${idle_seconds} s"
 /usr/bin/python3 -c 'import os, pty, sys, time

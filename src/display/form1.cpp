@@ -111,7 +111,12 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
 }
 
 Form1::~Form1() {
+  stop_reading();
+}
+
+void Form1::stop_reading() {
   ended_ = true;
+  Timer1->stop();
   MSComm1->disconnect(this);
   MSComm1->close();
 }
@@ -168,12 +173,17 @@ void Form1::setup_comport() {
   StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
   const auto number = port_number(comport);
   const auto device = number ? port_device(*number, mapping_) : std::nullopt;
-  if (!device || !open_nmea_port(*MSComm1, device->path)) {
-    port_failed();
-    return;
+  if (!device || !open_port(*device)) port_failed();
+}
+
+bool Form1::open_port(const PortDevice& device) {
+  if (!open_nmea_port(*MSComm1, device.path)) {
+    MSComm1->close();
+    return false;
   }
-  open_device_ = *device;
+  open_device_ = device;
   port_ok = true;
+  return true;
 }
 
 void Form1::port_failed() {
@@ -203,14 +213,9 @@ void Form1::retry_failed_port() {
     device = number ? port_device(*number, mapping_) : std::nullopt;
     if (device && !device->from_link) device.reset();
   }
-  if (!device || !open_nmea_port(*MSComm1, device->path)) {
-    MSComm1->close();
-    return;
-  }
+  if (!device || !open_port(*device)) return;
   reopen_failed_port_ = false;
-  open_device_ = *device;
   StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
-  port_ok = true;
 }
 
 void Form1::read_line() {
@@ -285,10 +290,7 @@ void Form1::show_port_dialog() {
 
 void Form1::closeEvent(QCloseEvent* event) {
   // Closing the instrument ends the program at once: no further line, no dialog left behind.
-  ended_ = true;
-  Timer1->stop();
-  MSComm1->disconnect(this);
-  MSComm1->close();
+  stop_reading();
   if (dialog_) delete dialog_;
   event->accept();
   QCoreApplication::quit();

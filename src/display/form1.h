@@ -57,7 +57,9 @@ class Form1 : public QWidget, public ComportOwner {
   void apply(const nmea::Decoded& decoded);
   void set_value_text(QLineEdit* box, const QString& text);
   void on_port_error(QSerialPort::SerialPortError error);
+  bool open_port(const PortDevice& device);
   void port_failed();
+  void stop_reading();
   void retry_failed_port();
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.

@@ -94,32 +94,26 @@ class BadInputTest : public QObject {
     QFETCH(QByteArray, input);
     QFETCH(Readouts, expected);
     StartedOnCom1 rig;
-    Form1& form = rig.form;
-    PtyPort& pty = rig.pty;
-    for (qsizetype at = 0; at < input.size(); at += 4096) {
-      const QByteArray part = input.mid(at, 4096);
-      pty.send(std::string_view(part.constData(), static_cast<std::size_t>(part.size())));
-      QCoreApplication::processEvents();
-      QVERIFY(form.pending_input().size() <= LineFramer::max_unterminated);
-    }
-    const auto readouts = [&form] {
-      Readouts r;
-      for (int page = 1; page <= 4; ++page) {
-        for (const char* box : {"Text1", "Text2"}) {
-          const QString text = value_text(form, box, page);
-          r << (text == placeholder ? QStringLiteral("-") : text);
-        }
+    std::size_t largest_pending = 0;
+    feed_in_chunks(rig.pty, input, 4096, [&] {
+      largest_pending = std::max(largest_pending, rig.form.pending_input().size());
+    });
+    QVERIFY(largest_pending <= LineFramer::max_unterminated);
+    const auto shown = [&rig] {
+      Readouts texts = readouts(rig.form);
+      for (QString& text : texts) {
+        if (text == placeholder) text = QStringLiteral("-");
       }
-      return r;
+      return texts;
     };
     Readouts want = expected;
     for (QString& text : want) {
       if (text == placeholder) text = QStringLiteral("-");
     }
-    QTRY_COMPARE(readouts(), want);
+    QTRY_COMPARE(shown(), want);
     QTest::qWait(50);
-    QCOMPARE(readouts(), want);
-    QVERIFY(form.is_port_ok());
+    QCOMPARE(shown(), want);
+    QVERIFY(rig.form.is_port_ok());
   }
 };
 

@@ -30,26 +30,19 @@ class EndToEndTest : public QObject {
     QFETCH(QString, log);
     QFETCH(int, chunk);
     StartedOnCom1 rig;
-    Form1& form = rig.form;
-    PtyPort& pty = rig.pty;
-
-    const QByteArray bytes = read(log + QStringLiteral(".log"));
-    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
-      const QByteArray part = bytes.mid(at, chunk);
-      pty.send(std::string_view(part.constData(), static_cast<std::size_t>(part.size())));
-      QCoreApplication::processEvents();
-    }
-    const QString expected = QString::fromUtf8(read(log + QStringLiteral(".final")));
-    const auto readouts = [&form] {
+    feed_in_chunks(rig.pty, read(log + QStringLiteral(".log")), chunk);
+    // The .final files list the read-outs as "Text1(1)=6.1 Mtr.", page 1 to 4.
+    const auto shown = [&rig] {
       QString out;
-      for (int page = 1; page <= 4; ++page) {
-        out += QStringLiteral("Text1(%1)=%2\n").arg(page).arg(value_text(form, "Text1", page));
-        out += QStringLiteral("Text2(%1)=%2\n").arg(page).arg(value_text(form, "Text2", page));
+      const QStringList texts = readouts(rig.form);
+      for (int i = 0; i < texts.size(); ++i) {
+        out += QStringLiteral("Text%1(%2)=%3\n").arg(i % 2 + 1).arg(i / 2 + 1).arg(texts[i]);
       }
       return out;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(readouts(), expected, 10000);
-    QVERIFY(form.pending_input().empty());
+    const QString expected = QString::fromUtf8(read(log + QStringLiteral(".final")));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 10000);
+    QVERIFY(rig.form.pending_input().empty());
   }
 };
 

@@ -1,10 +1,13 @@
 // Finding the instrument's widgets by name, as a user's assistive tool would.
 #pragma once
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "form1.h"
 #include "pty_port.h"
@@ -27,6 +30,27 @@ inline QSerialPort* serial_port(const Form1& form) {
 }
 
 inline const QString placeholder = QStringLiteral("- - - - -");
+
+// Sends bytes to the port in chunks, letting the window read after each, as a port delivers them.
+// `after_each` runs once the window has read each chunk.
+inline void feed_in_chunks(const PtyPort& pty, const QByteArray& bytes, qsizetype chunk,
+                           const std::function<void()>& after_each = {}) {
+  for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+    const QByteArray part = bytes.mid(at, chunk);
+    pty.send(std::string_view(part.constData(), static_cast<std::size_t>(part.size())));
+    QCoreApplication::processEvents();
+    if (after_each) after_each();
+  }
+}
+
+// The eight read-outs, page 1 to 4, Text1 before Text2.
+inline QStringList readouts(const Form1& form) {
+  QStringList texts;
+  for (int page = 1; page <= 4; ++page) {
+    texts << value_text(form, "Text1", page) << value_text(form, "Text2", page);
+  }
+  return texts;
+}
 
 // A started window whose COM1 is a pseudo-terminal in a temporary ports folder.
 struct StartedOnCom1 {
