@@ -42,7 +42,9 @@ class EndToEndTest : public QObject {
     };
     const QString expected = QString::fromUtf8(read(log + QStringLiteral(".final")));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 10000);
-    QVERIFY(rig.form.pending_input().empty());
+    // The read-outs may reach their final values before the pseudo-terminal has handed over the
+    // last bytes (the log's tail changes no read-out): wait for those, do not sample once.
+    QTRY_VERIFY(rig.form.pending_input().empty());
   }
 };
 
