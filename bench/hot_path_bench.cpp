@@ -6,9 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "decoder.h"
-#include "format.h"
-#include "line_framer.h"
+#include "display/readout_table.h"
+#include "nmea/decoder.h"
+#include "nmea/format.h"
+#include "nmea/line_framer.h"
+#include "nmea/sentence_stream.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void BM_Framing(benchmark::State& state) {
   const auto chunk = static_cast<std::size_t>(state.range(0));
   std::size_t lines = 0;
   for (auto _ : state) {
-    pelorix::LineFramer framer;
+    pelorix::nmea::LineFramer framer;
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
       framer.append(std::string_view(stream).substr(at, chunk));
       while (framer.has_line()) {
@@ -60,11 +62,14 @@ void BM_Framing(benchmark::State& state) {
 }
 BENCHMARK(BM_Framing)->Arg(1)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond);
 
+// A sentence to its read-out texts: decoding and placing, as the window does for each line.
 void BM_Decode(benchmark::State& state, const char* line) {
-  pelorix::nmea::Decoded decoded;
+  pelorix::nmea::Readings readings;
+  pelorix::PageUpdate update;
   for (auto _ : state) {
-    pelorix::nmea::decode_sentence(line, ".", decoded);
-    benchmark::DoNotOptimize(decoded.writes[0].text.data());
+    pelorix::nmea::decode_sentence(line, readings);
+    pelorix::place_readings(readings, ".", update);
+    benchmark::DoNotOptimize(update.writes[0].text.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::strlen(line)));
@@ -97,16 +102,16 @@ BENCHMARK_CAPTURE(BM_FormatNumber, "#0.0", "#0.0", 12.345);
 void BM_WholePath(benchmark::State& state) {
   const std::string& stream = mixed_stream();
   const std::size_t lines = count_lines(stream);
-  pelorix::nmea::Decoded decoded;
+  pelorix::PageUpdate update;
   for (auto _ : state) {
-    pelorix::LineFramer framer;
+    pelorix::nmea::SentenceStream sentences;
     for (std::size_t at = 0; at < stream.size(); at += 4096) {
-      framer.append(std::string_view(stream).substr(at, 4096));
-      while (framer.has_line()) {
-        pelorix::nmea::decode_sentence(framer.first_line(), ".", decoded);
-        benchmark::DoNotOptimize(decoded.write_count);
-        framer.consume_line();
-      }
+      sentences.feed(std::string_view(stream).substr(at, 4096),
+                     [&update](std::string_view, const pelorix::nmea::Readings& readings) {
+                       pelorix::place_readings(readings, ".", update);
+                       benchmark::DoNotOptimize(update.write_count);
+                       return true;
+                     });
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));

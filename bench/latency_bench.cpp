@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "pty_port.h"
 
 int main(int argc, char* argv[]) {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "form1.h"
-#include "instrument_face.h"
+#include "display/form1.h"
+#include "display/instrument_face.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The port dialog hands its choice over through comport and setup_comport, nothing else.
-#include "dialog.h"
+#include "dialog/dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "comport_owner.h"
+#include "dialog/comport_owner.h"
 
 namespace pelorix {
 

@@ -1,5 +1,5 @@
 // The main window: start-up, port handling, the pages, the freshness timer and the status bar.
-#include "form1.h"
+#include "display/form1.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,11 +9,11 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "dialog.h"
-#include "format.h"
-#include "instrument_face.h"
-#include "page_button.h"
-#include "status_bar.h"
+#include "display/instrument_face.h"
+#include "display/page_button.h"
+#include "display/status_bar.h"
+#include "nmea/format.h"
+#include "serial/serial_source.h"
 
 namespace pelorix {
 
@@ -87,11 +87,9 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Timer1(new QTimer(this)),
-      MSComm1(new QSerialPort(this)),
-      mapping_(std::move(mapping)),
+      source_(new SerialSource(std::move(mapping), this)),
       decimal_point_(QLocale().decimalPoint().toStdString()) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Pelorix"));
   setWindowIcon(app_icon());
   setFixedSize(client_size);
   build_pages();
@@ -104,10 +102,9 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
 
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
-  MSComm1->setObjectName(QStringLiteral("MSComm1"));
   connect(Timer1, &QTimer::timeout, this, &Form1::on_Timer1_timeout);
-  connect(MSComm1, &QSerialPort::readyRead, this, &Form1::read_line);
-  connect(MSComm1, &QSerialPort::errorOccurred, this, &Form1::on_port_error);
+  connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
+  connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
 }
 
 Form1::~Form1() {
@@ -117,8 +114,8 @@ Form1::~Form1() {
 void Form1::stop_reading() {
   ended_ = true;
   Timer1->stop();
-  MSComm1->disconnect(this);
-  MSComm1->close();
+  source_->disconnect(this);
+  source_->close();
 }
 
 void Form1::build_pages() {
@@ -135,7 +132,7 @@ void Form1::build_pages() {
     frame->setGeometry(frame_rect);
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, day_palette.field);
     frame->setPalette(palette);
     Frame1[i] = frame;
     Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, texts.upper_caption);
@@ -162,89 +159,45 @@ void Form1::start() {
   current_page = 4;
   Command1[1]->setFocus(Qt::OtherFocusReason);
   comport = QStringLiteral("1");
+  starting_ = true;
   setup_comport();
+  starting_ = false;
   Timer1->start();
 }
 
 void Form1::setup_comport() {
-  // A choice of the user's ends any retry of a port that failed by itself.
-  reopen_failed_port_ = false;
-  if (MSComm1->isOpen()) MSComm1->close();
-  StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
-  const auto number = port_number(comport);
-  const auto device = number ? port_device(*number, mapping_) : std::nullopt;
-  if (!device || !open_port(*device)) port_failed();
+  // At start-up any port that appears later is taken; after the user's choice, only a link.
+  source_->open(comport, starting_ ? SerialSource::Watch::links_and_system_ports
+                                   : SerialSource::Watch::links);
 }
 
-bool Form1::open_port(const PortDevice& device) {
-  if (!open_nmea_port(*MSComm1, device.path)) {
-    MSComm1->close();
-    return false;
-  }
-  open_device_ = device;
-  port_ok = true;
-  return true;
+void Form1::on_source_state_changed() {
+  StatusBar1->set_panel_text(1, source_->status_text());
+  const QString address = source_->address();
+  StatusBar1->set_panel_detail(
+      1, address.isEmpty() ? QString() : QStringLiteral("COM%1: %2").arg(comport, address));
+  port_ok = source_->is_open();
+  // What a failed source left half-received can never become a line.
+  if (!port_ok) sentences_.clear();
 }
 
-void Form1::port_failed() {
-  MSComm1->close();
-  StatusBar1->set_panel_text(1, QStringLiteral("Port Error"));
-  port_ok = false;
-  rx_buffer.clear();
+void Form1::on_bytes_received(QByteArrayView bytes) {
+  if (ended_) return;
+  sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+                  [this](std::string_view, const nmea::Readings& readings) {
+                    place_readings(readings, decimal_point_, update_);
+                    apply(update_);
+                    return !ended_;
+                  });
 }
 
-void Form1::on_port_error(QSerialPort::SerialPortError error) {
-  // Errors of an open attempt arrive while the port is still closed; setup_comport reports those.
-  // Once open, any error means the device is gone or unusable: a pseudo-terminal whose other side
-  // closed reports ReadError endlessly and would spin a core if the port stayed open.
-  if (error == QSerialPort::NoError || !MSComm1->isOpen()) return;
-  port_failed();
-  reopen_failed_port_ = true;
-}
-
-void Form1::retry_failed_port() {
-  if (!reopen_failed_port_ || port_ok) return;
-  // The same device comes back: through its link, which a re-plugged adapter or a restarted
-  // bridge renews, or at the same system path. A port the system now lists under the same
-  // number may be another device altogether, and is never opened in its place.
-  std::optional<PortDevice> device = open_device_;
-  if (open_device_.from_link) {
-    const auto number = port_number(comport);
-    device = number ? port_device(*number, mapping_) : std::nullopt;
-    if (device && !device->from_link) device.reset();
-  }
-  if (!device || !open_port(*device)) return;
-  reopen_failed_port_ = false;
-  StatusBar1->set_panel_text(1, QStringLiteral("COM ") + comport);
-}
-
-void Form1::read_line() {
-  // Small reads keep memory flat whatever arrives; each complete line is decoded as soon as its
-  // CR LF is in, in arrival order.
-  char chunk[4096];
-  while (!ended_ && port_ok) {
-    const qint64 n = MSComm1->read(chunk, sizeof chunk);
-    if (n <= 0) break;
-    rx_buffer.append(std::string_view(chunk, static_cast<std::size_t>(n)));
-    while (!ended_ && rx_buffer.has_line()) decode_sentence();
-  }
-}
-
-void Form1::decode_sentence() {
-  nmea::decode_sentence(rx_buffer.first_line(), decimal_point_, decoded_);
-  apply(decoded_);
-  rx_buffer.consume_line();
-}
-
-void Form1::apply(const nmea::Decoded& decoded) {
-  for (int i = 0; i < decoded.write_count; ++i) {
-    const nmea::ReadoutWrite& w = decoded.writes[i];
-    QLineEdit* box = w.box == nmea::Box::upper ? Text1[w.page] : Text2[w.page];
+void Form1::apply(const PageUpdate& update) {
+  for (int i = 0; i < update.write_count; ++i) {
+    const ReadoutWrite& w = update.writes[i];
+    QLineEdit* box = w.box == Box::upper ? Text1[w.page] : Text2[w.page];
     set_value_text(box, QString::fromUtf8(w.text.data(), static_cast<qsizetype>(w.text.size())));
   }
-  for (int i = 0; i < decoded.renewed_count; ++i) {
-    page_ttl[decoded.renewed_pages[i]] = nmea::page_lifetime;
-  }
+  for (int i = 0; i < update.renewed_count; ++i) page_ttl[update.renewed_pages[i]] = page_lifetime;
 }
 
 void Form1::set_value_text(QLineEdit* box, const QString& text) {
@@ -262,7 +215,6 @@ void Form1::on_Timer1_timeout() {
       set_value_text(Text2[i], placeholder_text());
     }
   }
-  retry_failed_port();
 }
 
 void Form1::on_Command1_clicked(int page) {

@@ -1,18 +1,18 @@
-// Form1: the instrument window. It owns the port, the receive buffer, the pages and their timer.
+// Form1: the instrument window. It owns the source, the sentence stream, the pages and their
+// timer; it never touches a port or a socket itself.
 #pragma once
 
 #include <QPointer>
-#include <QSerialPort>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <string>
 
-#include "comport_owner.h"
-#include "decoder.h"
-#include "dialog.h"
-#include "line_framer.h"
-#include "port_setup.h"
+#include "dialog/comport_owner.h"
+#include "dialog/dialog.h"
+#include "display/readout_table.h"
+#include "nmea/sentence_stream.h"
+#include "serial/port_mapping.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +20,11 @@ class QPushButton;
 
 namespace pelorix {
 
+class SerialSource;
 class StatusBar;
+namespace test {
+struct Form1Probe;
+}
 
 class Form1 : public QWidget, public ComportOwner {
   Q_OBJECT
@@ -38,12 +42,6 @@ class Form1 : public QWidget, public ComportOwner {
   void on_Timer1_timeout();
   void on_Command1_clicked(int page);
   void show_port_dialog();
-
-  // Read-only views of the window's state.
-  bool is_port_ok() const { return port_ok; }
-  int page_now() const { return current_page; }
-  int lifetime(int page) const { return page_ttl[page]; }
-  std::string_view pending_input() const { return rx_buffer.contents(); }
   Dialog* port_dialog() const { return dialog_; }
 
  protected:
@@ -51,16 +49,14 @@ class Form1 : public QWidget, public ComportOwner {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  friend struct test::Form1Probe;
+
   void build_pages();
-  void read_line();
-  void decode_sentence();
-  void apply(const nmea::Decoded& decoded);
+  void on_bytes_received(QByteArrayView bytes);
+  void on_source_state_changed();
+  void apply(const PageUpdate& update);
   void set_value_text(QLineEdit* box, const QString& text);
-  void on_port_error(QSerialPort::SerialPortError error);
-  bool open_port(const PortDevice& device);
-  void port_failed();
   void stop_reading();
-  void retry_failed_port();
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};
@@ -73,18 +69,15 @@ class Form1 : public QWidget, public ComportOwner {
   QLabel* Title = nullptr;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
-  QSerialPort* MSComm1 = nullptr;
+  SerialSource* source_ = nullptr;
 
-  PortMapping mapping_;
-  LineFramer rx_buffer;
+  nmea::SentenceStream sentences_;  // holds the receive buffer
+  PageUpdate update_;
   bool port_ok = false;
+  bool starting_ = false;
   int current_page = 0;
-  // Set when an open port failed by itself (not an open the user asked for): the tick retries.
-  bool reopen_failed_port_ = false;
-  PortDevice open_device_;  // the device of the last successful open
   bool ended_ = false;
   std::string decimal_point_;
-  nmea::Decoded decoded_;
   QPointer<Dialog> dialog_;
 };
 

@@ -1,7 +1,7 @@
 // The background picture and the icon are drawn in code, so their source is this file. The
 // background is painted, not kept as an image: that saves a third of a megabyte for a picture
 // that is redrawn only when the window is exposed.
-#include "instrument_face.h"
+#include "display/instrument_face.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -11,9 +11,6 @@ namespace pelorix {
 
 namespace {
 
-constexpr QRgb body_grey = qRgb(64, 64, 64);
-constexpr QRgb band_yellow = qRgb(224, 225, 165);
-constexpr QRgb field_white = qRgb(255, 255, 255);
 constexpr QRect field(24, 24, 243, 209);  // pixels 24..266 across, 24..232 down
 constexpr int band_bottom = 47;
 constexpr int bevel = 8;
@@ -27,7 +24,10 @@ QColor mix(QRgb a, QRgb b, double t) {
 
 }  // namespace
 
-void paint_background(QPainter& painter) {
+void paint_background(QPainter& painter, const FacePalette& palette) {
+  const QRgb body_grey = palette.body.rgb();
+  const QRgb band_yellow = palette.band.rgb();
+  const QRgb field_white = palette.field.rgb();
   const QRect picture(0, 0, 376, 256);
   painter.fillRect(picture, QColor(body_grey));
   // Light from the top left: the bevel grades from light grey to the body on the top and left
@@ -36,13 +36,13 @@ void paint_background(QPainter& painter) {
     const double t = k / double(bevel);
     const int right = picture.width() - 1 - k, bottom = picture.height() - 1 - k;
     painter.fillRect(QRect(QPoint(k, bottom), QPoint(right, bottom)),
-                     mix(qRgb(8, 8, 8), body_grey, t));
+                     mix(palette.bevel_dark.rgb(), body_grey, t));
     painter.fillRect(QRect(QPoint(right, k), QPoint(right, bottom)),
-                     mix(qRgb(8, 8, 8), body_grey, t));
+                     mix(palette.bevel_dark.rgb(), body_grey, t));
     painter.fillRect(QRect(QPoint(k, k), QPoint(right - 1, k)),
-                     mix(qRgb(208, 208, 208), body_grey, t));
+                     mix(palette.bevel_light.rgb(), body_grey, t));
     painter.fillRect(QRect(QPoint(k, k), QPoint(k, bottom - 1)),
-                     mix(qRgb(208, 208, 208), body_grey, t));
+                     mix(palette.bevel_light.rgb(), body_grey, t));
   }
   // Around the field its colour fades into the body over a few pixels, like a lit screen.
   for (int d = field_shade - 1; d >= 1; --d) {
@@ -73,12 +73,13 @@ QImage icon_image(int size) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   const double s = size / 32.0;
-  p.fillRect(QRectF(0, 0, 32 * s, 32 * s), QColor(64, 64, 64));
-  p.fillRect(QRectF(0, 0, 32 * s, 2 * s), QColor(208, 208, 208));
-  p.fillRect(QRectF(0, 0, 2 * s, 32 * s), QColor(208, 208, 208));
-  p.fillRect(QRectF(4 * s, 4 * s, 24 * s, 24 * s), Qt::white);
-  p.fillRect(QRectF(4 * s, 4 * s, 24 * s, 6 * s), QColor(224, 225, 165));
-  p.fillRect(QRectF(8 * s, 14 * s, 16 * s, 4 * s), Qt::black);
+  const FacePalette& c = day_palette;
+  p.fillRect(QRectF(0, 0, 32 * s, 32 * s), c.body);
+  p.fillRect(QRectF(0, 0, 32 * s, 2 * s), c.bevel_light);
+  p.fillRect(QRectF(0, 0, 2 * s, 32 * s), c.bevel_light);
+  p.fillRect(QRectF(4 * s, 4 * s, 24 * s, 24 * s), c.field);
+  p.fillRect(QRectF(4 * s, 4 * s, 24 * s, 6 * s), c.band);
+  p.fillRect(QRectF(8 * s, 14 * s, 16 * s, 4 * s), c.text);
   p.fillRect(QRectF(8 * s, 22 * s, 16 * s, 2 * s), QColor(96, 96, 96));
   return image;
 }

@@ -9,9 +9,28 @@ class QPainter;
 
 namespace pelorix {
 
+// The colours of the face, named once.
+struct FacePalette {
+  QColor body;          // the bezel's dark grey
+  QColor bevel_light;   // the bevel's lit edge, top and left
+  QColor bevel_dark;    // its shaded edge, bottom and right
+  QColor band;          // the title band
+  QColor field;         // the display field behind the read-outs
+  QColor text;          // read-outs, captions, title and button captions
+  QColor button;        // a page button
+  QColor button_down;   // a page button while pressed
+  QColor button_frame;  // the thin frame of a page button
+};
+
+inline const FacePalette day_palette{
+    QColor(64, 64, 64),    QColor(208, 208, 208), QColor(8, 8, 8),
+    QColor(224, 225, 165), QColor(255, 255, 255), QColor(0, 0, 0),
+    QColor(255, 255, 255), QColor(216, 216, 216), QColor(160, 160, 160),
+};
+
 // 376 x 256 from the top left: dark grey body in a bevel, with the white display field and its
 // yellow title band.
-void paint_background(QPainter& painter);
+void paint_background(QPainter& painter, const FacePalette& palette = day_palette);
 QImage background_picture();  // the same, as a picture
 
 // The application icon, 32 x 32 and 16 x 16.

@@ -1,5 +1,5 @@
 // The status bar is plain labels, so screen readers read the port state like any other text.
-#include "status_bar.h"
+#include "display/status_bar.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,8 +50,9 @@ void StatusBar::set_panel_text(int panel, const QString& text) {
   panels_[panel - 1]->setText(text);
 }
 
-QString StatusBar::panel_text(int panel) const {
-  return panels_[panel - 1]->text();
+void StatusBar::set_panel_detail(int panel, const QString& detail) {
+  const QString hint = QString::fromUtf8(panel_layouts[panel - 1].hint);
+  panels_[panel - 1]->setToolTip(detail.isEmpty() ? hint : hint + QLatin1Char('\n') + detail);
 }
 
 void StatusBar::mousePressEvent(QMouseEvent* event) {

@@ -17,8 +17,8 @@ class StatusBar : public QWidget {
 
   // Panels are numbered 1 to 3.
   void set_panel_text(int panel, const QString& text);
-  QString panel_text(int panel) const;
-  QLabel* panel(int panel) const { return panels_[panel - 1]; }
+  // A second line under the panel's hover hint, such as the device behind the port.
+  void set_panel_detail(int panel, const QString& detail);
 
  signals:
   void panel_clicked(int panel);

@@ -1,5 +1,5 @@
 // Conversions between Decimal and double; used only where a number does not arrive as digits.
-#include "decimal.h"
+#include "nmea/decimal.h"
 
 #include <charconv>
 #include <cmath>

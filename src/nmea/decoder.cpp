@@ -1,10 +1,9 @@
 // One small handler per formatter, picked from a table by the three letters behind the talker.
-#include "decoder.h"
+#include "nmea/decoder.h"
 
 #include <optional>
 
-#include "fields.h"
-#include "format.h"
+#include "nmea/fields.h"
 
 namespace pelorix::nmea {
 
@@ -12,8 +11,7 @@ namespace {
 
 struct Context {
   FieldCursor& cursor;
-  std::string_view dp;
-  Decoded& out;
+  Readings& out;
 };
 
 struct Position {
@@ -39,143 +37,145 @@ Position read_position(FieldCursor& c) {
   return p;
 }
 
-void write_latitude(Context& x, const Position& p) {
-  append_position_text(x.out.add_write(position_page, Box::upper).text, p.latitude_degrees, "00",
-                       p.latitude_minutes, p.latitude_hemisphere, x.dp);
+void add(Context& x, Quantity q, Unit unit, std::optional<Decimal> value,
+         std::string_view letter = {}) {
+  Reading& r = x.out.add(q, unit);
+  r.value = value;
+  r.letter = letter;
 }
 
-void write_longitude(Context& x, const Position& p) {
-  append_position_text(x.out.add_write(position_page, Box::lower).text, p.longitude_degrees, "000",
-                       p.longitude_minutes, p.longitude_hemisphere, x.dp);
+void add_latitude(Context& x, const Position& p) {
+  Reading& r = x.out.add(Quantity::latitude, Unit::degrees);
+  r.degrees = p.latitude_degrees;
+  r.value = p.latitude_minutes;
+  r.letter = p.latitude_hemisphere;
 }
 
-void write_position(Context& x, const Position& p) {
-  write_latitude(x, p);
-  write_longitude(x, p);
-  x.out.renew(position_page);
+void add_longitude(Context& x, const Position& p) {
+  Reading& r = x.out.add(Quantity::longitude, Unit::degrees);
+  r.degrees = p.longitude_degrees;
+  r.value = p.longitude_minutes;
+  r.letter = p.longitude_hemisphere;
 }
 
 // $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A*hh  1 lat  2 N/S  3 lon  4 E/W  5 time  6 status
 void decode_gll(Context& x) {
-  x.cursor.to_first_comma();
-  write_position(x, read_position(x.cursor));
+  x.cursor.to_first_comma();  // field 1
+  const Position p = read_position(x.cursor);
+  add_latitude(x, p);
+  add_longitude(x, p);
 }
 
 // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x,xx,x.x,x.x,M,x.x,M,x.x,xxxx*hh
 //   1 time  2 lat  3 N/S  4 lon  5 E/W  6 quality ...
 void decode_gga(Context& x) {
-  x.cursor.to_first_comma();
-  x.cursor.advance_field();
-  write_position(x, read_position(x.cursor));
+  x.cursor.to_first_comma();  // field 1
+  x.cursor.advance_field();   // field 2
+  const Position p = read_position(x.cursor);
+  add_latitude(x, p);
+  add_longitude(x, p);
 }
 
-// Course and speed follow the position in RMA and RMC; the writes interleave the two pages.
-void write_position_course_speed(Context& x, const Position& p, std::optional<Decimal> speed,
-                                 std::optional<Decimal> course) {
-  write_latitude(x, p);
-  append_course_text(x.out.add_write(course_page, Box::upper).text, course, x.dp);
-  write_longitude(x, p);
-  append_speed_text(x.out.add_write(course_page, Box::lower).text, speed, x.dp);
-  x.out.renew(position_page);
-  x.out.renew(course_page);
+// Course and speed follow the position in RMA and RMC; the read-outs interleave the two pages.
+void add_position_course_speed(Context& x, const Position& p, std::optional<Decimal> speed,
+                               std::optional<Decimal> course) {
+  add_latitude(x, p);
+  add(x, Quantity::course_over_ground, Unit::degrees, course);
+  add_longitude(x, p);
+  add(x, Quantity::speed_over_ground, Unit::knots, speed);
 }
 
 // $--RMA,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,x.x,x.x,a*hh
 //   1 status  2 lat  3 N/S  4 lon  5 E/W  6 TD A  7 TD B  8 SOG kn  9 COG  10 variation  11 E/W
 void decode_rma(Context& x) {
   FieldCursor& c = x.cursor;
-  c.to_first_comma();
-  c.advance_field();
+  c.to_first_comma();  // field 1
+  c.advance_field();   // field 2
   const Position p = read_position(c);
-  c.advance_field();
-  c.advance_field();
-  const auto speed = c.number_at(c.advance_field());
-  const auto course = c.number_at(c.advance_field());
-  write_position_course_speed(x, p, speed, course);
+  c.advance_field();                                   // field 6
+  c.advance_field();                                   // field 7
+  const auto speed = c.number_at(c.advance_field());   // field 8
+  const auto course = c.number_at(c.advance_field());  // field 9
+  add_position_course_speed(x, p, speed, course);
 }
 
 // $--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,xxxxxx,x.x,a*hh
 //   1 time  2 status  3 lat  4 N/S  5 lon  6 E/W  7 SOG kn  8 COG  9 date  10 variation  11 E/W
 void decode_rmc(Context& x) {
   FieldCursor& c = x.cursor;
-  c.to_first_comma();
-  c.advance_field();
-  c.advance_field();
+  c.to_first_comma();  // field 1
+  c.advance_field();   // field 2
+  c.advance_field();   // field 3
   const Position p = read_position(c);
-  const auto speed = c.number_at(c.advance_field());
-  const auto course = c.number_at(c.advance_field());
-  write_position_course_speed(x, p, speed, course);
+  const auto speed = c.number_at(c.advance_field());   // field 7
+  const auto course = c.number_at(c.advance_field());  // field 8
+  add_position_course_speed(x, p, speed, course);
 }
 
 // $--DBT,x.x,f,x.x,M,x.x,F*hh  1 depth ft  2 f  3 depth m  4 M  5 depth fathoms  6 F
 void decode_dbt(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto feet = c.number_at(c.advance_field());
-  c.advance_field();
-  const auto metres = c.number_at(c.advance_field());
-  const auto unit = c.text_at(c.advance_field(), 1);
-  std::string& text = x.out.add_write(depth_page, Box::upper).text;
+  const auto feet = c.number_at(c.advance_field());    // field 1
+  c.advance_field();                                   // field 2
+  const auto metres = c.number_at(c.advance_field());  // field 3
+  const auto unit = c.text_at(c.advance_field(), 1);   // field 4
   // A sounder that sends a depth must not be shown as having none: with the metres empty, the
   // feet stand in.
   if (unit == "M" && (metres || !feet)) {
-    append_depth_metres_text(text, metres, x.dp);
+    add(x, Quantity::depth, Unit::metres, metres);
   } else {
-    append_depth_feet_text(text, feet, x.dp);
+    add(x, Quantity::depth, Unit::feet, feet);
   }
-  x.out.renew(depth_page);
 }
 
 // $--MTW,x.x,C*hh  1 temperature  2 unit
-// Renews no lifetime: the temperature stays only while depth sentences keep the page alive.
 void decode_mtw(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto temperature = c.number_at(c.advance_field());
-  const auto unit = c.text_at(c.advance_field(), 1);
-  append_water_temperature_text(x.out.add_write(depth_page, Box::lower).text, temperature, unit,
-                                x.dp);
+  const auto temperature = c.number_at(c.advance_field());  // field 1
+  const auto unit = c.text_at(c.advance_field(), 1);        // field 2
+  add(x, Quantity::water_temperature, Unit::none, temperature, unit);
 }
 
 // $--VWR,x.x,a,x.x,N,x.x,M,x.x,K*hh  1 wind angle  2 L/R  3 speed kn  4 N  5 m/s  6 M  7 km/h  8 K
 void decode_vwr(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto angle = c.number_at(c.advance_field());
-  const auto side = c.text_at(c.advance_field(), 1);
-  const auto speed = c.number_at(c.advance_field());
-  append_wind_angle_text(x.out.add_write(wind_page, Box::upper).text, angle, side, x.dp);
-  append_speed_text(x.out.add_write(wind_page, Box::lower).text, speed, x.dp);
-  x.out.renew(wind_page);
+  const auto angle = c.number_at(c.advance_field());  // field 1
+  const auto side = c.text_at(c.advance_field(), 1);  // field 2
+  const auto speed = c.number_at(c.advance_field());  // field 3
+  add(x, Quantity::apparent_wind_angle, Unit::degrees, angle, side);
+  add(x, Quantity::apparent_wind_speed, Unit::knots, speed);
 }
 
 using Handler = void (*)(Context&);
 
-struct Branch {
-  std::string_view formatter;
+struct Formatter {
+  std::string_view name;
   Handler handler;  // nullptr: known, and shown nowhere on this display
 };
 
-constexpr Branch branches[] = {
+constexpr Formatter formatters[] = {
     {"GLL", decode_gll}, {"GGA", decode_gga}, {"DBT", decode_dbt}, {"RMA", decode_rma},
     {"RMC", decode_rmc}, {"MTW", decode_mtw}, {"MWV", nullptr},    {"VWR", decode_vwr},
     {"VTG", nullptr},    {"VWT", nullptr},
 };
 
 Handler handler_for(std::string_view formatter) {
-  for (const Branch& b : branches) {
-    if (b.formatter == formatter) return b.handler;
+  for (const Formatter& f : formatters) {
+    if (f.name == formatter) return f.handler;
   }
   return nullptr;
 }
 
 }  // namespace
 
-void decode_sentence(std::string_view line, std::string_view decimal_point, Decoded& out) {
+void decode_sentence(std::string_view line, Readings& out) {
   out.clear();
   // "$", two talker characters (not examined), then the formatter.
   if (line.size() < 6 || line[0] != '$') return;
   const Handler handler = handler_for(line.substr(3, 3));
   if (handler == nullptr) return;
   FieldCursor cursor(line);
-  Context context{cursor, decimal_point, out};
+  Context context{cursor, out};
   handler(context);
 }
 

@@ -1,5 +1,5 @@
 // Field access and number reading for the sentence decoder.
-#include "fields.h"
+#include "nmea/fields.h"
 
 #include <charconv>
 #include <cstring>
@@ -142,12 +142,6 @@ class NumberScanner {
 
 std::optional<Decimal> read_decimal(std::string_view text) {
   return NumberScanner(text).read();
-}
-
-std::optional<double> read_number(std::string_view text) {
-  const auto decimal = read_decimal(text);
-  if (!decimal) return std::nullopt;
-  return decimal->to_double();
 }
 
 std::size_t FieldCursor::find_comma(std::size_t from) const {

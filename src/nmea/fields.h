@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "decimal.h"
+#include "nmea/decimal.h"
 
 namespace pelorix::nmea {
 
@@ -15,7 +15,6 @@ namespace pelorix::nmea {
 // No digit at all, or a value beyond the range of a double, is no number (std::nullopt); a value
 // too small for a double reads as 0.
 std::optional<Decimal> read_decimal(std::string_view text);
-std::optional<double> read_number(std::string_view text);
 
 // A cursor over the fields of one line (without its CR LF). Positions are 0-based indexes into
 // the line. Decoding never leaves the line: once a comma search fails, that field and every later

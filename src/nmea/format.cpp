@@ -1,5 +1,5 @@
 // Number patterns and read-out recipes; pure functions, no locale state.
-#include "format.h"
+#include "nmea/format.h"
 
 namespace pelorix::nmea {
 
@@ -89,13 +89,6 @@ void append_number(std::string& out, const Decimal& value, std::string_view patt
   }
 }
 
-std::string format_number(const Decimal& value, std::string_view pattern,
-                          std::string_view decimal_point) {
-  std::string out;
-  append_number(out, value, pattern, decimal_point);
-  return out;
-}
-
 void append_latin1(std::string& out, std::string_view latin1) {
   for (char c : latin1) {
     const auto byte = static_cast<unsigned char>(c);
@@ -168,14 +161,6 @@ void append_position_text(std::string& out, std::string_view degrees,
   out += shown_minutes;
   out += "' ";
   append_latin1(out, hemisphere);
-}
-
-std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
-                          std::optional<Decimal> minutes, std::string_view hemisphere,
-                          std::string_view decimal_point) {
-  std::string out;
-  append_position_text(out, degrees, degrees_pattern, minutes, hemisphere, decimal_point);
-  return out;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "decimal.h"
+#include "nmea/decimal.h"
 
 namespace pelorix::nmea {
 
@@ -18,8 +18,6 @@ inline constexpr std::string_view degree_sign = "\u00B0";
 // zero, judged on the value's 15-significant-digit decimal form, so 0.15 gives 0.2 as a reader
 // of the sentence expects. A value that rounds to zero has no minus sign. A non-finite value gives
 // the placeholder: the display never shows "inf" or "nan".
-std::string format_number(const Decimal& value, std::string_view pattern,
-                          std::string_view decimal_point);
 void append_number(std::string& out, const Decimal& value, std::string_view pattern,
                    std::string_view decimal_point);
 
@@ -37,10 +35,6 @@ void append_water_temperature_text(std::string& out, std::optional<Decimal> temp
                                    std::string_view unit, std::string_view dp);
 void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
                             std::string_view dp);
-
-std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
-                          std::optional<Decimal> minutes, std::string_view hemisphere,
-                          std::string_view decimal_point);
 
 // Bytes 0x80 to 0xFF become their two-byte UTF-8 form; ASCII passes unchanged.
 void append_latin1(std::string& out, std::string_view latin1);

@@ -1,8 +1,8 @@
 // Pelorix: starts the instrument window and hands over to Qt's event loop.
 #include <QApplication>
 
-#include "form1.h"
-#include "instrument_face.h"
+#include "display/form1.h"
+#include "display/instrument_face.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialog.h"
-#include "form1.h"
+#include "dialog/dialog.h"
+#include "display/form1.h"
 #include "form_probe.h"
 #include "pty_port.h"
 
@@ -105,7 +105,7 @@ class DialogTest : public QObject {
     rig.choose(entry);
     QCOMPARE(rig.form.comport, comport);
     QCOMPARE(panel_text(rig.form, 1), status);
-    QCOMPARE(rig.form.is_port_ok(), status != QStringLiteral("Port Error"));
+    QCOMPARE(is_port_ok(rig.form), status != QStringLiteral("Port Error"));
     QVERIFY(!rig.dialog()->isVisible());
   }
 
@@ -122,7 +122,7 @@ class DialogTest : public QObject {
     QTest::mouseClick(rig.dialog()->CancelButton, Qt::LeftButton);
     QVERIFY(!rig.dialog()->isVisible());
     QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
-    QVERIFY(rig.form.is_port_ok());
+    QVERIFY(is_port_ok(rig.form));
     rig.form.show_port_dialog();
     QCOMPARE(rig.dialog()->Port->currentText(), QStringLiteral("COM7"));
   }

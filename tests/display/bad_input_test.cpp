@@ -3,9 +3,9 @@
 #include <QTest>
 #include <random>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "form_probe.h"
-#include "line_framer.h"
+#include "nmea/line_framer.h"
 #include "pty_port.h"
 
 using namespace pelorix;
@@ -96,9 +96,9 @@ class BadInputTest : public QObject {
     StartedOnCom1 rig;
     std::size_t largest_pending = 0;
     feed_in_chunks(rig.pty, input, 4096, [&] {
-      largest_pending = std::max(largest_pending, rig.form.pending_input().size());
+      largest_pending = std::max(largest_pending, pending_input(rig.form).size());
     });
-    QVERIFY(largest_pending <= LineFramer::max_unterminated);
+    QVERIFY(largest_pending <= nmea::LineFramer::max_unterminated);
     const auto shown = [&rig] {
       Readouts texts = readouts(rig.form);
       for (QString& text : texts) {
@@ -113,7 +113,7 @@ class BadInputTest : public QObject {
     QTRY_COMPARE(shown(), want);
     QTest::qWait(50);
     QCOMPARE(shown(), want);
-    QVERIFY(rig.form.is_port_ok());
+    QVERIFY(is_port_ok(rig.form));
   }
 };
 

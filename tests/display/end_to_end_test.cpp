@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "form_probe.h"
 #include "pty_port.h"
 
@@ -44,7 +44,7 @@ class EndToEndTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 10000);
     // The read-outs may reach their final values before the pseudo-terminal has handed over the
     // last bytes (the log's tail changes no read-out): wait for those, do not sample once.
-    QTRY_VERIFY(rig.form.pending_input().empty());
+    QTRY_VERIFY(pending_input(rig.form).empty());
   }
 };
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "form_probe.h"
 #include "pty_port.h"
 
@@ -24,9 +24,9 @@ class PagesTest : public QObject {
     // Sends lines and waits until the window has consumed them.
     void feed(const char* lines) {
       pty.send(lines);
-      QTRY_VERIFY_WITH_TIMEOUT(form.pending_input().empty(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
       QTest::qWait(20);
-      QTRY_VERIFY_WITH_TIMEOUT(form.pending_input().empty(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
     }
     void tick(int n) {
       for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
@@ -92,7 +92,7 @@ class PagesTest : public QObject {
     const char* titles[] = {"", "Depth", "Wind", "Course", "Position"};
     for (int page : {3, 1, 2, 4, 2}) {
       rig.click(page);
-      QCOMPARE(rig.form.page_now(), page);
+      QCOMPARE(page_now(rig.form), page);
       QCOMPARE(rig.title(), QString::fromLatin1(titles[page]));
       for (int other = 1; other <= 4; ++other) QCOMPARE(rig.page_visible(other), other == page);
     }
@@ -115,7 +115,7 @@ class PagesTest : public QObject {
     for (auto [key, page] : keys) {
       QTest::keyClick(&rig.form, key, Qt::AltModifier);
       // A mnemonic animates the press before it clicks.
-      QTRY_COMPARE(rig.form.page_now(), page);
+      QTRY_COMPARE(page_now(rig.form), page);
     }
   }
 
@@ -135,7 +135,7 @@ class PagesTest : public QObject {
   void values_live_ten_ticks_and_the_eleventh_blanks_them() {
     Rig rig;
     rig.feed("$IIVWR,45.0,R,12.3,N\r\n");
-    QCOMPARE(rig.form.lifetime(2), 10);
+    QCOMPARE(lifetime(rig.form, 2), 10);
     rig.tick(10);
     QCOMPARE(value_text(rig.form, "Text1", 2), QStringLiteral(">> 045°"));
     QCOMPARE(value_text(rig.form, "Text2", 2), QStringLiteral("12.3 Kn"));
@@ -148,7 +148,7 @@ class PagesTest : public QObject {
     Rig rig;
     rig.feed("$IIMTW,18.5,C\r\n");
     QCOMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
-    QCOMPARE(rig.form.lifetime(1), 0);
+    QCOMPARE(lifetime(rig.form, 1), 0);
     rig.tick(1);
     QCOMPARE(value_text(rig.form, "Text2", 1), placeholder);
 
@@ -167,7 +167,7 @@ class PagesTest : public QObject {
     QCOMPARE(value_text(rig.form, "Text1", 3), placeholder);
     QCOMPARE(value_text(rig.form, "Text2", 3), placeholder);
     QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07.04' N"));
-    QCOMPARE(rig.form.lifetime(4), 5);
+    QCOMPARE(lifetime(rig.form, 4), 5);
   }
 
   void readouts_use_the_users_decimal_separator() {

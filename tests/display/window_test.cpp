@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialog.h"
-#include "form1.h"
+#include "dialog/dialog.h"
+#include "display/form1.h"
+#include "display/instrument_face.h"
+#include "display/status_bar.h"
 #include "form_probe.h"
-#include "instrument_face.h"
 #include "pty_port.h"
-#include "status_bar.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -26,7 +26,10 @@ QRect rect_of(const Form1& form, const QString& name) {
 
 void click_panel(Form1& form, int panel) {
   auto* bar = form.findChild<StatusBar*>("StatusBar1");
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panel(panel)->geometry().center());
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(panel))
+                        ->geometry()
+                        .center());
 }
 
 }  // namespace
@@ -144,19 +147,32 @@ class WindowTest : public QObject {
     Form1 form(folder.mapping());
     form.start();
     auto* bar = form.findChild<StatusBar*>("StatusBar1");
-    QCOMPARE(bar->panel(1)->x(), 0);
-    QCOMPARE(bar->panel(2)->x(), 67);
-    QCOMPARE(bar->panel(3)->x(), 134);
-    QVERIFY(bar->panel(3)->geometry().right() >= 370);
-    QCOMPARE(bar->panel(1)->minimumWidth(), 67);
-    QCOMPARE(bar->panel(2)->minimumWidth(), 67);
-    QCOMPARE(bar->panel(3)->minimumWidth(), 96);
-    QCOMPARE(bar->panel(1)->toolTip(), QStringLiteral("COM Port, click to change"));
-    QCOMPARE(bar->panel(2)->toolTip(), QStringLiteral("E85001 Seatalk Interface, click to change"));
-    QVERIFY(bar->panel(3)->toolTip().startsWith(QLatin1String("https://")));
-    QCOMPARE(bar->panel(1)->text(), QStringLiteral("Port Error"));
-    QCOMPARE(bar->panel(2)->text(), QString());
-    QVERIFY(bar->panel(3)->text().startsWith(QLatin1String("Pelorix ")));
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(1))->x(), 0);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(2))->x(), 67);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(3))->x(), 134);
+    QVERIFY(
+        bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(3))->geometry().right() >=
+        370);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(1))->minimumWidth(),
+             67);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(2))->minimumWidth(),
+             67);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(3))->minimumWidth(),
+             96);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(1))->toolTip(),
+             QStringLiteral("COM Port, click to change"));
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(2))->toolTip(),
+             QStringLiteral("E85001 Seatalk Interface, click to change"));
+    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(3))
+                ->toolTip()
+                .startsWith(QLatin1String("https://")));
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(1))->text(),
+             QStringLiteral("Port Error"));
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(2))->text(),
+             QString());
+    QVERIFY(bar->findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(3))
+                ->text()
+                .startsWith(QLatin1String("Pelorix ")));
   }
 
   void a_click_on_any_panel_shows_the_dialog_and_a_second_keeps_it() {

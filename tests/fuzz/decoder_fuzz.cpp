@@ -1,34 +1,44 @@
-// libFuzzer target: arbitrary lines through the decoder and the formatting.
+// libFuzzer target: arbitrary lines through the decoder and the read-out table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "decoder.h"
+#include "display/readout_table.h"
+#include "nmea/decoder.h"
 #include "readout_shapes.h"
+
+namespace {
+
+void place(std::string_view line, std::string_view separator, pelorix::PageUpdate& update) {
+  pelorix::nmea::Readings readings;
+  pelorix::nmea::decode_sentence(line, readings);
+  pelorix::place_readings(readings, separator, update);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // The first byte picks the user's separator; the rest is the line.
   const std::string_view separator = data[0] & 1 ? "," : ".";
   const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
-  pelorix::nmea::Decoded decoded;
-  pelorix::nmea::decode_sentence(line, separator, decoded);
-  for (int i = 0; i < decoded.write_count; ++i) {
-    const std::string problem = pelorix::fuzz::check_write(decoded.writes[i], line);
+  pelorix::PageUpdate update;
+  place(line, separator, update);
+  for (int i = 0; i < update.write_count; ++i) {
+    const std::string problem = pelorix::fuzz::check_write(update.writes[i], line);
     if (!problem.empty()) {
       std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
       std::abort();
     }
   }
   // The decoder sees only its line: what follows in the buffer must change nothing.
-  pelorix::nmea::Decoded with_tail;
-  pelorix::nmea::decode_sentence(
-      std::string_view(line + "\r\n$GPGLL,1,N,2,E,3,4,5,6,7,8,9").substr(0, line.size()), separator,
-      with_tail);
-  if (with_tail.write_count != decoded.write_count) std::abort();
-  for (int i = 0; i < decoded.write_count; ++i) {
-    if (with_tail.writes[i].text != decoded.writes[i].text) std::abort();
+  pelorix::PageUpdate with_tail;
+  const std::string buffer = line + "\r\n$GPGLL,1,N,2,E,3,4,5,6,7,8,9";
+  place(std::string_view(buffer).substr(0, line.size()), separator, with_tail);
+  if (with_tail.write_count != update.write_count) std::abort();
+  for (int i = 0; i < update.write_count; ++i) {
+    if (with_tail.writes[i].text != update.writes[i].text) std::abort();
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "line_framer.h"
+#include "nmea/line_framer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> reference_lines(const std::string& stream) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   // Each input byte pair: a chunk length (1..16) and then that many stream bytes.
-  pelorix::LineFramer framer;
+  pelorix::nmea::LineFramer framer;
   std::string stream;
   std::vector<std::string> lines;
   std::size_t longest_unterminated = 0, since_line_end = 0;
@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.emplace_back(framer.first_line());
       framer.consume_line();
     }
-    if (framer.size() > pelorix::LineFramer::max_unterminated) std::abort();
+    if (framer.size() > pelorix::nmea::nmea::LineFramer::max_unterminated) std::abort();
   }
   // Without a tail longer than the bound, the framer must give exactly the plain lines.
   for (char c : stream) {
     since_line_end = c == '\n' ? 0 : since_line_end + 1;
     longest_unterminated = std::max(longest_unterminated, since_line_end);
   }
-  if (longest_unterminated < pelorix::LineFramer::max_unterminated &&
+  if (longest_unterminated < pelorix::nmea::nmea::LineFramer::max_unterminated &&
       lines != reference_lines(stream)) {
     std::abort();
   }

@@ -4,12 +4,12 @@
 #include <regex>
 #include <string>
 
-#include "decoder.h"
+#include "display/readout_table.h"
 
 namespace pelorix::fuzz {
 
 // Checks one write; `line` is the sentence it came from. Returns an explanation, or "" if fine.
-inline std::string check_write(const nmea::ReadoutWrite& w, std::string_view line) {
+inline std::string check_write(const ReadoutWrite& w, std::string_view line) {
   if (w.text == "- - - - -") return "";
   if (w.text.find("inf") != std::string::npos || w.text.find("nan") != std::string::npos) {
     return "non-finite value shown";
@@ -24,18 +24,17 @@ inline std::string check_write(const nmea::ReadoutWrite& w, std::string_view lin
   static const std::regex temperature("^-?\\d+[.,]\\d\xC2\xB0 ([\\s\\S]|[\xC2\xC3][\\s\\S])?$");
   static const std::regex wind("^(>> -?\\d{3,}\xC2\xB0|-?\\d{3,}\xC2\xB0 <<)$");
   const std::regex* shape = nullptr;
-  using nmea::Box;
   switch (w.page) {
-    case nmea::position_page:
+    case position_page:
       shape = &position;
       break;
-    case nmea::course_page:
+    case course_page:
       shape = w.box == Box::upper ? &course : &speed;
       break;
-    case nmea::wind_page:
+    case wind_page:
       shape = w.box == Box::upper ? &wind : &speed;
       break;
-    case nmea::depth_page:
+    case depth_page:
       shape = w.box == Box::upper ? &depth : &temperature;
       break;
     default:

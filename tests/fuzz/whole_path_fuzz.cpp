@@ -1,33 +1,36 @@
-// libFuzzer target: a byte stream through framing, decoder and formatting, as the display runs.
+// libFuzzer target: a byte stream through the sentence stream and the read-out table, as the
+// display runs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "decoder.h"
-#include "line_framer.h"
+#include "display/readout_table.h"
+#include "nmea/line_framer.h"
+#include "nmea/sentence_stream.h"
 #include "readout_shapes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelorix::LineFramer framer;
-  pelorix::nmea::Decoded decoded;
+  pelorix::nmea::SentenceStream sentences;
+  pelorix::PageUpdate update;
   // Chunks of 7 bytes, like a slow port delivering a few characters at a time.
   for (std::size_t at = 0; at < size; at += 7) {
-    framer.append(std::string_view(reinterpret_cast<const char*>(data + at),
-                                   std::min<std::size_t>(7, size - at)));
-    while (framer.has_line()) {
-      const std::string line(framer.first_line());
-      pelorix::nmea::decode_sentence(framer.first_line(), ".", decoded);
-      for (int i = 0; i < decoded.write_count; ++i) {
-        const std::string problem = pelorix::fuzz::check_write(decoded.writes[i], line);
-        if (!problem.empty()) {
-          std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
-          std::abort();
-        }
-      }
-      framer.consume_line();
-    }
-    if (framer.size() > pelorix::LineFramer::max_unterminated) std::abort();
+    const std::string_view chunk(reinterpret_cast<const char*>(data + at),
+                                 std::min<std::size_t>(7, size - at));
+    sentences.feed(
+        chunk, [&update](std::string_view line, const pelorix::nmea::Readings& readings) {
+          pelorix::place_readings(readings, ".", update);
+          for (int i = 0; i < update.write_count; ++i) {
+            const std::string problem = pelorix::fuzz::check_write(update.writes[i], line);
+            if (!problem.empty()) {
+              std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
+              std::abort();
+            }
+          }
+          return true;
+        });
+    if (sentences.pending().size() > pelorix::nmea::nmea::LineFramer::max_unterminated)
+      std::abort();
   }
   return 0;
 }

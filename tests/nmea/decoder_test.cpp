@@ -1,21 +1,26 @@
-// The sentence decoder: one line in, the read-out writes and renewed pages out.
-#include "decoder.h"
+// The sentence decoder: one line in, what it measured out, and the read-outs the instrument's
+// table makes of it.
+#include "nmea/decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fields.h"
+#include "display/readout_table.h"
+#include "nmea/fields.h"
 
 namespace {
 
 using namespace pelorix::nmea;
+using pelorix::Box;
 
-// A decoded line as text: "Text1(4)=48° 07.04' N; ...; ttl 4" in write order.
+// A decoded line as the display shows it: "Text1(4)=48° 07.04' N; ...; ttl 4" in write order.
 std::string describe(std::string_view line, std::string_view dp = ".") {
-  Decoded d;
-  decode_sentence(line, dp, d);
+  Readings readings;
+  decode_sentence(line, readings);
+  pelorix::PageUpdate d;
+  pelorix::place_readings(readings, dp, d);
   std::string out;
   for (int i = 0; i < d.write_count; ++i) {
     const auto& w = d.writes[i];
@@ -113,6 +118,12 @@ TEST(Decoder, ShortSentenceTakesNothingFromTheNextLine) {
   EXPECT_EQ(describe(first_line), "Text1(2)=>> 045°; Text2(2)=- - - - -; ttl 2");
 }
 
+std::optional<double> read_number(std::string_view text) {
+  const auto decimal = read_decimal(text);
+  if (!decimal) return std::nullopt;
+  return decimal->to_double();
+}
+
 struct NumberCase {
   const char* text;
   std::optional<double> expected;
@@ -157,3 +168,65 @@ TEST(ReadNumber, FourHundredDigitsStayExactToTheDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reading as "quantity unit value letter degrees", e.g. "latitude deg 7.038 N 48".
+std::string describe_readings(std::string_view line) {
+  static const char* const quantities[] = {"depth", "water_temp", "wind_angle", "wind_speed",
+                                           "cog",   "sog",        "latitude",   "longitude"};
+  static const char* const units[] = {"-", "m", "ft", "kn", "deg"};
+  Readings readings;
+  decode_sentence(line, readings);
+  std::string out;
+  for (const Reading& r : readings) {
+    if (!out.empty()) out += "; ";
+    out += quantities[static_cast<int>(r.quantity)];
+    out += ' ';
+    out += units[static_cast<int>(r.unit)];
+    out += ' ';
+    if (r.value) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", r.value->to_double());
+      out += number;
+    } else {
+      out += "absent";
+    }
+    if (!r.letter.empty()) out += " " + std::string(r.letter);
+    if (!r.degrees.empty()) out += " " + std::string(r.degrees);
+  }
+  return out;
+}
+
+}  // namespace
+
+// What leaves the decoder is a measurement in its unit, not a text: what an alarm or a unit
+// conversion needs, with the letters and degree digits the exact read-out needs.
+TEST(Decoder, SaysWhatEachSentenceMeasured) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"$SDDBT,12.1,f,3.7,M,2.0,F", "depth m 3.7"},
+      {"$SDDBT,12.1,f,,,2.0,F", "depth ft 12.1"},
+      {"$SDDBT,,f,,M,,F", "depth m absent"},
+      {"$IIMTW,18.5,C", "water_temp - 18.5 C"},
+      {"$IIVWR,45.0,L,12.3,N", "wind_angle deg 45 L; wind_speed kn 12.3"},
+      {"$GPGLL,4807.038,N,01131.000,E", "latitude deg 7.038 N 48; longitude deg 31 E 011"},
+      {"$GPRMC,,A,4807.038,S,01131.000,W,022.4,084.4",
+       "latitude deg 7.038 S 48; cog deg 84.4; longitude deg 31 W 011; sog kn 22.4"},
+      // Without a fix the letters and degrees are whatever stands there: the commas.
+      {"$GPRMA,A,,,,,,,5.5,",
+       "latitude deg absent , ,,; cog deg absent; "
+       "longitude deg absent , ,,,; sog kn 5.5"},
+      {"$WIMWV,57.5,R,13.0,N,A", ""},
+      {"GPGLL,4807.038,N", ""},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(describe_readings(line), expected) << line;
+}
+
+// A handler that tried to yield more readings than a sentence can hold must stop the program,
+// not write past the end of the output.
+TEST(ReadingsDeathTest, AFifthReadingStopsInsteadOfOverwritingMemory) {
+  Readings readings;
+  for (std::size_t i = 0; i < Readings::capacity; ++i) readings.add(Quantity::depth, Unit::metres);
+  EXPECT_EQ(readings.size(), Readings::capacity);
+  EXPECT_DEATH(readings.add(Quantity::depth, Unit::metres), "");
+}

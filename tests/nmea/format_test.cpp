@@ -1,7 +1,7 @@
 // Number patterns and read-out recipes, as tables of value, pattern and expected text.
-#include "format.h"
+#include "nmea/format.h"
 
-#include "fields.h"
+#include "nmea/fields.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,21 @@
 namespace {
 
 using namespace pelorix::nmea;
+
+std::string format_number(const Decimal& value, std::string_view pattern,
+                          std::string_view decimal_point) {
+  std::string out;
+  append_number(out, value, pattern, decimal_point);
+  return out;
+}
+
+std::string position_text(std::string_view degrees, std::string_view degrees_pattern,
+                          std::optional<Decimal> minutes, std::string_view hemisphere,
+                          std::string_view decimal_point) {
+  std::string out;
+  append_position_text(out, degrees, degrees_pattern, minutes, hemisphere, decimal_point);
+  return out;
+}
 
 struct NumberCase {
   double value;

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "form_probe.h"
 #include "pty_port.h"
 
@@ -21,7 +21,7 @@ class StartupTest : public QObject {
     form.start();
     QCOMPARE(form.windowTitle(), QStringLiteral("Pelorix"));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.page_now(), 4);
+    QCOMPARE(page_now(form), 4);
     QCOMPARE(form.comport, QStringLiteral("1"));
     QCOMPARE(panel_text(form, 1), QStringLiteral("Port Error"));
     QCOMPARE(form.findChild<QLabel*>("Title")->text(), QStringLiteral("Position"));
@@ -36,7 +36,7 @@ class StartupTest : public QObject {
     QCOMPARE(timer->interval(), 1000);
     // The buttons stay usable without a port.
     QTest::mouseClick(form.findChild<QPushButton*>("Command1_1"), Qt::LeftButton);
-    QCOMPARE(form.page_now(), 1);
+    QCOMPARE(page_now(form), 1);
   }
 
   void with_com1_linked_the_port_opens() {
@@ -45,7 +45,7 @@ class StartupTest : public QObject {
     Form1 form(folder.mapping());
     form.start();
     QCOMPARE(panel_text(form, 1), QStringLiteral("COM 1"));
-    QVERIFY(form.is_port_ok());
+    QVERIFY(is_port_ok(form));
   }
 
   void closing_the_window_decodes_no_further_line() {

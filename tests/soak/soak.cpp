@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dialog.h"
-#include "form1.h"
+#include "dialog/dialog.h"
+#include "display/form1.h"
 
 namespace {
 

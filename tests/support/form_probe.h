@@ -9,10 +9,38 @@
 #include <QStringList>
 #include <functional>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "pty_port.h"
+#include "serial/serial_source.h"
 
 namespace pelorix::test {
+
+// What a test may read of the window's private state; the window names this probe its friend.
+struct Form1Probe {
+  static bool port_ok(const Form1& form) { return form.port_ok; }
+  static int current_page(const Form1& form) { return form.current_page; }
+  static int lifetime(const Form1& form, int page) { return form.page_ttl[page]; }
+  static std::string_view pending(const Form1& form) { return form.sentences_.pending(); }
+  static SerialSource* source(const Form1& form) { return form.source_; }
+};
+
+inline bool is_port_ok(const Form1& form) {
+  return Form1Probe::port_ok(form);
+}
+inline int page_now(const Form1& form) {
+  return Form1Probe::current_page(form);
+}
+inline int lifetime(const Form1& form, int page) {
+  return Form1Probe::lifetime(form, page);
+}
+// The characters received and not yet a line.
+inline std::string_view pending_input(const Form1& form) {
+  return Form1Probe::pending(form);
+}
+// The window's serial source, to step its watch on a failed port without waiting.
+inline SerialSource* serial_source(const Form1& form) {
+  return Form1Probe::source(form);
+}
 
 inline QString value_text(const Form1& form, const char* box, int page) {
   auto* edit =

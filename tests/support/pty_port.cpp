@@ -3,9 +3,14 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <stdexcept>
 
 namespace pelorix::test {
@@ -81,6 +86,62 @@ std::string PtyPort::written() const {
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;
+}
+
+namespace {
+
+// Field 7 of /proc/<pid>/stat: the process's controlling terminal, 0 for none.
+long controlling_tty_of(int pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 4 ? fields[4].toLong() : 0;
+}
+
+}  // namespace
+
+ControllingTerminal::ControllingTerminal() {
+  int slave = -1;
+  char name[256] = {};
+  if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  ::close(slave);
+  path_ = QString::fromLocal8Bit(name);
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
+    // A session leader without a terminal that opens one makes it its controlling terminal.
+    setsid();
+    const int fd = ::open(name, O_RDWR);
+    if (fd < 0) _exit(1);
+    dup2(fd, 0);
+    execlp("sleep", "sleep", "300", static_cast<char*>(nullptr));
+    _exit(1);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (controlling_tty_of(child_) == 0) {
+    if (waited.elapsed() > 5000) throw std::runtime_error("the child took no controlling terminal");
+    QThread::msleep(5);
+  }
+}
+
+ControllingTerminal::~ControllingTerminal() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+bool process_holds(const QString& device) {
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (QFile::symLinkTarget(fds.filePath(fd)) == device) return true;
+  }
+  return false;
 }
 
 }  // namespace pelorix::test

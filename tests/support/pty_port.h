@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <string_view>
 
-#include "port_setup.h"
+#include "serial/port_mapping.h"
 
 namespace pelorix::test {
 
@@ -49,5 +49,30 @@ class PtyPort {
   int slave_ = -1;  // kept open so that the master sees no hang-up before the program opens it
   QString slave_path_;
 };
+
+}  // namespace pelorix::test
+
+namespace pelorix::test {
+
+// A pseudo-terminal that is the controlling terminal of a child process in its own session, as a
+// shell's terminal window is. The test process keeps only the master side open.
+class ControllingTerminal {
+ public:
+  ControllingTerminal();
+  ~ControllingTerminal();
+  ControllingTerminal(const ControllingTerminal&) = delete;
+  ControllingTerminal& operator=(const ControllingTerminal&) = delete;
+
+  QString path() const { return path_; }
+  int child() const { return child_; }
+
+ private:
+  int master_ = -1;
+  int child_ = -1;
+  QString path_;
+};
+
+// Whether this process has `device` open (any of its file descriptors names it).
+bool process_holds(const QString& device);
 
 }  // namespace pelorix::test

@@ -11,9 +11,9 @@
 #include <charconv>
 #include <map>
 
-#include "form1.h"
+#include "display/form1.h"
 #include "form_probe.h"
-#include "line_framer.h"
+#include "nmea/line_framer.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -108,7 +108,7 @@ class SimTest : public QObject {
     QVERIFY(sim.waitForFinished(30000));
     QCOMPARE(sim.exitCode(), 0);
     const QByteArray out = sim.readAllStandardOutput();
-    LineFramer framer;
+    nmea::LineFramer framer;
     framer.append(std::string_view(out.constData(), static_cast<std::size_t>(out.size())));
     int lines = 0;
     std::map<std::string, int> types;
@@ -148,7 +148,7 @@ class SimTest : public QObject {
     QVERIFY2(longest_gap >= 2000, qPrintable(QString::number(longest_gap)));
     // Noise breaks some sentences but leaves most of them whole.
     const QByteArray noisy = run({"--noise", "0.002"});
-    LineFramer framer;
+    nmea::LineFramer framer;
     framer.append(std::string_view(noisy.constData(), static_cast<std::size_t>(noisy.size())));
     int good = 0, bad = 0;
     for (; framer.has_line(); framer.consume_line())
@@ -177,7 +177,7 @@ class SimTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.state() == QProcess::NotRunning, 20000);
     QCOMPARE(rig.sim.exitCode(), 0);
     QTest::qWait(100);
-    QVERIFY(form.pending_input().empty());
+    QVERIFY(pending_input(form).empty());
 
     auto states = last_states(trace);
     // The display rounds minutes to 0.01 (1/6000 degree), tenths to 0.05 and angles to 0.5.

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "instrument_face.h"
+#include "display/instrument_face.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

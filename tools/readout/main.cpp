@@ -2,8 +2,8 @@
 //
 //   pelorix-readout [--final] [FILE]
 //
-// Runs the display's own framing and decoder at full speed (no freshness timer) over FILE or
-// standard input. Without --final it prints every read-out write in arrival order, as
+// Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
+// FILE or standard input. Without --final it prints every read-out write in arrival order, as
 // "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end.
 #include <clocale>
 #include <cstdio>
@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "decoder.h"
-#include "format.h"
-#include "line_framer.h"
+#include "display/readout_table.h"
+#include "nmea/format.h"
+#include "nmea/sentence_stream.h"
 
 namespace {
 
-using pelorix::nmea::Box;
+using pelorix::Box;
 
 constexpr const char* usage =
     "usage: pelorix-readout [--final] [FILE]\n"
@@ -52,12 +52,11 @@ class Readout {
       : final_only_(final_only), decimal_point_(std::move(decimal_point)) {}
 
   void feed(std::string_view bytes) {
-    framer_.append(bytes);
-    while (framer_.has_line()) {
-      pelorix::nmea::decode_sentence(framer_.first_line(), decimal_point_, decoded_);
-      record(decoded_);
-      framer_.consume_line();
-    }
+    sentences_.feed(bytes, [this](std::string_view, const pelorix::nmea::Readings& readings) {
+      pelorix::place_readings(readings, decimal_point_, update_);
+      record(update_);
+      return true;
+    });
     flush_if_large();
   }
 
@@ -72,7 +71,7 @@ class Readout {
   }
 
  private:
-  void record(const pelorix::nmea::Decoded& d) {
+  void record(const pelorix::PageUpdate& d) {
     for (int i = 0; i < d.write_count; ++i) {
       const auto& w = d.writes[i];
       if (final_only_) {
@@ -93,8 +92,8 @@ class Readout {
 
   bool final_only_;
   std::string decimal_point_;
-  pelorix::LineFramer framer_;
-  pelorix::nmea::Decoded decoded_;
+  pelorix::nmea::SentenceStream sentences_;
+  pelorix::PageUpdate update_;
   Readouts readouts_;
   std::string out_;
 };

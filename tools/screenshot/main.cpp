@@ -16,8 +16,8 @@
 #include <QThread>
 #include <cstdio>
 
-#include "dialog.h"
-#include "form1.h"
+#include "dialog/dialog.h"
+#include "display/form1.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Line framing: the same stream gives the same lines however the port chops it up.
-#include "line_framer.h"
+#include "nmea/line_framer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using pelorix::LineFramer;
+using pelorix::nmea::LineFramer;
 
 std::vector<std::string> frame(const std::vector<std::string>& chunks) {
   LineFramer framer;

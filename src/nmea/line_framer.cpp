@@ -1,9 +1,9 @@
 // Line framing: each received byte is scanned for CR LF once, not the whole buffer on every read.
-#include "line_framer.h"
+#include "nmea/line_framer.h"
 
 #include <cstring>
 
-namespace pelorix {
+namespace pelorix::nmea {
 
 void LineFramer::append(std::string_view bytes) {
   buffer_.append(bytes.data(), bytes.size());
@@ -69,4 +69,4 @@ void LineFramer::compact() {
   head_ = 0;
 }
 
-}  // namespace pelorix
+}  // namespace pelorix::nmea

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelorix {
+namespace pelorix::nmea {
 
 // Holds the characters received and not yet consumed: zero or more complete lines followed by the
 // start of the next one. Each byte is one character (Latin-1); only CR LF ends a line, a CR or LF
@@ -41,4 +41,4 @@ class LineFramer {
   std::size_t line_end_ = npos;  // index of the CR of the first line's CR LF
 };
 
-}  // namespace pelorix
+}  // namespace pelorix::nmea

@@ -1,0 +1,47 @@
+// Where each measured quantity shows on the instrument: its page, its box, its text, its renewal.
+// Plain C++, so that pelorix-readout and the fuzz targets place read-outs exactly as the window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "nmea/readings.h"
+
+namespace pelorix {
+
+enum class Box : std::uint8_t { upper, lower };  // Text1 and Text2 of a page
+
+// Page indexes as on the instrument: 1 Depth, 2 Wind, 3 Course, 4 Position.
+inline constexpr int depth_page = 1;
+inline constexpr int wind_page = 2;
+inline constexpr int course_page = 3;
+inline constexpr int position_page = 4;
+inline constexpr int page_count = 4;
+
+// Lifetime that a renewal gives a page, in timer ticks.
+inline constexpr int page_lifetime = 10;
+
+struct ReadoutWrite {
+  int page = 0;
+  Box box = Box::upper;
+  std::string text;  // UTF-8
+};
+
+// What one sentence does to the pages, in the order it must be applied: the writes first, then
+// the renewals. Reused from sentence to sentence, its texts keep their capacity, so a stream
+// allocates nothing once the texts have grown to their usual length.
+struct PageUpdate {
+  std::array<ReadoutWrite, nmea::Readings::capacity> writes;
+  int write_count = 0;
+  std::array<int, nmea::Readings::capacity> renewed_pages{};
+  int renewed_count = 0;
+};
+
+// Places the readings: each becomes a write of its read-out text (decimal_point is the user's
+// separator), and the pages they belong to are renewed, each once.
+void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
+                    PageUpdate& out);
+
+}  // namespace pelorix

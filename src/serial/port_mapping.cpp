@@ -1,0 +1,101 @@
+// Port mapping: the only place that knows what a port number means on this system.
+#include "serial/port_mapping.h"
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QtGlobal>
+#include <algorithm>
+
+namespace pelorix {
+
+PortMapping PortMapping::from_environment() {
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+  return PortMapping{config + QStringLiteral("/pelorix/ports"), true};
+}
+
+std::optional<int> port_number(const QString& comport) {
+  // Ports are chosen as digits only; a sign, blanks or a fraction mean a mistyped entry.
+  if (comport.isEmpty() || comport.size() > 5) return std::nullopt;
+  int n = 0;
+  for (QChar c : comport) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    n = n * 10 + (c.unicode() - '0');
+  }
+  if (n < 1 || n > 32767) return std::nullopt;
+  return n;
+}
+
+std::vector<SystemPort> in_port_order(std::vector<SystemPort> ports) {
+  std::sort(ports.begin(), ports.end(), [](const SystemPort& a, const SystemPort& b) {
+    if (a.usb != b.usb) return a.usb;
+    return a.name < b.name;
+  });
+  return ports;
+}
+
+std::optional<QString> nth_port(int n, const std::vector<SystemPort>& ordered) {
+  if (n < 1 || n > static_cast<int>(ordered.size())) return std::nullopt;
+  return ordered[static_cast<std::size_t>(n - 1)].location;
+}
+
+namespace {
+
+std::vector<SystemPort> system_ports() {
+  std::vector<SystemPort> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    const QString name = info.portName();
+    const bool usb = info.hasVendorIdentifier() || name.startsWith(QLatin1String("ttyUSB")) ||
+                     name.startsWith(QLatin1String("ttyACM"));
+    ports.push_back({name, info.systemLocation(), usb});
+  }
+  return in_port_order(std::move(ports));
+}
+
+QString link_path(int n, const PortMapping& mapping) {
+  return mapping.ports_folder + QStringLiteral("/com%1").arg(n);
+}
+
+// Follows a chain of links from `path`, stamping each; stops at the first non-link or a loop.
+std::vector<LinkStamp> stamps_along(const QString& path) {
+  std::vector<LinkStamp> stamps;
+  QString at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    stamps.push_back(
+        {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+         static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)});
+    const QFileInfo link(at);
+    at = QDir(link.absolutePath()).absoluteFilePath(link.symLinkTarget());
+  }
+  return stamps;
+}
+
+}  // namespace
+
+std::vector<LinkStamp> link_stamps(int n, const PortMapping& mapping) {
+  return stamps_along(link_path(n, mapping));
+}
+
+std::optional<PortDevice> port_device(int n, const PortMapping& mapping) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(mapping);
+  return PortDevice{QStringLiteral("COM%1").arg(n), false, {}};
+#else
+  const QFileInfo link(link_path(n, mapping));
+  if (link.isSymLink()) {
+    if (!link.exists()) return std::nullopt;
+    return PortDevice{link.canonicalFilePath(), true, stamps_along(link.absoluteFilePath())};
+  }
+  if (link.exists()) return PortDevice{link.absoluteFilePath(), true, {}};
+  if (!mapping.system_ports) return std::nullopt;
+  const auto location = nth_port(n, system_ports());
+  if (!location) return std::nullopt;
+  return PortDevice{*location, false, {}};
+#endif
+}
+
+}  // namespace pelorix

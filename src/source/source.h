@@ -1,0 +1,32 @@
+// What the instrument reads from: something that delivers bytes and says whether it is delivering.
+#pragma once
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+
+namespace pelorix {
+
+// A source of NMEA 0183 bytes (a serial port; later network sources). The window listens to its
+// two signals and never touches the device, socket or port behind it.
+class Source : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Whether the source is delivering (an open port, a connected socket).
+  virtual bool is_open() const = 0;
+  // Status bar panel 1: a short name such as "COM 1", or "Port Error" while not delivering.
+  virtual QString status_text() const = 0;
+  // The device or address behind the source, for panel 1's hover hint.
+  virtual QString address() const = 0;
+
+ signals:
+  // Bytes as received; the view is valid only during the call.
+  void bytes_received(QByteArrayView bytes);
+  // is_open(), status_text() or address() changed.
+  void state_changed();
+};
+
+}  // namespace pelorix
