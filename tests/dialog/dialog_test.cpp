@@ -118,12 +118,19 @@ class DialogTest : public QObject {
 
   void abbrechen_keeps_the_port_and_the_edited_text() {
     Rig rig;
-    rig.dialog()->Port->setEditText(QStringLiteral("COM7"));
-    QTest::mouseClick(rig.dialog()->CancelButton, Qt::LeftButton);
-    QVERIFY(!rig.dialog()->isVisible());
+    QPointer<Dialog> first = rig.dialog();
+    first->Port->setEditText(QStringLiteral("COM7"));
+    QTest::mouseClick(first->CancelButton, Qt::LeftButton);
+    // A dialog deleted later (deleteLater, close) would be gone only after the posted events:
+    // run them before reopening, so that a destroyed dialog cannot pass for a hidden one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY2(!first.isNull(), "Abbrechen destroyed the dialog instead of hiding it");
+    QVERIFY(!first->isVisible());
     QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
     QVERIFY(is_port_ok(rig.form));
     rig.form.show_port_dialog();
+    QCOMPARE(rig.dialog(), first.data());
     QCOMPARE(rig.dialog()->Port->currentText(), QStringLiteral("COM7"));
   }
 
