@@ -11,6 +11,7 @@
 
 #include "display/instrument_face.h"
 #include "display/page_button.h"
+#include "display/readout_box.h"
 #include "display/status_bar.h"
 #include "nmea/format.h"
 #include "serial/serial_source.h"
@@ -57,15 +58,9 @@ QString placeholder_text() {
 
 QLineEdit* make_value_box(QWidget* parent, const QString& object_name, const QRect& rect,
                           const char* caption) {
-  auto* box = new QLineEdit(placeholder_text(), parent);
+  auto* box = new ReadoutBox(placeholder_text(), parent);
   box->setObjectName(object_name);
   box->setGeometry(rect);
-  box->setReadOnly(true);
-  box->setFrame(false);
-  box->setAlignment(Qt::AlignCenter);
-  box->setFont(readout_font());
-  box->setFocusPolicy(Qt::NoFocus);
-  box->setContextMenuPolicy(Qt::NoContextMenu);
   box->setAccessibleName(QString::fromUtf8(caption));
   return box;
 }

@@ -1,0 +1,34 @@
+// A value box: one large read-out that always shows its whole text and takes no selection.
+#pragma once
+
+#include <QLineEdit>
+
+namespace pelorix {
+
+// Drawn in the face's read-out font. Where that font is missing, the one the system puts in its
+// place may be wider: then the box draws a text that would not fit in a smaller size of the same
+// font, just small enough to fit, and returns to the face's size as soon as a text fits again.
+// The user cannot select, focus or edit the text; the box stays a line edit so that assistive
+// tools read it as a text value.
+class ReadoutBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  ReadoutBox(const QString& text, QWidget* parent);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void fit_font();
+  bool fits(const QFont& font) const;
+  QRect text_rect() const;
+
+  const QFont face_font_;
+};
+
+}  // namespace pelorix
