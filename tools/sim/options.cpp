@@ -29,8 +29,9 @@ What is sent:
   --start LAT,LON  where the boat starts, in degrees (default: 54.0811,11.1232)
   --course DEG     its course over ground at the start (default: 231.8)
   --speed KN       its speed over ground at the start (default: 6.4)
-  --replay FILE    send FILE's bytes as they are instead of the boat (it warns when FILE has no
-                   CR LF line ends: Pelorix would show nothing of it)
+  --replay FILE    send FILE's bytes as they are instead of the boat; a directory, a missing or
+                   an empty FILE is refused, and a FILE without CR LF line ends (of which
+                   Pelorix shows nothing) is reported
   --loop           with --replay: start again at the end, until stopped or --count passes
   --count N        stop after N sentences (or N passes of a replay)
 
@@ -38,7 +39,8 @@ Pace:
   --baud N         pace the bytes like a serial line of N baud, 10 bits a byte (default: 4800);
                    with --device, N must be a rate the system can set (50 to 4000000, such as
                    4800, 9600, 38400, 115200)
-  --fast           send as fast as the receiver takes it
+  --fast           send as fast as the receiver takes it (the boat's clock still runs by the
+                   bytes at --baud)
 
 Faults:
   --noise RATE     per byte, with this probability: corrupt it, drop a CR or LF, or insert
@@ -53,7 +55,7 @@ not go with --replay.
 
 It stops on SIGINT, SIGTERM or SIGHUP, after --count, at the end of a replay without --loop, or
 on an error, and removes its link whichever way it stops (a SIGKILL aside). Exit status: 0 done,
-1 failed while running, 2 a request it cannot carry out (given before anything is created).
+1 failed while running, 2 a request it cannot carry out, refused before anything is created.
 )";
 
 namespace {
