@@ -1,7 +1,11 @@
-// pelorix-sim against Pelorix: checksums, decoded values against the boat's own state, replay,
-// and its link's lifetime.
+// pelorix-sim against Pelorix and against its own trace: checksums, sentence fields and decoded
+// values against the boat's own state, pacing, replay, its link's lifetime, and what it refuses.
 #include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,7 +13,10 @@
 #include <QTest>
 
 #include <charconv>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "display/form1.h"
 #include "form_probe.h"
@@ -20,25 +27,64 @@ using namespace pelorix::test;
 
 namespace {
 
-// A private XDG_CONFIG_HOME, so the simulator and the window share a temporary ports folder.
+// How a finished run of the simulator ended.
+struct Finished {
+  bool in_time = false;
+  int exit_code = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+// The simulator with a private XDG_CONFIG_HOME (and HOME), so that it and the window share a
+// temporary ports folder and nothing reaches the user's own.
 struct SimRig {
   QTemporaryDir config;
   QProcess sim;
   QString ports() const { return config.path() + QStringLiteral("/pelorix/ports"); }
   QString link(int n = 1) const { return ports() + QStringLiteral("/com%1").arg(n); }
+  // What the simulator left in the config folder.
+  QStringList created() const {
+    return QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+  }
 
   void start(const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("HOME"), config.path());
     sim.setProcessEnvironment(env);
     sim.start(QStringLiteral(PELORIX_SIM), arguments);
     QVERIFY(sim.waitForStarted());
+  }
+  // Runs to the end; a run that is not done in time is killed and reported as such.
+  Finished run(const QStringList& arguments, int timeout_ms = 30000) {
+    start(arguments);
+    Finished f;
+    f.in_time = sim.waitForFinished(timeout_ms);
+    if (!f.in_time) {
+      sim.kill();
+      sim.waitForFinished();
+    }
+    f.exit_code = sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1;
+    f.out = sim.readAllStandardOutput();
+    f.err = sim.readAllStandardError();
+    return f;
   }
   ~SimRig() {
     if (sim.state() != QProcess::NotRunning) {
       sim.kill();
       sim.waitForFinished();
     }
+  }
+};
+
+// A file the test makes, outside the simulator's config folder.
+struct Files {
+  QTemporaryDir dir;
+  QString write(const QString& name, const QByteArray& bytes) const {
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
   }
 };
 
@@ -55,25 +101,42 @@ bool checksum_ok(std::string_view line) {
   return result.ec == std::errc() && result.ptr == hex.data() + hex.size() && stated == sum;
 }
 
-// The boat's exact state when the last sentence of each type was sent, from --trace.
-std::map<QString, std::map<QString, double>> last_states(const QString& trace_path) {
+using State = std::map<QString, double>;
+
+// One line of --trace: the boat's exact state, then the sentence sent in that state.
+struct TraceLine {
+  State state;
+  QByteArray sentence;
+};
+
+std::vector<TraceLine> read_trace(const QString& trace_path) {
   QFile file(trace_path);
   file.open(QIODevice::ReadOnly);
-  std::map<QString, std::map<QString, double>> states;
+  std::vector<TraceLine> lines;
   static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
   for (const QByteArray& raw : file.readAll().split('\n')) {
-    const QString line = QString::fromLatin1(raw);
-    const qsizetype dollar = line.indexOf(QLatin1Char('$'));
+    const qsizetype dollar = raw.indexOf('$');
     if (dollar < 0) continue;
-    std::map<QString, double> values;
-    for (auto it = pair.globalMatch(line.left(dollar)); it.hasNext();) {
+    TraceLine line{{{QStringLiteral("time"), raw.left(raw.indexOf(' ')).toDouble()}},
+                   raw.mid(dollar)};
+    for (auto it = pair.globalMatch(QString::fromLatin1(raw.left(dollar))); it.hasNext();) {
       const auto m = it.next();
-      values[m.captured(1)] = m.captured(2).toDouble();
+      line.state[m.captured(1)] = m.captured(2).toDouble();
     }
-    const QString type = line.mid(dollar + 3, 3);
-    states[type] = values;
-    if (QStringList{"GLL", "GGA", "RMC", "RMA"}.contains(type))
-      states[QStringLiteral("position")] = values;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The boat's exact state when the last sentence of each type was sent, with "position" for the
+// last of GLL, GGA, RMC and RMA and "course" for the last of RMC and RMA.
+std::map<QString, State> last_states(const QString& trace_path) {
+  std::map<QString, State> states;
+  for (const TraceLine& line : read_trace(trace_path)) {
+    const QString type = QString::fromLatin1(line.sentence.mid(3, 3));
+    states[type] = line.state;
+    if (QStringList{"GLL", "GGA", "RMC", "RMA"}.contains(type)) states["position"] = line.state;
+    if (QStringList{"RMC", "RMA"}.contains(type)) states["course"] = line.state;
   }
   return states;
 }
@@ -94,6 +157,169 @@ double leading_number(const QString& text) {
   return m.hasMatch() ? m.captured(0).toDouble() : 1e9;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A sentence's fields against the state its trace line gives.
+
+using Fields = QList<QByteArray>;  // [0] the address, [1] the first field, as numbered in NMEA
+using Quantity = std::function<double(const State&)>;
+using Rule = std::function<bool(const Fields&, const State&)>;
+
+Quantity of(const char* name, double factor = 1) {
+  return [=](const State& s) { return s.at(QLatin1String(name)) * factor; };
+}
+
+double angle_between(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 360);
+  return std::min(d, 360 - d);
+}
+
+// A value printed with one decimal: within half a tenth (and the trace's own rounding).
+Rule tenths(int field, Quantity q) {
+  return [=](const Fields& f, const State& s) {
+    bool ok = false;
+    const double value = f.value(field).toDouble(&ok);
+    return ok && std::abs(value - q(s)) <= 0.05 + 1e-5;
+  };
+}
+
+Rule angle_tenths(int field, Quantity q) {
+  return [=](const Fields& f, const State& s) {
+    bool ok = false;
+    const double value = f.value(field).toDouble(&ok);
+    return ok && angle_between(value, q(s)) <= 0.05 + 1e-5;
+  };
+}
+
+// ddmm.mmmm,N or dddmm.mmmm,E at `field` and `field + 1`, to a ten-thousandth of a minute.
+Rule position(int field, int degree_digits, const char* name, char negative) {
+  return [=](const Fields& f, const State& s) {
+    const QByteArray text = f.value(field);
+    const double magnitude =
+        text.left(degree_digits).toDouble() + text.mid(degree_digits).toDouble() / 60;
+    const double value = f.value(field + 1) == QByteArray(1, negative) ? -magnitude : magnitude;
+    return text.size() == degree_digits + 7 &&
+           angle_between(value, s.at(QLatin1String(name))) <= 0.00005 / 60 + 1e-8;
+  };
+}
+
+// hhmmss.00 of a run that starts at 10:00:00.
+Rule time_of_day(int field) {
+  return [=](const Fields& f, const State& s) {
+    const QByteArray t = f.value(field);
+    const double seconds =
+        t.left(2).toInt() * 3600 + t.mid(2, 2).toInt() * 60 + t.mid(4, 2).toInt() - 10 * 3600;
+    return t.size() == 9 && seconds <= s.at("time") + 0.0005 && s.at("time") - 0.0005 < seconds + 1;
+  };
+}
+
+Rule text(int field, const char* expected) {
+  return [=](const Fields& f, const State&) { return f.value(field) == expected; };
+}
+
+// L for wind from port, R from starboard (either when the angle rounds to zero).
+Rule wind_side(int field) {
+  return [=](const Fields& f, const State& s) {
+    const double awa = s.at("awa");
+    if (std::abs(awa) < 0.05) return f.value(field) == "L" || f.value(field) == "R";
+    return f.value(field) == (awa < 0 ? "L" : "R");
+  };
+}
+
+constexpr double variation = 2.1;  // east, as the RMC's field 10 states it
+constexpr double feet = 0.3048, fathom = 1.8288, knot_in_ms = 0.514444, knot_in_kmh = 1.852;
+
+const std::map<QByteArray, std::vector<std::pair<const char*, Rule>>> field_rules = {
+    {"GPRMC",
+     {{"1 time", time_of_day(1)},
+      {"2 status", text(2, "A")},
+      {"3-4 latitude", position(3, 2, "lat", 'S')},
+      {"5-6 longitude", position(5, 3, "lon", 'W')},
+      {"7 speed over ground", tenths(7, of("sog"))},
+      {"8 course over ground", angle_tenths(8, of("cog"))},
+      {"10 variation", text(10, "2.1")}}},
+    {"GPRMA",
+     {{"1 status", text(1, "A")},
+      {"2-3 latitude", position(2, 2, "lat", 'S')},
+      {"4-5 longitude", position(4, 3, "lon", 'W')},
+      {"8 speed over ground", tenths(8, of("sog"))},
+      {"9 course over ground", angle_tenths(9, of("cog"))}}},
+    {"GPGLL",
+     {{"1-2 latitude", position(1, 2, "lat", 'S')},
+      {"3-4 longitude", position(3, 3, "lon", 'W')},
+      {"5 time", time_of_day(5)},
+      {"6 status", text(6, "A")}}},
+    {"GPGGA",
+     {{"1 time", time_of_day(1)},
+      {"2-3 latitude", position(2, 2, "lat", 'S')},
+      {"4-5 longitude", position(4, 3, "lon", 'W')},
+      {"6 quality: a fix", text(6, "1")}}},
+    {"SDDBT",
+     {{"1 depth in feet", tenths(1, of("depth", 1 / feet))},
+      {"3 depth in metres", tenths(3, of("depth"))},
+      {"5 depth in fathoms", tenths(5, of("depth", 1 / fathom))}}},
+    {"IIMTW", {{"1 water temperature", tenths(1, of("temp"))}}},
+    {"IIVWR",
+     {{"1 apparent wind angle", tenths(1, [](const State& s) { return std::abs(s.at("awa")); })},
+      {"2 side", wind_side(2)},
+      {"3 knots", tenths(3, of("aws"))},
+      {"5 m/s", tenths(5, of("aws", knot_in_ms))},
+      {"7 km/h", tenths(7, of("aws", knot_in_kmh))}}},
+    {"IIMWV",
+     {{"1 angle from the bow", angle_tenths(1, of("awa"))},
+      {"2 relative", text(2, "R")},
+      {"3 speed", tenths(3, of("aws"))}}},
+    {"GPVTG",
+     {{"1 course true", angle_tenths(1, of("cog"))},
+      {"3 course magnetic",
+       angle_tenths(3, [](const State& s) { return s.at("cog") - variation; })},
+      {"5 knots", tenths(5, of("sog"))},
+      {"7 km/h", tenths(7, of("sog", knot_in_kmh))}}},
+    {"IIHDG", {{"1 heading", angle_tenths(1, of("hdg"))}}},
+    {"IIVHW", {{"3 heading magnetic", angle_tenths(3, of("hdg"))}}},
+};
+
+// The sentences and the bytes of a run's standard output, one per CR LF line.
+QList<QByteArray> crlf_lines(const QByteArray& out) {
+  QList<QByteArray> lines = out.split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  for (QByteArray& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+  }
+  return lines;
+}
+
+termios line_settings(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return t;
+}
+
+int line_speed(int fd) {
+  const termios t = line_settings(fd);
+  return static_cast<int>(cfgetospeed(&t));
+}
+
+// A pseudo-terminal pair that stands in for a serial device given with --device.
+struct NullModem {
+  int master = -1;
+  int slave = -1;
+  QString path;
+  NullModem() {
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+    path = QString::fromLocal8Bit(name);
+    termios t = line_settings(slave);
+    cfsetospeed(&t, B1200);
+    cfsetispeed(&t, B1200);
+    tcsetattr(slave, TCSANOW, &t);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  }
+  ~NullModem() {
+    ::close(slave);
+    ::close(master);
+  }
+};
+
 }  // namespace
 
 class SimTest : public QObject {
@@ -101,15 +327,12 @@ class SimTest : public QObject {
 
  private slots:
   void every_line_carries_a_correct_checksum() {
-    QProcess sim;
-    sim.start(QStringLiteral(PELORIX_SIM),
-              {"--stdout", "--fast", "--count", "3000", "--seed", "11", "--start", "-0.01,179.99",
-               "--course", "135", "--speed", "30"});
-    QVERIFY(sim.waitForFinished(30000));
-    QCOMPARE(sim.exitCode(), 0);
-    const QByteArray out = sim.readAllStandardOutput();
+    SimRig rig;
+    const Finished run = rig.run({"--stdout", "--fast", "--count", "3000", "--seed", "11",
+                                  "--start", "-0.01,179.99", "--course", "135", "--speed", "30"});
+    QCOMPARE(run.exit_code, 0);
     nmea::LineFramer framer;
-    framer.append(std::string_view(out.constData(), static_cast<std::size_t>(out.size())));
+    framer.append(std::string_view(run.out.constData(), static_cast<std::size_t>(run.out.size())));
     int lines = 0;
     std::map<std::string, int> types;
     for (; framer.has_line(); framer.consume_line(), ++lines) {
@@ -124,13 +347,44 @@ class SimTest : public QObject {
     }
   }
 
+  // Every field of every sentence against the state the trace gives for it, so that a speed in
+  // the course's place, a wrong hemisphere or a unit mixed up shows. Started near 0°, 180° so
+  // that all four hemispheres occur; with seed 1 the wind also comes round to port.
+  void each_field_says_what_the_trace_says() {
+    SimRig rig;
+    const QString trace = rig.config.filePath(QStringLiteral("trace.txt"));
+    const Finished run =
+        rig.run({"--stdout", "--fast", "--count", "3000", "--seed", "1", "--start", "0.005,179.995",
+                 "--course", "135", "--speed", "40", "--trace", trace});
+    QCOMPARE(run.exit_code, 0);
+    const std::vector<TraceLine> traced = read_trace(trace);
+    const QList<QByteArray> sent = crlf_lines(run.out);
+    QCOMPARE(traced.size(), static_cast<std::size_t>(sent.size()));
+    std::map<QByteArray, int> checked;
+    std::set<QByteArray> hemispheres_and_sides;
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+      const QByteArray& sentence = traced[i].sentence;
+      QCOMPARE(sentence, sent[static_cast<qsizetype>(i)]);  // the trace is of what was sent
+      const Fields fields = sentence.mid(1, sentence.indexOf('*') - 1).split(',');
+      const auto rules = field_rules.find(fields[0]);
+      QVERIFY2(rules != field_rules.end(), sentence.constData());
+      for (const auto& [legend, holds] : rules->second) {
+        QVERIFY2(holds(fields, traced[i].state),
+                 qPrintable(QStringLiteral("%1: %2").arg(legend, QString::fromLatin1(sentence))));
+      }
+      ++checked[fields[0]];
+      if (fields[0] == "GPGLL") hemispheres_and_sides.insert({fields[2], fields[4]});
+      if (fields[0] == "IIVWR") hemispheres_and_sides.insert(fields[2]);
+    }
+    QCOMPARE(checked.size(), field_rules.size());
+    QVERIFY(hemispheres_and_sides == (std::set<QByteArray>{"N", "S", "E", "W", "L", "R"}));
+  }
+
   void faults_come_as_asked() {
     const auto run = [](const QStringList& options) {
-      QProcess sim;
-      sim.start(QStringLiteral(PELORIX_SIM),
-                QStringList{"--stdout", "--fast", "--count", "2000", "--seed", "5"} + options);
-      sim.waitForFinished(30000);
-      return sim.readAllStandardOutput();
+      SimRig rig;
+      return rig.run(QStringList{"--stdout", "--fast", "--count", "2000", "--seed", "5"} + options)
+          .out;
     };
     // Without a fix, every position sentence has empty position fields.
     for (const QByteArray& line : run({"--no-fix"}).split('\n')) {
@@ -155,6 +409,68 @@ class SimTest : public QObject {
       ++(checksum_ok(framer.first_line()) ? good : bad);
     QVERIFY(bad > 0);
     QVERIFY(good > 10 * bad);
+  }
+
+  // A real run at 4800 baud: a byte is 10 bits on the line (start, 8 data, stop), so 480 bytes a
+  // second. Pacing keeps to deadlines from the start, so a run can only take longer than the
+  // line would, never shorter; a busy machine adds start-up time, which the lower bound allows
+  // for on a 5 s run. Counting 8 bits a byte (600 bytes/s) or 12 (400) cannot pass.
+  void paces_the_bytes_at_ten_bits_a_byte() {
+    SimRig rig;
+    QElapsedTimer clock;
+    clock.start();
+    const Finished run = rig.run({"--stdout", "--count", "60", "--baud", "4800"});
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    QCOMPARE(run.exit_code, 0);
+    const double ratio = (static_cast<double>(run.out.size()) / seconds) / 480.0;
+    QVERIFY2(ratio >= 0.88 && ratio <= 1.02,
+             qPrintable(QStringLiteral("%1 bytes in %2 s: %3 of 480 bytes/s")
+                            .arg(run.out.size())
+                            .arg(seconds)
+                            .arg(ratio)));
+  }
+
+  // The boat moves with its own clock, the line time: how many sentences that time is cut into
+  // must not change how far the depth wanders. A bottom that drifts like the model's (a few
+  // tenths of a metre a minute) stays within 3 m of the start over a minute at any rate, and
+  // still moves.
+  void depth_moves_with_time_not_with_the_sentence_rate_data() {
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("count");  // enough sentences for a minute of line time
+    QTest::newRow("4800 baud") << "4800"
+                               << "1"
+                               << "800";
+    QTest::newRow("38400 baud") << "38400"
+                                << "3"
+                                << "6000";
+    QTest::newRow("115200 baud") << "115200"
+                                 << "1"
+                                 << "18000";
+    QTest::newRow("115200 baud, another seed") << "115200"
+                                               << "2"
+                                               << "18000";
+  }
+  void depth_moves_with_time_not_with_the_sentence_rate() {
+    QFETCH(QString, baud);
+    QFETCH(QString, seed);
+    QFETCH(QString, count);
+    SimRig rig;
+    const QString trace = rig.config.filePath(QStringLiteral("trace.txt"));
+    const Finished run = rig.run(
+        {"--stdout", "--fast", "--baud", baud, "--seed", seed, "--count", count, "--trace", trace});
+    QCOMPARE(run.exit_code, 0);
+    double low = 1e9, high = -1e9, last_time = 0;
+    for (const TraceLine& line : read_trace(trace)) {
+      if (line.state.at("time") > 60) break;
+      low = std::min(low, line.state.at("depth"));
+      high = std::max(high, line.state.at("depth"));
+      last_time = line.state.at("time");
+    }
+    QVERIFY2(last_time > 59, qPrintable(QString::number(last_time)));
+    QVERIFY2(low > 12.3 - 3 && high < 12.3 + 3,
+             qPrintable(QStringLiteral("depth from %1 to %2 m").arg(low).arg(high)));
+    QVERIFY(high - low > 0.1);
   }
 
   void pelorix_shows_the_boat_as_the_simulator_knows_it_data() {
@@ -201,6 +517,14 @@ class SimTest : public QObject {
                      std::abs(awa)) <= 0.6);
     QVERIFY(std::abs(leading_number(value_text(form, "Text2", 2)) - states["VWR"]["aws"]) <= 0.1);
     QVERIFY(std::abs(leading_number(value_text(form, "Text2", 1)) - states["MTW"]["temp"]) <= 0.1);
+    const QString course = value_text(form, "Text1", 3);
+    const QString speed = value_text(form, "Text2", 3);
+    QVERIFY2(course.endsWith(QStringLiteral("°")) &&
+                 angle_between(leading_number(course), states["course"]["cog"]) <= 0.051,
+             qPrintable(course));
+    QVERIFY2(speed.endsWith(QLatin1String(" Kn")) &&
+                 std::abs(leading_number(speed) - states["course"]["sog"]) <= 0.051,
+             qPrintable(speed));
   }
 
   void replay_puts_exactly_the_files_bytes_on_the_port() {
@@ -225,36 +549,187 @@ class SimTest : public QObject {
     QVERIFY(!QFileInfo::exists(rig.link()) && !QFileInfo(rig.link()).isSymLink());
   }
 
-  void sigterm_removes_the_link() {
+  void replay_sends_as_many_passes_as_asked_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("passes");
+    QTest::newRow("one pass by default") << QStringList{} << 1;
+    QTest::newRow("--count 3: three passes") << QStringList{"--count", "3"} << 3;
+    QTest::newRow("--loop --count 2: two passes") << QStringList{"--loop", "--count", "2"} << 2;
+  }
+  void replay_sends_as_many_passes_as_asked() {
+    QFETCH(QStringList, options);
+    QFETCH(int, passes);
+    Files files;
+    const QByteArray log = "$IIMTW,14.5,C*15\r\n$SDDBT,40.3,f,12.3,M,6.7,F*00\r\n";
+    SimRig rig;
+    const Finished run =
+        rig.run(QStringList{"--stdout", "--fast", "--replay", files.write("log", log)} + options);
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out, log.repeated(passes));
+  }
+
+  // Pelorix frames lines by CR LF alone: a log of LF (or CR) lines would show nothing, so the
+  // simulator says so when it starts, and still sends the bytes as they are.
+  void warns_of_a_replay_without_cr_lf_line_ends_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("warning");  // empty: none
+    QTest::newRow("LF alone, as cat > log writes on Linux")
+        << QByteArray("$IIMTW,14.5,C*15\n$IIMTW,14.6,C*16\n$IIMTW,14.7,C*17\n")
+        << QByteArray("no CR LF line ends (3 lines end in LF alone, 0 in CR alone)");
+    QTest::newRow("CR alone") << QByteArray("$IIMTW,14.5,C*15\r$IIMTW,14.6,C*16\r")
+                              << QByteArray(
+                                     "no CR LF line ends (0 lines end in LF alone, 2 in "
+                                     "CR alone)");
+    QTest::newRow("no line end at all") << QByteArray("$IIMTW,14.5,C*15")
+                                        << QByteArray(
+                                               "no CR LF line ends (0 lines end in LF "
+                                               "alone, 0 in CR alone)");
+    QTest::newRow("CR LF: no warning")
+        << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\n") << QByteArray();
+  }
+  void warns_of_a_replay_without_cr_lf_line_ends() {
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, warning);
+    Files files;
+    SimRig rig;
+    const Finished run =
+        rig.run({"--stdout", "--fast", "--replay", files.write(QStringLiteral("log"), log)});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out, log);
+    if (warning.isEmpty()) {
+      QVERIFY2(run.err.isEmpty(), run.err.constData());
+    } else {
+      QVERIFY2(run.err.contains(warning) && run.err.contains(files.dir.filePath("log").toUtf8()),
+               run.err.constData());
+    }
+  }
+
+  // A request that cannot be carried out is refused with status 2 before anything is made: no
+  // ports folder, no link, no trace, and no run that spins on an empty file.
+  void refuses_a_replay_it_cannot_send_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("a directory") << QStringList{"--replay", "<files>/"} << QByteArray("directory");
+    QTest::newRow("a missing file")
+        << QStringList{"--replay", "<files>/nonexistent"} << QByteArray("No such file");
+    QTest::newRow("an empty file")
+        << QStringList{"--replay", "<files>/empty"} << QByteArray("empty");
+    QTest::newRow("an empty file, looped")
+        << QStringList{"--replay", "<files>/empty", "--loop"} << QByteArray("empty");
+    QTest::newRow("--trace: a replay has no boat to trace")
+        << QStringList{"--replay", "<files>/log", "--trace", "<config>/trace.txt"}
+        << QByteArray("--trace");
+    QTest::newRow("--dropout: a replay has no sentence types of its own")
+        << QStringList{"--replay", "<files>/log", "--dropout", "5"} << QByteArray("--dropout");
+  }
+  void refuses_a_replay_it_cannot_send() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, said);
+    Files files;
+    files.write(QStringLiteral("empty"), {});
+    files.write(QStringLiteral("log"), "$IIMTW,14.5,C*15\r\n");
+    SimRig rig;
+    options.replaceInStrings(QStringLiteral("<files>"), files.dir.path());
+    options.replaceInStrings(QStringLiteral("<config>"), rig.config.path());
+    const Finished run = rig.run(QStringList{"--port", "1"} + options, 5000);
+    QVERIFY2(run.in_time, "still running");
+    QCOMPARE(run.exit_code, 2);
+    QVERIFY2(run.err.contains(said), run.err.constData());
+    QCOMPARE(rig.created(), QStringList());
+  }
+
+  // The link goes however the run ends, so that no later pseudo-terminal that gets the same
+  // number is taken for the simulator's.
+  void stop_signals_remove_the_link_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP: the terminal that started it closed") << int(SIGHUP);
+  }
+  void stop_signals_remove_the_link() {
+    QFETCH(int, signal);
     SimRig rig;
     rig.start({"--port", "3"});
     QTRY_VERIFY(QFileInfo(rig.link(3)).isSymLink());
-    rig.sim.terminate();
+    ::kill(static_cast<pid_t>(rig.sim.processId()), signal);
     QVERIFY(rig.sim.waitForFinished(5000));
     QCOMPARE(rig.sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(rig.sim.exitCode(), 0);
     QVERIFY(!QFileInfo(rig.link(3)).isSymLink());
   }
 
-  void refuses_a_link_that_is_not_its_own_and_bad_arguments() {
+  void an_error_while_running_removes_the_link() {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    SimRig rig;
+    const Finished run =
+        rig.run({"--port", "1", "--fast", "--count", "500", "--trace", "/dev/full"});
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.err.contains("sending on") && run.err.contains("cannot write the trace"),
+             run.err.constData());
+    QVERIFY(!QFileInfo(rig.link()).isSymLink());
+  }
+
+  // On a serial device the line is set to the rate asked for, not to a default.
+  void sets_the_asked_rate_on_a_device_data() {
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("4800") << "4800" << int(B4800);
+    QTest::newRow("9600") << "9600" << int(B9600);
+    QTest::newRow("38400") << "38400" << int(B38400);
+    QTest::newRow("230400") << "230400" << int(B230400);
+    QTest::newRow("921600") << "921600" << int(B921600);
+  }
+  void sets_the_asked_rate_on_a_device() {
+    QFETCH(QString, baud);
+    QFETCH(int, speed);
+    NullModem modem;
+    QVERIFY(!modem.path.isEmpty());
+    SimRig rig;
+    const Finished run =
+        rig.run({"--device", modem.path, "--baud", baud, "--fast", "--count", "3"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(line_speed(modem.slave), speed);
+    char buffer[4096];
+    const ssize_t n = ::read(modem.master, buffer, sizeof buffer);
+    QVERIFY(n > 0 && QByteArray(buffer, n).startsWith("$GPRMC"));
+  }
+
+  void refuses_bad_arguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("COM0") << QStringList{"--port", "0"} << QByteArray("--port");
+    QTest::newRow("a word for a rate") << QStringList{"--baud", "fast"} << QByteArray("--baud");
+    QTest::newRow("a probability above 1") << QStringList{"--noise", "2"} << QByteArray("--noise");
+    QTest::newRow("--loop without --replay") << QStringList{"--loop"} << QByteArray("--replay");
+    QTest::newRow("two targets") << QStringList{"--port", "1", "--stdout"}
+                                 << QByteArray("choose one");
+    QTest::newRow("an unknown option") << QStringList{"--what"} << QByteArray("--what");
+    QTest::newRow("a rate a serial line cannot be set to")
+        << QStringList{"--device", "<modem>", "--baud", "12345"} << QByteArray("12345");
+    QTest::newRow("not a serial line")
+        << QStringList{"--device", "/dev/null"} << QByteArray("not a serial line");
+  }
+  void refuses_bad_arguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, said);
+    NullModem modem;
+    arguments.replaceInStrings(QStringLiteral("<modem>"), modem.path);
+    SimRig rig;
+    const Finished run = rig.run(arguments, 5000);
+    QCOMPARE(run.exit_code, 2);
+    QVERIFY2(run.err.contains(said), run.err.constData());
+    QCOMPARE(rig.created(), QStringList());
+    QCOMPARE(line_speed(modem.slave), int(B1200));
+  }
+
+  void refuses_a_link_that_is_not_its_own() {
     SimRig rig;
     QDir().mkpath(rig.ports());
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), rig.link()));
-    rig.start({"--port", "1"});
-    QVERIFY(rig.sim.waitForFinished(5000));
-    QCOMPARE(rig.sim.exitCode(), 1);
-    QVERIFY(rig.sim.readAllStandardError().contains("--force"));
+    const Finished run = rig.run({"--port", "1"}, 5000);
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY(run.err.contains("--force"));
     QCOMPARE(QFileInfo(rig.link()).symLinkTarget(), QStringLiteral("/dev/null"));
-
-    for (const QStringList& bad :
-         {QStringList{"--port", "0"}, QStringList{"--baud", "fast"}, QStringList{"--noise", "2"},
-          QStringList{"--loop"}, QStringList{"--what"}}) {
-      QProcess sim;
-      sim.start(QStringLiteral(PELORIX_SIM), bad);
-      QVERIFY(sim.waitForFinished(5000));
-      QCOMPARE(sim.exitCode(), 2);
-      QVERIFY(!sim.readAllStandardError().isEmpty());
-    }
   }
 };
 

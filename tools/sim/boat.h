@@ -1,9 +1,8 @@
-// The simulated boat and the sentences a Seatalk-to-NMEA interface would send about it.
+// The simulated boat: where it is and what its instruments would measure, moving on in time.
 #pragma once
 
 #include <cstdint>
 #include <random>
-#include <string>
 
 namespace pelorix::sim {
 
@@ -20,35 +19,24 @@ struct BoatState {
   double time_s = 0;                // seconds since the start of the run
 };
 
-struct BoatOptions {
-  std::uint64_t seed = 1;
-  bool no_fix = false;
-};
-
 class Boat {
  public:
-  explicit Boat(const BoatOptions& options, const BoatState& start = {});
+  Boat(std::uint64_t seed, const BoatState& start);
 
   // Moves the boat on by dt seconds: along its course at its speed, with the depth, the wind and
-  // the water changing smoothly.
+  // the water changing smoothly. Only the time passed counts, not how it is cut into steps: the
+  // same span in one step or in a thousand gives the same kind of change.
   void advance(double dt);
   const BoatState& state() const { return state_; }
 
-  // One sentence with its checksum and CR LF. `type` is one of GLL GGA RMC RMA DBT MTW VWR MWV
-  // VTG HDG VHW.
-  std::string sentence(const std::string& type) const;
-
  private:
+  void sail(double dt);
   double drift(double value, double rate, double low, double high, double dt);
 
-  BoatOptions options_;
   BoatState state_;
   std::mt19937_64 random_;
-  double depth_phase_ = 0;
+  double bottom_;  // the depth without the ridges on the seabed
 };
-
-// "$" + body + "*hh\r\n", hh the XOR of the body's bytes.
-std::string with_checksum(const std::string& body);
 
 // Puts a longitude back into -180..180 and a latitude into -90..90 (crossing a pole turns the
 // boat around and moves it by 180 degrees of longitude).
