@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "nmea/format.h"
+#include "nmea/units.h"
 
 namespace pelorix {
 
@@ -13,31 +14,39 @@ using nmea::Quantity;
 using nmea::Reading;
 using nmea::Unit;
 
-using Recipe = void (*)(std::string& out, const Reading& r, std::string_view dp);
+using nmea::UnitChoice;
 
-void latitude_text(std::string& out, const Reading& r, std::string_view dp) {
+// A recipe turns a reading into its read-out text in the user's units.
+using Recipe = void (*)(std::string& out, const Reading& r, const UnitChoice& units,
+                        std::string_view dp);
+
+void latitude_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_position_text(out, r.degrees, "00", r.value, r.letter, dp);
 }
-void longitude_text(std::string& out, const Reading& r, std::string_view dp) {
+void longitude_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_position_text(out, r.degrees, "000", r.value, r.letter, dp);
 }
-void depth_text(std::string& out, const Reading& r, std::string_view dp) {
-  if (r.unit == Unit::feet) {
-    nmea::append_depth_feet_text(out, r.value, dp);
+void depth_text(std::string& out, const Reading& r, const UnitChoice& units, std::string_view dp) {
+  if (units.depth == nmea::DepthUnit::as_sent) {
+    nmea::append_depth_text(out, r.value, r.unit, dp);
   } else {
-    nmea::append_depth_metres_text(out, r.value, dp);
+    const Unit unit = nmea::depth_unit(units.depth);
+    nmea::append_depth_text(out, nmea::depth_in(r, unit), unit, dp);
   }
 }
-void water_temperature_text(std::string& out, const Reading& r, std::string_view dp) {
-  nmea::append_water_temperature_text(out, r.value, r.letter, dp);
+void water_temperature_text(std::string& out, const Reading& r, const UnitChoice& units,
+                            std::string_view dp) {
+  const nmea::Temperature t = nmea::temperature_in(r.value, r.letter, units.temperature);
+  nmea::append_water_temperature_text(out, t.value, t.letter, dp);
 }
-void wind_angle_text(std::string& out, const Reading& r, std::string_view dp) {
+void wind_angle_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_wind_angle_text(out, r.value, r.letter, dp);
 }
-void speed_text(std::string& out, const Reading& r, std::string_view dp) {
-  nmea::append_speed_text(out, r.value, dp);
+void speed_text(std::string& out, const Reading& r, const UnitChoice& units, std::string_view dp) {
+  const Unit unit = nmea::speed_unit(units.speed);
+  nmea::append_speed_text(out, nmea::speed_in(r.value, unit), unit, dp);
 }
-void course_text(std::string& out, const Reading& r, std::string_view dp) {
+void course_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_course_text(out, r.value, dp);
 }
 
@@ -80,7 +89,7 @@ void renew(PageUpdate& out, int page) {
 }  // namespace
 
 void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
-                    PageUpdate& out) {
+                    const nmea::UnitChoice& units, PageUpdate& out) {
   out.write_count = 0;
   out.renewed_count = 0;
   for (const Reading& r : readings) {
@@ -89,7 +98,7 @@ void place_readings(const nmea::Readings& readings, std::string_view decimal_poi
     w.page = place.page;
     w.box = place.box;
     w.text.clear();
-    place.recipe(w.text, r, decimal_point);
+    place.recipe(w.text, r, units, decimal_point);
   }
   for (const Reading& r : readings) renew(out, places[static_cast<std::size_t>(r.quantity)].renews);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "nmea/readings.h"
+#include "nmea/units.h"
 
 namespace pelorix {
 
@@ -39,9 +40,14 @@ struct PageUpdate {
   int renewed_count = 0;
 };
 
-// Places the readings: each becomes a write of its read-out text (decimal_point is the user's
-// separator), and the pages they belong to are renewed, each once.
+// Places the readings: each becomes a write of its read-out text in the chosen units
+// (decimal_point is the user's separator), and the pages they belong to are renewed, each once.
 void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
-                    PageUpdate& out);
+                    const nmea::UnitChoice& units, PageUpdate& out);
+// The same in the default units, the read-outs as they always were.
+inline void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
+                           PageUpdate& out) {
+  place_readings(readings, decimal_point, nmea::UnitChoice{}, out);
+}
 
 }  // namespace pelorix

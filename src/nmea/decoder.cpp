@@ -115,16 +115,24 @@ void decode_rmc(Context& x) {
 // $--DBT,x.x,f,x.x,M,x.x,F*hh  1 depth ft  2 f  3 depth m  4 M  5 depth fathoms  6 F
 void decode_dbt(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto feet = c.number_at(c.advance_field());    // field 1
-  c.advance_field();                                   // field 2
-  const auto metres = c.number_at(c.advance_field());  // field 3
-  const auto unit = c.text_at(c.advance_field(), 1);   // field 4
+  const auto feet = c.number_at(c.advance_field());                  // field 1
+  c.advance_field();                                                 // field 2
+  const auto metres = c.number_at(c.advance_field());                // field 3
+  const auto metres_unit = c.text_at(c.advance_field(), 1);          // field 4
+  const auto fathoms = c.number_at(c.advance_field());               // field 5
+  const bool fathoms_sent = c.text_at(c.advance_field(), 1) == "F";  // field 6
   // A sounder that sends a depth must not be shown as having none: with the metres empty, the
-  // feet stand in.
-  if (unit == "M" && (metres || !feet)) {
-    add(x, Quantity::depth, Unit::metres, metres);
+  // feet stand in. The figures in the other units travel along for a user who chose one of them.
+  const OtherUnit fathoms_figure{Unit::fathoms, fathoms_sent ? fathoms : std::nullopt};
+  Reading& r = x.out.add(Quantity::depth, Unit::feet);
+  if (metres_unit == "M" && (metres || !feet)) {
+    r.unit = Unit::metres;
+    r.value = metres;
+    r.other_units = {OtherUnit{Unit::feet, feet}, fathoms_figure};
   } else {
-    add(x, Quantity::depth, Unit::feet, feet);
+    r.value = feet;
+    r.other_units = {OtherUnit{Unit::metres, metres_unit == "M" ? metres : std::nullopt},
+                     fathoms_figure};
   }
 }
 

@@ -1,6 +1,8 @@
 // Number patterns and read-out recipes; pure functions, no locale state.
 #include "nmea/format.h"
 
+#include <iterator>
+
 namespace pelorix::nmea {
 
 namespace {
@@ -183,16 +185,28 @@ void append_course_text(std::string& out, std::optional<Decimal> course, std::st
   append_value(out, course, "#0.0", "", degree_sign, dp);
 }
 
-void append_speed_text(std::string& out, std::optional<Decimal> speed, std::string_view dp) {
-  append_value(out, speed, "#0.0", "", " Kn", dp);
+namespace {
+
+// The short form each unit shows with, in the order of Unit: none, metres, feet, knots, degrees,
+// fathoms, km/h, m/s. A degree sign is glued to its number, so degrees have no suffix here.
+constexpr std::string_view unit_suffixes[] = {"", " Mtr.", " ft.",  " Kn",
+                                              "", " fm.",  " km/h", " m/s"};
+static_assert(std::size(unit_suffixes) == static_cast<std::size_t>(Unit::metres_per_second) + 1);
+
+std::string_view unit_suffix(Unit unit) {
+  return unit_suffixes[static_cast<std::size_t>(unit)];
 }
 
-void append_depth_metres_text(std::string& out, std::optional<Decimal> depth, std::string_view dp) {
-  append_value(out, depth, "#0.0", "", " Mtr.", dp);
+}  // namespace
+
+void append_speed_text(std::string& out, std::optional<Decimal> speed, Unit unit,
+                       std::string_view dp) {
+  append_value(out, speed, "#0.0", "", unit_suffix(unit), dp);
 }
 
-void append_depth_feet_text(std::string& out, std::optional<Decimal> depth, std::string_view dp) {
-  append_value(out, depth, "#0.0", "", " ft.", dp);
+void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit,
+                       std::string_view dp) {
+  append_value(out, depth, "#0.0", "", unit_suffix(unit), dp);
 }
 
 void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "nmea/decimal.h"
+#include "nmea/readings.h"
 
 namespace pelorix::nmea {
 
@@ -28,9 +29,12 @@ void append_position_text(std::string& out, std::string_view degrees,
                           std::string_view degrees_pattern, std::optional<Decimal> minutes,
                           std::string_view hemisphere, std::string_view decimal_point);
 void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp);
-void append_speed_text(std::string& out, std::optional<Decimal> speed, std::string_view dp);
-void append_depth_metres_text(std::string& out, std::optional<Decimal> depth, std::string_view dp);
-void append_depth_feet_text(std::string& out, std::optional<Decimal> depth, std::string_view dp);
+// A depth or a speed in `unit`, with its short form: " Mtr.", " ft.", " fm."; " Kn", " km/h",
+// " m/s". Converting is not their business: the value comes in `unit`.
+void append_speed_text(std::string& out, std::optional<Decimal> speed, Unit unit,
+                       std::string_view dp);
+void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit,
+                       std::string_view dp);
 void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
                                    std::string_view unit, std::string_view dp);
 void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,

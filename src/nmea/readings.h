@@ -26,7 +26,22 @@ inline constexpr std::size_t quantity_count = 8;
 
 // The unit a value arrived in. Letters that the display shows as received (a temperature's "C",
 // a hemisphere, a wind side) travel in Reading::letter instead.
-enum class Unit : std::uint8_t { none, metres, feet, knots, degrees };
+enum class Unit : std::uint8_t {
+  none,
+  metres,
+  feet,
+  knots,
+  degrees,
+  fathoms,
+  kilometres_per_hour,
+  metres_per_second,
+};
+
+// The same measurement in another unit, as the sentence sent it too.
+struct OtherUnit {
+  Unit unit = Unit::none;
+  std::optional<Decimal> value;
+};
 
 // One measured value. `value` is absent when its field was empty or unreadable: the display must
 // never show an unknown value as 0. Views point into the sentence and live as long as its line.
@@ -36,6 +51,9 @@ struct Reading {
   std::optional<Decimal> value;  // for a position: its minutes
   std::string_view letter;       // hemisphere, wind side or temperature unit, as received
   std::string_view degrees;      // for a position: the degree digits, as received
+  // A depth's other two units (DBT sends feet, metres and fathoms), so that a chosen unit shows
+  // the sounder's own figure; Unit::none where the sentence sent nothing more.
+  std::array<OtherUnit, 2> other_units{};
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded: a sentence

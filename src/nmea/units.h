@@ -1,0 +1,58 @@
+// The units a user may choose for the read-outs, and the exact conversions into them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "nmea/decimal.h"
+#include "nmea/readings.h"
+
+namespace pelorix::nmea {
+
+// "as_sent" keeps what the instrument sent, as Pelorix has always shown it: a depth in metres, or
+// in feet when the sounder sends no metres; a temperature with the sentence's own unit letter.
+enum class DepthUnit : std::uint8_t { as_sent, metres, feet, fathoms };
+enum class SpeedUnit : std::uint8_t { knots, kilometres_per_hour, metres_per_second };
+enum class TemperatureUnit : std::uint8_t { as_sent, celsius, fahrenheit };
+
+inline constexpr int depth_unit_count = 4;
+inline constexpr int speed_unit_count = 3;
+inline constexpr int temperature_unit_count = 3;
+
+// The user's choice; the defaults show every read-out exactly as it always was.
+struct UnitChoice {
+  DepthUnit depth = DepthUnit::as_sent;
+  SpeedUnit speed = SpeedUnit::knots;
+  TemperatureUnit temperature = TemperatureUnit::as_sent;
+
+  bool operator==(const UnitChoice&) const = default;
+};
+
+// The definitions, exact: 1 ft = 0.3048 m, 1 fathom = 6 ft, 1 kn = 1852 m per hour.
+inline constexpr double metres_per_foot = 0.3048;
+inline constexpr double feet_per_fathom = 6;
+inline constexpr double metres_per_nautical_mile = 1852;
+
+// The unit a depth shows in for an explicit choice (Unit::none for as_sent).
+Unit depth_unit(DepthUnit choice);
+Unit speed_unit(SpeedUnit choice);
+
+// A depth reading in `unit` (metres, feet or fathoms): the sentence's own field for that unit
+// when it sent one, otherwise converted from the reading's value, otherwise from its other units.
+// Absent when the sentence carried no depth at all.
+std::optional<Decimal> depth_in(const Reading& depth, Unit unit);
+
+// A speed in knots, in `unit` (knots, km/h or m/s).
+std::optional<Decimal> speed_in(const std::optional<Decimal>& knots, Unit unit);
+
+// A water temperature and the letter it shows with. Only the letters C and F are converted; a
+// temperature with any other letter is shown as received, whatever the choice.
+struct Temperature {
+  std::optional<Decimal> value;
+  std::string_view letter;
+};
+Temperature temperature_in(const std::optional<Decimal>& value, std::string_view letter,
+                           TemperatureUnit choice);
+
+}  // namespace pelorix::nmea
