@@ -1,0 +1,135 @@
+// Reading and writing the settings file with QSettings' INI format, checking every value.
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace pelorix {
+
+namespace {
+
+// The words the file uses for each choice, in the order of its enum.
+constexpr std::array<std::string_view, nmea::depth_unit_count> depth_words = {"as_sent", "metres",
+                                                                              "feet", "fathoms"};
+constexpr std::array<std::string_view, nmea::speed_unit_count> speed_words = {"knots", "km_h",
+                                                                              "m_s"};
+constexpr std::array<std::string_view, nmea::temperature_unit_count> temperature_words = {
+    "as_sent", "celsius", "fahrenheit"};
+
+const QString version_key = QStringLiteral("version");
+const QString night_key = QStringLiteral("display/night");
+const QString full_screen_key = QStringLiteral("display/full_screen");
+const QString depth_key = QStringLiteral("units/depth");
+const QString speed_key = QStringLiteral("units/speed");
+const QString temperature_key = QStringLiteral("units/temperature");
+
+// The value's index among `words`, or the default when it names none of them.
+template <typename Choice, std::size_t n>
+Choice read_word(const QSettings& file, const QString& key,
+                 const std::array<std::string_view, n>& words, Choice fallback) {
+  const QString value = file.value(key).toString().trimmed();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (value == QLatin1String(words[i].data(), static_cast<qsizetype>(words[i].size()))) {
+      return static_cast<Choice>(i);
+    }
+  }
+  return fallback;
+}
+
+template <typename Choice, std::size_t n>
+QString word_of(Choice choice, const std::array<std::string_view, n>& words) {
+  const std::string_view word = words[static_cast<std::size_t>(choice)];
+  return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+// Only "true" and "false": QVariant would read any other text but "0" as true.
+bool read_flag(const QSettings& file, const QString& key, bool fallback) {
+  const QString value = file.value(key).toString().trimmed();
+  if (value == QLatin1String("true")) return true;
+  if (value == QLatin1String("false")) return false;
+  return fallback;
+}
+
+// The file's version: absent counts as this one; std::nullopt for a version that is no number.
+std::optional<int> read_version(const QSettings& file) {
+  if (!file.contains(version_key)) return settings_version;
+  bool number = false;
+  const int version = file.value(version_key).toString().trimmed().toInt(&number);
+  return number ? std::optional<int>(version) : std::nullopt;
+}
+
+}  // namespace
+
+QString settings_file_from_environment() {
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
+  return config + QStringLiteral("/pelorix/pelorix.ini");
+}
+
+LoadedSettings load_settings(const QString& file) {
+  LoadedSettings loaded;
+  if (!QFileInfo(file).isFile()) return loaded;
+  const QSettings ini(file, QSettings::IniFormat);
+  if (ini.status() != QSettings::NoError) return loaded;
+  const std::optional<int> version = read_version(ini);
+  if (!version) return loaded;
+  if (*version > settings_version) {
+    loaded.may_write = false;
+    return loaded;
+  }
+  const Settings defaults;
+  Settings& s = loaded.settings;
+  s.night = read_flag(ini, night_key, defaults.night);
+  s.full_screen = read_flag(ini, full_screen_key, defaults.full_screen);
+  s.units.depth = read_word(ini, depth_key, depth_words, defaults.units.depth);
+  s.units.speed = read_word(ini, speed_key, speed_words, defaults.units.speed);
+  s.units.temperature =
+      read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
+  return loaded;
+}
+
+bool save_settings(const QString& file, const Settings& settings) {
+  if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+  QSettings ini(file, QSettings::IniFormat);
+  ini.clear();
+  ini.setValue(version_key, settings_version);
+  ini.setValue(night_key, settings.night);
+  ini.setValue(full_screen_key, settings.full_screen);
+  ini.setValue(depth_key, word_of(settings.units.depth, depth_words));
+  ini.setValue(speed_key, word_of(settings.units.speed, speed_words));
+  ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
+  ini.sync();
+  return ini.status() == QSettings::NoError;
+}
+
+SettingsKeeper::SettingsKeeper(QString file) : file_(std::move(file)) {
+  const LoadedSettings loaded = load_settings(file_);
+  stored_ = loaded.settings;
+  may_write_ = loaded.may_write;
+}
+
+void SettingsKeeper::keep_night(bool night) {
+  stored_.night = night;
+  save();
+}
+
+void SettingsKeeper::keep_full_screen(bool full_screen) {
+  stored_.full_screen = full_screen;
+  save();
+}
+
+void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
+  stored_.units = units;
+  save();
+}
+
+void SettingsKeeper::save() {
+  // A file that cannot be written costs the user the choice at the next start, nothing more.
+  if (may_write_) save_settings(file_, stored_);
+}
+
+}  // namespace pelorix

@@ -1,0 +1,58 @@
+// The choices that stay between runs: night mode, full screen and the units of the read-outs.
+// The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
+#pragma once
+
+#include <QString>
+
+#include "nmea/units.h"
+
+namespace pelorix {
+
+struct Settings {
+  bool night = false;
+  bool full_screen = false;
+  nmea::UnitChoice units;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The layout of the file this Pelorix writes. A file from a newer Pelorix is read as the defaults
+// and never overwritten, so that going back to an older version loses nothing.
+inline constexpr int settings_version = 1;
+
+// $XDG_CONFIG_HOME/pelorix/pelorix.ini, by default ~/.config/pelorix/pelorix.ini: an INI file a
+// user can read and edit.
+QString settings_file_from_environment();
+
+struct LoadedSettings {
+  Settings settings;
+  bool may_write = true;  // false for a file from a newer version
+};
+
+// Never fails: a missing, unreadable or broken file gives the defaults, and a value that is
+// missing, misspelt or out of range gives its own default.
+LoadedSettings load_settings(const QString& file);
+
+// Writes every setting; false when the file could not be written.
+bool save_settings(const QString& file, const Settings& settings);
+
+// What the user chose, as the file keeps it. A command-line option changes only its run, so it is
+// no part of this: each change the user makes is written on top of what the file held.
+class SettingsKeeper {
+ public:
+  explicit SettingsKeeper(QString file);
+
+  const Settings& stored() const { return stored_; }
+  void keep_night(bool night);
+  void keep_full_screen(bool full_screen);
+  void keep_units(const nmea::UnitChoice& units);
+
+ private:
+  void save();
+
+  QString file_;
+  Settings stored_;
+  bool may_write_ = true;
+};
+
+}  // namespace pelorix
