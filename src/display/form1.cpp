@@ -2,6 +2,7 @@
 #include "display/form1.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "display/cockpit_menu.h"
 #include "display/instrument_face.h"
+#include "display/night_mode.h"
 #include "display/page_button.h"
 #include "display/readout_box.h"
 #include "display/status_bar.h"
@@ -92,6 +95,8 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   StatusBar1 = new StatusBar(this);
   StatusBar1->setGeometry(status_bar_rect);
   connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
+  // Any click on the status bar asks for the port dialog, a right click too: no menu there.
+  StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
   for (int i = 1; i < 4; ++i) setTabOrder(Command1[i], Command1[i + 1]);
   setTabOrder(Command1[4], StatusBar1);
 
@@ -100,6 +105,11 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &Form1::on_Timer1_timeout);
   connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
   connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
+
+  menu_ = new CockpitMenu(*this);
+  connect(menu_, &CockpitMenu::night_chosen, this, &Form1::on_night_chosen);
+  connect(menu_, &CockpitMenu::full_screen_chosen, this, &Form1::on_full_screen_chosen);
+  connect(menu_, &CockpitMenu::units_chosen, this, &Form1::on_units_chosen);
 }
 
 Form1::~Form1() {
@@ -126,9 +136,6 @@ void Form1::build_pages() {
     frame->setObjectName(name("Frame1", i));
     frame->setGeometry(frame_rect);
     frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, day_palette.field);
-    frame->setPalette(palette);
     Frame1[i] = frame;
     Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, texts.upper_caption);
     Label1[i] = make_caption(frame, name("Label1", i), upper_caption_rect, texts.upper_caption);
@@ -144,11 +151,28 @@ void Form1::build_pages() {
     connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
     Command1[i] = button;
   }
+  apply_face_palette();
+}
+
+void Form1::apply_face_palette() {
+  const FacePalette& face = face_palette();
+  for (int i = 1; i <= 4; ++i) {
+    QPalette palette = Frame1[i]->palette();
+    palette.setColor(QPalette::Window, face.field);
+    Frame1[i]->setPalette(palette);
+    Command1[i]->update();
+  }
+  update();
 }
 
 void Form1::start() {
   setWindowTitle(QStringLiteral("Pelorix"));
-  show();
+  if (settings_.full_screen) {
+    settings_.full_screen = false;
+    set_full_screen(true);
+  } else {
+    show();
+  }
   for (int i = 1; i <= 3; ++i) Frame1[i]->hide();
   Frame1[4]->show();
   current_page = 4;
@@ -180,7 +204,7 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
   if (ended_) return;
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](std::string_view, const nmea::Readings& readings) {
-                    place_readings(readings, decimal_point_, update_);
+                    place_readings(readings, decimal_point_, settings_.units, update_);
                     apply(update_);
                     return !ended_;
                   });
@@ -243,10 +267,92 @@ void Form1::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
+void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
+  keeper_ = keeper;
+  set_units(settings.units);
+  set_night(settings.night);
+  // Before start() the window is not shown yet: start() shows it full screen.
+  if (isVisible()) {
+    set_full_screen(settings.full_screen);
+  } else {
+    settings_.full_screen = settings.full_screen;
+    menu_->show_settings(settings_);
+  }
+}
+
+void Form1::set_night(bool night) {
+  settings_.night = night;
+  set_night_mode(night);
+  apply_face_palette();
+  menu_->show_settings(settings_);
+}
+
+void Form1::set_full_screen(bool full_screen) {
+  if (full_screen == settings_.full_screen && isVisible()) return;
+  settings_.full_screen = full_screen;
+  menu_->show_settings(settings_);
+  if (full_screen) {
+    if (isVisible()) normal_position_ = pos();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    showFullScreen();
+  } else {
+    showNormal();
+    setFixedSize(client_size);
+    if (normal_position_) move(*normal_position_);
+  }
+}
+
+void Form1::set_units(const nmea::UnitChoice& units) {
+  settings_.units = units;
+  menu_->show_settings(settings_);
+}
+
+void Form1::on_night_chosen(bool night) {
+  set_night(night);
+  if (keeper_) keeper_->keep_night(night);
+}
+
+void Form1::on_full_screen_chosen(bool full_screen) {
+  set_full_screen(full_screen);
+  if (keeper_) keeper_->keep_full_screen(full_screen);
+}
+
+void Form1::on_units_chosen(const nmea::UnitChoice& units) {
+  set_units(units);
+  if (keeper_) keeper_->keep_units(units);
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+  menu_->popup(event->globalPos());
+  event->accept();
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const FaceFit fit = fit_face(client_size, size());
+  if (fit == fit_) return;
+  if (!face_scale_) face_scale_ = std::make_unique<FaceScale>(*this);
+  fit_ = fit;
+  face_scale_->apply(fit_);
+  update();
+}
+
 void Form1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  const FacePalette& face = face_palette();
+  if (fit_.is_one_to_one()) {
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    paint_background(painter, face);
+    return;
+  }
+  // Full screen: the bezel's colour all round, the face as one picture in the middle.
+  painter.fillRect(rect(), face.body);
+  painter.setClipRect(scaled_rect(QRect(QPoint(0, 0), client_size), fit_));
   painter.fillRect(rect(), palette().color(QPalette::Dark));
-  paint_background(painter);
+  painter.translate(fit_.origin);
+  painter.scale(fit_.scale, fit_.scale);
+  paint_background(painter, face);
 }
 
 }  // namespace pelorix

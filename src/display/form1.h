@@ -6,13 +6,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "dialog/comport_owner.h"
 #include "dialog/dialog.h"
+#include "display/face_scale.h"
 #include "display/readout_table.h"
 #include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
+#include "settings/settings.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +24,7 @@ class QPushButton;
 
 namespace pelorix {
 
+class CockpitMenu;
 class SerialSource;
 class StatusBar;
 namespace test {
@@ -36,6 +41,16 @@ class Form1 : public QWidget, public ComportOwner {
   // Caption, show, the Position page, port 1 opened; then Qt's event loop carries the rest.
   void start();
 
+  // The run's night mode, full screen and units, applied at once. Each change the user makes in
+  // the menu or by key goes to `keeper` as well, which must outlive the window.
+  void use_settings(const Settings& settings, SettingsKeeper* keeper = nullptr);
+  const Settings& settings() const { return settings_; }
+  void set_night(bool night);
+  void set_full_screen(bool full_screen);
+  // New read-outs show in `units`; those on screen change with their next sentence.
+  void set_units(const nmea::UnitChoice& units);
+  CockpitMenu* cockpit_menu() const { return menu_; }
+
   void setup_comport() override;
 
   // One tick of Timer1; public so that a test can count lifetimes down without waiting.
@@ -47,6 +62,8 @@ class Form1 : public QWidget, public ComportOwner {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend struct test::Form1Probe;
@@ -57,6 +74,10 @@ class Form1 : public QWidget, public ComportOwner {
   void apply(const PageUpdate& update);
   void set_value_text(QLineEdit* box, const QString& text);
   void stop_reading();
+  void apply_face_palette();
+  void on_night_chosen(bool night);
+  void on_full_screen_chosen(bool full_screen);
+  void on_units_chosen(const nmea::UnitChoice& units);
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};
@@ -79,6 +100,13 @@ class Form1 : public QWidget, public ComportOwner {
   bool ended_ = false;
   std::string decimal_point_;
   QPointer<Dialog> dialog_;
+
+  Settings settings_;
+  SettingsKeeper* keeper_ = nullptr;
+  CockpitMenu* menu_ = nullptr;
+  FaceFit fit_;
+  std::unique_ptr<FaceScale> face_scale_;  // made when the face first leaves 1:1
+  std::optional<QPoint> normal_position_;  // where the window stood before full screen
 };
 
 }  // namespace pelorix

@@ -28,6 +28,13 @@ inline const FacePalette day_palette{
     QColor(255, 255, 255), QColor(216, 216, 216), QColor(160, 160, 160),
 };
 
+// Night: dim red on black, so that the screen does not take a helmsman's night vision. No colour
+// has green or blue, and the text is bright enough to read on the black field.
+inline const FacePalette night_palette{
+    QColor(40, 0, 0),  QColor(72, 0, 0), QColor(4, 0, 0),  QColor(56, 0, 0), QColor(0, 0, 0),
+    QColor(176, 0, 0), QColor(32, 0, 0), QColor(64, 0, 0), QColor(96, 0, 0),
+};
+
 // 376 x 256 from the top left: dark grey body in a bevel, with the white display field and its
 // yellow title band.
 void paint_background(QPainter& painter, const FacePalette& palette = day_palette);

@@ -3,6 +3,7 @@
 #include "display/page_button.h"
 
 #include "display/instrument_face.h"
+#include "display/night_mode.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -12,7 +13,7 @@ namespace pelorix {
 void PageButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect frame = rect().adjusted(0, 0, -1, -1);
-  const FacePalette& colours = day_palette;
+  const FacePalette& colours = face_palette();
   painter.fillRect(rect(), isDown() ? colours.button_down : colours.button);
   painter.setPen(colours.button_frame);
   painter.drawRect(frame);

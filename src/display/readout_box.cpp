@@ -63,6 +63,11 @@ void ReadoutBox::fit_font() {
   if (font != this->font()) setFont(font);
 }
 
+void ReadoutBox::set_scale(double scale) {
+  face_font_ = scaled_font(readout_font(), scale);
+  fit_font();
+}
+
 void ReadoutBox::resizeEvent(QResizeEvent* event) {
   QLineEdit::resizeEvent(event);
   fit_font();

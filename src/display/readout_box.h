@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 
+#include "display/face_scale.h"
+
 namespace pelorix {
 
 // Drawn in the face's read-out font. Where that font is missing, the one the system puts in its
@@ -10,11 +12,14 @@ namespace pelorix {
 // font, just small enough to fit, and returns to the face's size as soon as a text fits again.
 // The user cannot select, focus or edit the text; the box stays a line edit so that assistive
 // tools read it as a text value.
-class ReadoutBox : public QLineEdit {
+class ReadoutBox : public QLineEdit, public Scalable {
   Q_OBJECT
 
  public:
   ReadoutBox(const QString& text, QWidget* parent);
+
+  // The face's read-out font grows with the face; a text still too wide shrinks as before.
+  void set_scale(double scale) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -28,7 +33,7 @@ class ReadoutBox : public QLineEdit {
   bool fits(const QFont& font) const;
   QRect text_rect() const;
 
-  const QFont face_font_;
+  QFont face_font_;
 };
 
 }  // namespace pelorix

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "version.h"
 
@@ -46,6 +48,13 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   panels_[2]->setText(QStringLiteral("Pelorix %1 \u00B7 MIT License").arg(PELORIX_VERSION));
 }
 
+void StatusBar::set_scale(double scale) {
+  if (scale_ == 1) design_font_ = panels_[0]->font();
+  scale_ = scale;
+  for (QLabel* panel : panels_) panel->setFont(scaled_font(design_font_, scale));
+  lay_out_panels();
+}
+
 void StatusBar::set_panel_text(int panel, const QString& text) {
   panels_[panel - 1]->setText(text);
 }
@@ -84,12 +93,13 @@ void StatusBar::resizeEvent(QResizeEvent* event) {
 
 void StatusBar::lay_out_panels() {
   // Fixed widths first, the last panel takes the rest but never less than its minimum.
+  const auto scaled = [this](int length) { return static_cast<int>(std::lround(length * scale_)); };
   int x = 0;
   for (int i = 0; i < 3; ++i) {
     const int width = panel_layouts[i].width > 0
-                          ? panel_layouts[i].width
-                          : std::max(panel_layouts[i].minimum_width, this->width() - x);
-    panels_[i]->setGeometry(x, 2, width - 2, height() - 2);
+                          ? scaled(panel_layouts[i].width)
+                          : std::max(scaled(panel_layouts[i].minimum_width), this->width() - x);
+    panels_[i]->setGeometry(x, scaled(2), width - scaled(2), height() - scaled(2));
     x += width;
   }
 }

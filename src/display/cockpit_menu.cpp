@@ -1,0 +1,117 @@
+// The menu's entries come from small tables; the unit entries carry their choice as data, so one
+// handler reads the three groups back into a UnitChoice.
+#include "display/cockpit_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QWidget>
+
+namespace pelorix {
+
+namespace {
+
+using nmea::DepthUnit;
+using nmea::SpeedUnit;
+using nmea::TemperatureUnit;
+
+// Each group's entries, in the order of its enum. "As sent" is what Pelorix has always shown:
+// a depth in metres, or feet when the sounder sends only feet; a temperature in the sensor's
+// own unit.
+constexpr const char* depth_entries[nmea::depth_unit_count] = {"As sent", "Metres", "Feet",
+                                                               "Fathoms"};
+constexpr const char* speed_entries[nmea::speed_unit_count] = {"Knots", "km/h", "m/s"};
+constexpr const char* temperature_entries[nmea::temperature_unit_count] = {"As sent", "\u00B0C",
+                                                                           "\u00B0F"};
+
+template <std::size_t n>
+QActionGroup* add_unit_group(QMenu& units, const char* title, const char* const (&entries)[n],
+                             QObject* owner) {
+  QMenu* menu = units.addMenu(QString::fromUtf8(title));
+  auto* group = new QActionGroup(owner);
+  group->setExclusive(true);
+  for (std::size_t i = 0; i < n; ++i) {
+    QAction* action = menu->addAction(QString::fromUtf8(entries[i]));
+    action->setCheckable(true);
+    action->setData(static_cast<int>(i));
+    group->addAction(action);
+  }
+  return group;
+}
+
+void check(QActionGroup* group, int index) {
+  if (group) group->actions().at(index)->setChecked(true);
+}
+
+int checked_index(const QActionGroup* group) {
+  return group->checkedAction() ? group->checkedAction()->data().toInt() : 0;
+}
+
+}  // namespace
+
+CockpitMenu::CockpitMenu(QWidget& window)
+    : QObject(&window),
+      window_(window),
+      night_(new QAction(QStringLiteral("Night"), this)),
+      full_screen_(new QAction(QStringLiteral("Full screen"), this)),
+      leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)) {
+  night_->setObjectName(QStringLiteral("NightAction"));
+  night_->setCheckable(true);
+  night_->setShortcut(QKeySequence(Qt::Key_N));
+  full_screen_->setObjectName(QStringLiteral("FullScreenAction"));
+  full_screen_->setCheckable(true);
+  full_screen_->setShortcut(QKeySequence(Qt::Key_F11));
+  leave_full_screen_->setObjectName(QStringLiteral("LeaveFullScreenAction"));
+  leave_full_screen_->setShortcut(QKeySequence(Qt::Key_Escape));
+  // Esc belongs to whatever else wants it while the window is not full screen.
+  leave_full_screen_->setEnabled(false);
+  for (QAction* key : {night_, full_screen_, leave_full_screen_}) {
+    key->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(key);
+  }
+  connect(night_, &QAction::triggered, this, &CockpitMenu::night_chosen);
+  connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
+  connect(leave_full_screen_, &QAction::triggered, this,
+          [this] { emit full_screen_chosen(false); });
+}
+
+void CockpitMenu::build_menu() {
+  menu_ = new QMenu(&window_);
+  menu_->setObjectName(QStringLiteral("CockpitMenu"));
+  menu_->addAction(night_);
+  menu_->addAction(full_screen_);
+  QMenu* units = menu_->addMenu(QStringLiteral("Units"));
+  units->setObjectName(QStringLiteral("UnitsMenu"));
+  depth_ = add_unit_group(*units, "Depth", depth_entries, this);
+  speed_ = add_unit_group(*units, "Speed", speed_entries, this);
+  temperature_ = add_unit_group(*units, "Temperature", temperature_entries, this);
+  for (QActionGroup* group : {depth_, speed_, temperature_}) {
+    connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
+  }
+  show_settings(shown_);
+}
+
+void CockpitMenu::show_settings(const Settings& settings) {
+  shown_ = settings;
+  night_->setChecked(settings.night);
+  full_screen_->setChecked(settings.full_screen);
+  leave_full_screen_->setEnabled(settings.full_screen);
+  check(depth_, static_cast<int>(settings.units.depth));
+  check(speed_, static_cast<int>(settings.units.speed));
+  check(temperature_, static_cast<int>(settings.units.temperature));
+}
+
+void CockpitMenu::popup(const QPoint& global_position) {
+  if (!menu_) build_menu();
+  menu_->popup(global_position);
+}
+
+void CockpitMenu::on_unit_triggered() {
+  nmea::UnitChoice units;
+  units.depth = static_cast<DepthUnit>(checked_index(depth_));
+  units.speed = static_cast<SpeedUnit>(checked_index(speed_));
+  units.temperature = static_cast<TemperatureUnit>(checked_index(temperature_));
+  emit units_chosen(units);
+}
+
+}  // namespace pelorix

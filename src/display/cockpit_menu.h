@@ -1,0 +1,49 @@
+// The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
+// (F11, Esc leaves it) and the units of the read-outs.
+#pragma once
+
+#include <QObject>
+
+#include "settings/settings.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace pelorix {
+
+class CockpitMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // Puts the keys on `window` at once; the menu itself is built the first time it opens.
+  explicit CockpitMenu(QWidget& window);
+
+  // Checks the entries that match the window's settings.
+  void show_settings(const Settings& settings);
+  void popup(const QPoint& global_position);
+  QMenu* menu() const { return menu_; }  // nullptr until it first opened
+
+ signals:
+  void night_chosen(bool night);
+  void full_screen_chosen(bool full_screen);
+  void units_chosen(const pelorix::nmea::UnitChoice& units);
+
+ private:
+  void build_menu();
+  void on_unit_triggered();
+
+  QWidget& window_;
+  QAction* night_;
+  QAction* full_screen_;
+  QAction* leave_full_screen_;
+  QMenu* menu_ = nullptr;  // a child of the window
+  QActionGroup* depth_ = nullptr;
+  QActionGroup* speed_ = nullptr;
+  QActionGroup* temperature_ = nullptr;
+  Settings shown_;
+};
+
+}  // namespace pelorix
