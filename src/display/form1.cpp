@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "display/cockpit_menu.h"
 #include "display/instrument_face.h"
@@ -296,6 +298,9 @@ void Form1::set_full_screen(bool full_screen) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
+    // An X server without a window manager (a kiosk started by xinit) has nobody to honour the
+    // request: there the window covers its screen itself. A window manager gives the same size.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) setGeometry(screen()->geometry());
   } else {
     showNormal();
     setFixedSize(client_size);

@@ -63,6 +63,9 @@ void set_night_mode(bool night) {
     QToolTip::setPalette(day_palettes->tool_tip);
     QApplication::setPalette(day_palettes->application);
   }
+  // Qt posts the change to each window. Delivered now, no paint that was already due can come
+  // between and show a face half in day colours: a white field with red captions.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 bool night_mode() {

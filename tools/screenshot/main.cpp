@@ -1,10 +1,13 @@
 // pelorix-screenshot: renders the instrument with sample data on each page into PNG files.
 //
 //   pelorix-screenshot OUTPUT_FOLDER
+//   pelorix-screenshot --full-screen OUTPUT_FOLDER
 //
 // The window gets its data the way it always does: through a port, here a pseudo-terminal linked
 // as COM1 in a temporary ports folder. Writes pelorix-depth.png, pelorix-wind.png,
-// pelorix-course.png, pelorix-position.png, pelorix-widest.png and pelorix-dialog.png.
+// pelorix-course.png, pelorix-position.png, pelorix-widest.png and pelorix-dialog.png, then the
+// night face and dialog as pelorix-night.png and pelorix-night-dialog.png. With --full-screen it
+// writes only the face full screen on the Wind page, as pelorix-full-screen-WxH.png.
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
@@ -34,15 +38,22 @@ void settle(int ms) {
   }
 }
 
+bool save(QWidget& widget, const QString& file) {
+  if (widget.grab().save(file)) return true;
+  std::fprintf(stderr, "pelorix-screenshot: cannot write %s\n", qPrintable(file));
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pelorix-screenshot OUTPUT_FOLDER\n");
+  const bool full_screen = argc == 3 && std::strcmp(argv[1], "--full-screen") == 0;
+  if (argc != 2 && !full_screen) {
+    std::fprintf(stderr, "usage: pelorix-screenshot [--full-screen] OUTPUT_FOLDER\n");
     return 2;
   }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
   QTemporaryDir ports;
   int master = -1, slave = -1;
   char name[256] = {};
@@ -61,15 +72,21 @@ int main(int argc, char* argv[]) {
   if (::write(master, sample, std::char_traits<char>::length(sample)) < 0) return 1;
   settle(300);
 
+  if (full_screen) {
+    form.set_full_screen(true);
+    form.findChild<QPushButton*>(QStringLiteral("Command1_2"))->click();
+    settle(500);
+    const QString file = out.filePath(
+        QStringLiteral("pelorix-full-screen-%1x%2.png").arg(form.width()).arg(form.height()));
+    return save(form, file) ? 0 : 1;
+  }
+
   const char* pages[] = {"", "depth", "wind", "course", "position"};
   for (int page : {1, 2, 3, 4}) {
     form.findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(page))->click();
     settle(50);
     const QString file = out.filePath(QStringLiteral("pelorix-%1.png").arg(pages[page]));
-    if (!form.grab().save(file)) {
-      std::fprintf(stderr, "pelorix-screenshot: cannot write %s\n", qPrintable(file));
-      return 1;
-    }
+    if (!save(form, file)) return 1;
   }
   // The widest position a read-out must hold without clipping.
   constexpr const char* widest = "$GPGLL,8959.99,S,17959.99,W\r\n";
@@ -80,6 +97,14 @@ int main(int argc, char* argv[]) {
   form.show_port_dialog();
   settle(100);
   form.port_dialog()->grab().save(out.filePath(QStringLiteral("pelorix-dialog.png")));
+
+  // Night: the same window and dialog, switched while they are open.
+  form.set_night(true);
+  settle(100);
+  if (!save(form, out.filePath(QStringLiteral("pelorix-night.png"))) ||
+      !save(*form.port_dialog(), out.filePath(QStringLiteral("pelorix-night-dialog.png")))) {
+    return 1;
+  }
   ::close(master);
   ::close(slave);
   return 0;
