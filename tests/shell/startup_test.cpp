@@ -1,6 +1,10 @@
 // Start-up: the window comes up on the Position page and reports its port.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -10,6 +14,24 @@
 
 using namespace pelorix;
 using namespace pelorix::test;
+
+namespace {
+
+// Starts the pelorix program with its config folder in `config`; true when it is still running
+// a second later (it is then stopped).
+bool program_keeps_running(const QString& config, const QStringList& arguments) {
+  QProcess pelorix;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  pelorix.setProcessEnvironment(environment);
+  pelorix.start(QStringLiteral(PELORIX_PROGRAM), arguments);
+  if (!pelorix.waitForStarted() || pelorix.waitForFinished(1000)) return false;
+  pelorix.terminate();
+  return pelorix.waitForFinished(5000);
+}
+
+}  // namespace
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -63,6 +85,42 @@ class StartupTest : public QObject {
     pty.send("$SDDBT,2.0,f,,,,\r\n");
     QTest::qWait(200);
     QCOMPARE(value_text(form, "Text1", 1), QStringLiteral("1.0 ft."));
+  }
+
+  // Whatever the settings file holds, the program starts with defaults where it cannot use it.
+  void the_program_starts_whatever_the_settings_file_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no file; "<folder>": a folder in its place
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("a folder in its place") << QByteArray("<folder>");
+    QTest::newRow("nonsense") << QByteArray("\x00\x01[[[ night=?? \xff\n", 18);
+    QTest::newRow("from a newer version") << QByteArray("version=9\n[display]\nfull_screen=true\n");
+    QTest::newRow("out of range") << QByteArray("[display]\nnight=2\n[units]\ndepth=miles\n");
+    QTest::newRow("all set") << QByteArray(
+        "[display]\nnight=true\nfull_screen=true\n"
+        "[units]\ndepth=fathoms\nspeed=m_s\n");
+  }
+  void the_program_starts_whatever_the_settings_file() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir config;
+    const QString file = config.path() + QStringLiteral("/pelorix/pelorix.ini");
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/pelorix")));
+    if (content == "<folder>") {
+      QVERIFY(QDir().mkpath(file));
+    } else if (!content.isEmpty()) {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(content);
+    }
+    QVERIFY(program_keeps_running(config.path(), {}));
+    // Start options are for the run: the file stays as it was, or absent.
+    QVERIFY(program_keeps_running(config.path(), {"--night", "--fullscreen"}));
+    if (content.isEmpty()) {
+      QVERIFY(!QFile::exists(file));
+    } else if (content != "<folder>") {
+      QFile in(file);
+      QVERIFY(in.open(QIODevice::ReadOnly));
+      QCOMPARE(in.readAll(), content);
+    }
   }
 };
 
