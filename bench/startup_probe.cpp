@@ -15,6 +15,7 @@
 
 #include "display/form1.h"
 #include "display/instrument_face.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setWindowIcon(pelorix::app_icon());
   QTemporaryDir ports;  // no device: start-up opens nothing
+  // The settings file as pelorix reads it (set XDG_CONFIG_HOME for one of a test's own).
+  pelorix::SettingsKeeper keeper(pelorix::settings_file_from_environment());
   pelorix::Form1 form(pelorix::PortMapping{ports.path(), false});
+  form.use_settings(keeper.stored(), &keeper);
   form.installEventFilter(&probe);
   form.start();
   return QApplication::exec();
