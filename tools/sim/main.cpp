@@ -63,7 +63,14 @@ Faults:
   --trace FILE     write each sentence sent, with the boat's exact state at that moment
 
 It stops on SIGINT or SIGTERM (removing its link), or after --count, or at the end of a replay
-without --loop.
+without --loop. --version prints the version.
+)";
+
+constexpr const char* version = "pelorix-sim (Pelorix) " PELORIX_VERSION R"(
+Copyright (C) 2026 The Pelorix developers
+License MIT: <https://opensource.org/license/mit>
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
 )";
 
 volatile std::sig_atomic_t stop_requested = 0;
@@ -132,6 +139,9 @@ Options parse(int argc, char* argv[]) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(usage, stdout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::fputs(version, stdout);
       std::exit(0);
     } else if (arg == "--port") {
       o.target = Options::Target::port;
