@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "display/form1.h"
-#include "display/instrument_face.h"
 #include "shell/options.h"
 
 int main(int argc, char* argv[]) {
@@ -17,7 +16,6 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pelorix"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.pelorix.Pelorix"));
-  QApplication::setWindowIcon(pelorix::app_icon());
   pelorix::Form1 form;
   form.start();
   return QApplication::exec();
