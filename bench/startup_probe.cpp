@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir ports;  // no device: start-up opens nothing
   // The settings file as pelorix reads it (set XDG_CONFIG_HOME for one of a test's own).
   pelorix::SettingsKeeper keeper(pelorix::settings_file_from_environment());
-  pelorix::Form1 form(pelorix::PortMapping{ports.path(), false});
+  pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
   form.use_settings(keeper.stored(), &keeper);
   form.installEventFilter(&probe);
   form.start();

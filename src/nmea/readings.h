@@ -64,12 +64,17 @@ class Readings {
   static constexpr std::size_t capacity = 4;
 
   void clear() { count_ = 0; }
-  Reading& add(Quantity quantity, Unit unit) {
+  // The new reading, for a handler that has the same value in other units to add.
+  Reading& add(Quantity quantity, Unit unit, const std::optional<Decimal>& value,
+               std::string_view letter = {}, std::string_view degrees = {}) {
     if (count_ == capacity) std::abort();
     Reading& r = items_[count_++];
-    r = Reading{};
     r.quantity = quantity;
     r.unit = unit;
+    r.value = value;
+    r.letter = letter;
+    r.degrees = degrees;
+    r.other_units = {};
     return r;
   }
 

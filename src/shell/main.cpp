@@ -1,24 +1,28 @@
 // Pelorix: starts the instrument window and hands over to Qt's event loop.
-//   pelorix [--night] [--fullscreen]
-// The options set night mode and full screen for this run, on top of the settings file, which
-// they do not change: a kiosk start leaves the user's own choices as they were.
 #include <QApplication>
-#include <QStringList>
+#include <iostream>
 
 #include "display/form1.h"
-#include "display/instrument_face.h"
 #include "settings/settings.h"
+#include "shell/options.h"
 
 int main(int argc, char* argv[]) {
+  // Read before Qt starts, so that --help and --version answer without a display. Qt's own
+  // options stay in argv for QApplication.
+  const pelorix::CommandLine command_line = pelorix::parse_command_line(
+      std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (command_line.action != pelorix::CommandLine::Action::run) {
+    return pelorix::answer(command_line, std::cout, std::cerr);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pelorix"));
-  QApplication::setDesktopFileName(QStringLiteral("pelorix"));
-  QApplication::setWindowIcon(pelorix::app_icon());
+  QApplication::setDesktopFileName(QStringLiteral("io.github.pelorix.Pelorix"));
+  // The user's choices from the settings file; --night and --fullscreen set this run only, so a
+  // kiosk start leaves them as they were.
   pelorix::SettingsKeeper keeper(pelorix::settings_file_from_environment());
   pelorix::Settings run = keeper.stored();
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.contains(QStringLiteral("--night"))) run.night = true;
-  if (arguments.contains(QStringLiteral("--fullscreen"))) run.full_screen = true;
+  if (command_line.settings.night) run.night = true;
+  if (command_line.settings.full_screen) run.full_screen = true;
   pelorix::Form1 form;
   form.use_settings(run, &keeper);
   form.start();

@@ -152,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"a missing temperature stays missing", "$IIMTW,,C",
                  in(TemperatureUnit::fahrenheit), "- - - - -"}));
 
+// The stream reuses its readings from line to line: a figure from an earlier sentence must never
+// stand in for one the current sentence lacks.
+TEST(Units, AFigureFromAnEarlierSentenceIsNeverShown) {
+  Readings readings;
+  decode_sentence(all_three, readings);
+  decode_sentence("$SDDBT,10.0,f,,,,", readings);
+  pelorix::PageUpdate update;
+  pelorix::place_readings(readings, ".", in(DepthUnit::fathoms), update);
+  ASSERT_EQ(update.write_count, 1);
+  EXPECT_EQ(update.writes[0].text, "1.7 fm.");
+}
+
 // Whatever the units, a depth only ever renews the depth page and writes its one box.
 TEST(Units, ChoosingAUnitChangesTheTextOnly) {
   Readings readings;

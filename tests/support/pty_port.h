@@ -13,7 +13,11 @@ namespace pelorix::test {
 class PortsFolder {
  public:
   PortsFolder();
-  PortMapping mapping() const { return PortMapping{dir_.path(), false}; }
+  PortMapping mapping() const { return PortMapping{dir_.path(), nullptr}; }
+  // The same folder, with `ports` standing for the ports the system lists.
+  PortMapping mapping_with_system_ports(std::vector<SystemPort> ports) const {
+    return PortMapping{dir_.path(), [ports] { return ports; }};
+  }
   QString link_path(int n) const { return dir_.path() + QStringLiteral("/com%1").arg(n); }
   // A link com<n> to a path that does not exist.
   void link_dangling(int n) const;
