@@ -34,15 +34,23 @@ void depth_text(std::string& out, const Reading& r, const UnitChoice& units, std
 }
 void water_temperature_text(std::string& out, const Reading& r, const UnitChoice& units,
                             std::string_view dp) {
-  const nmea::Temperature t = nmea::temperature_in(r.value, r.letter, units.temperature);
-  nmea::append_water_temperature_text(out, t.value, t.letter, dp);
+  if (units.temperature == nmea::TemperatureUnit::as_sent) {
+    nmea::append_water_temperature_text(out, r.value, r.letter, dp);
+  } else {
+    const nmea::Temperature t = nmea::temperature_in(r.value, r.letter, units.temperature);
+    nmea::append_water_temperature_text(out, t.value, t.letter, dp);
+  }
 }
 void wind_angle_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_wind_angle_text(out, r.value, r.letter, dp);
 }
 void speed_text(std::string& out, const Reading& r, const UnitChoice& units, std::string_view dp) {
-  const Unit unit = nmea::speed_unit(units.speed);
-  nmea::append_speed_text(out, nmea::speed_in(r.value, unit), unit, dp);
+  if (units.speed == nmea::SpeedUnit::knots) {
+    nmea::append_speed_text(out, r.value, Unit::knots, dp);
+  } else {
+    const Unit unit = nmea::speed_unit(units.speed);
+    nmea::append_speed_text(out, nmea::speed_in(r.value, unit), unit, dp);
+  }
 }
 void course_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_course_text(out, r.value, dp);
