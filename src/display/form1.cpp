@@ -170,8 +170,7 @@ void Form1::apply_face_palette() {
 void Form1::start() {
   setWindowTitle(QStringLiteral("Pelorix"));
   if (settings_.full_screen) {
-    settings_.full_screen = false;
-    set_full_screen(true);
+    enter_full_screen();
   } else {
     show();
   }
@@ -273,13 +272,7 @@ void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
   keeper_ = keeper;
   set_units(settings.units);
   set_night(settings.night);
-  // Before start() the window is not shown yet: start() shows it full screen.
-  if (isVisible()) {
-    set_full_screen(settings.full_screen);
-  } else {
-    settings_.full_screen = settings.full_screen;
-    menu_->show_settings(settings_);
-  }
+  set_full_screen(settings.full_screen);
 }
 
 void Form1::set_night(bool night) {
@@ -290,22 +283,32 @@ void Form1::set_night(bool night) {
 }
 
 void Form1::set_full_screen(bool full_screen) {
-  if (full_screen == settings_.full_screen && isVisible()) return;
+  const bool change = full_screen != settings_.full_screen;
   settings_.full_screen = full_screen;
   menu_->show_settings(settings_);
+  // Before start() the window is not shown: start() shows it as chosen.
+  if (!change || !isVisible()) return;
   if (full_screen) {
-    if (isVisible()) normal_position_ = pos();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    showFullScreen();
-    // An X server without a window manager (a kiosk started by xinit) has nobody to honour the
-    // request: there the window covers its screen itself. A window manager gives the same size.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) setGeometry(screen()->geometry());
+    enter_full_screen();
   } else {
-    showNormal();
-    setFixedSize(client_size);
-    if (normal_position_) move(*normal_position_);
+    leave_full_screen();
   }
+}
+
+void Form1::enter_full_screen() {
+  if (isVisible()) normal_position_ = pos();
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  showFullScreen();
+  // An X server without a window manager (a kiosk started by xinit) has nobody to honour the
+  // request: there the window covers its screen itself. A window manager gives the same size.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) setGeometry(screen()->geometry());
+}
+
+void Form1::leave_full_screen() {
+  showNormal();
+  setFixedSize(client_size);
+  if (normal_position_) move(*normal_position_);
 }
 
 void Form1::set_units(const nmea::UnitChoice& units) {

@@ -75,6 +75,8 @@ class Form1 : public QWidget, public ComportOwner {
   void set_value_text(QLineEdit* box, const QString& text);
   void stop_reading();
   void apply_face_palette();
+  void enter_full_screen();
+  void leave_full_screen();
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
