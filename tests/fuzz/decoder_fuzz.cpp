@@ -10,23 +10,35 @@
 
 namespace {
 
-void place(std::string_view line, std::string_view separator, pelorix::PageUpdate& update) {
+void place(std::string_view line, std::string_view separator,
+           const pelorix::nmea::UnitChoice& units, pelorix::PageUpdate& update) {
   pelorix::nmea::Readings readings;
   pelorix::nmea::decode_sentence(line, readings);
-  pelorix::place_readings(readings, separator, update);
+  pelorix::place_readings(readings, separator, units, update);
+}
+
+// Bits 1 to 6 of the first byte pick the user's units.
+pelorix::nmea::UnitChoice units_from(std::uint8_t byte) {
+  using namespace pelorix::nmea;
+  UnitChoice units;
+  units.depth = static_cast<DepthUnit>((byte >> 1) % depth_unit_count);
+  units.speed = static_cast<SpeedUnit>((byte >> 3) % speed_unit_count);
+  units.temperature = static_cast<TemperatureUnit>((byte >> 5) % temperature_unit_count);
+  return units;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the user's separator; the rest is the line.
+  // The first byte picks the user's separator and units; the rest is the line.
   const std::string_view separator = data[0] & 1 ? "," : ".";
+  const pelorix::nmea::UnitChoice units = units_from(data[0]);
   const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
   pelorix::PageUpdate update;
-  place(line, separator, update);
+  place(line, separator, units, update);
   for (int i = 0; i < update.write_count; ++i) {
-    const std::string problem = pelorix::fuzz::check_write(update.writes[i], line);
+    const std::string problem = pelorix::fuzz::check_write(update.writes[i], line, units);
     if (!problem.empty()) {
       std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
       std::abort();
@@ -35,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The decoder sees only its line: what follows in the buffer must change nothing.
   pelorix::PageUpdate with_tail;
   const std::string buffer = line + "\r\n$GPGLL,1,N,2,E,3,4,5,6,7,8,9";
-  place(std::string_view(buffer).substr(0, line.size()), separator, with_tail);
+  place(std::string_view(buffer).substr(0, line.size()), separator, units, with_tail);
   if (with_tail.write_count != update.write_count) std::abort();
   for (int i = 0; i < update.write_count; ++i) {
     if (with_tail.writes[i].text != update.writes[i].text) std::abort();

@@ -8,8 +8,10 @@
 
 namespace pelorix::fuzz {
 
-// Checks one write; `line` is the sentence it came from. Returns an explanation, or "" if fine.
-inline std::string check_write(const ReadoutWrite& w, std::string_view line) {
+// Checks one write; `line` is the sentence it came from, `units` the units it was shown in.
+// Returns an explanation, or "" if fine.
+inline std::string check_write(const ReadoutWrite& w, std::string_view line,
+                               const nmea::UnitChoice& units = {}) {
   if (w.text == "- - - - -") return "";
   if (w.text.find("inf") != std::string::npos || w.text.find("nan") != std::string::npos) {
     return "non-finite value shown";
@@ -19,8 +21,8 @@ inline std::string check_write(const ReadoutWrite& w, std::string_view line) {
   static const std::regex position(
       "^\\d{2,3}\xC2\xB0 -?\\d{2,}[.,]\\d{2}' ([\\s\\S]|[\xC2\xC3][\\s\\S])?$");
   static const std::regex course("^-?\\d+[.,]\\d\xC2\xB0$");
-  static const std::regex speed("^-?\\d+[.,]\\d Kn$");
-  static const std::regex depth("^-?\\d+[.,]\\d (Mtr|ft)\\.$");
+  static const std::regex speed("^-?\\d+[.,]\\d (Kn|km/h|m/s)$");
+  static const std::regex depth("^-?\\d+[.,]\\d (Mtr|ft|fm)\\.$");
   static const std::regex temperature("^-?\\d+[.,]\\d\xC2\xB0 ([\\s\\S]|[\xC2\xC3][\\s\\S])?$");
   static const std::regex wind("^(>> -?\\d{3,}\xC2\xB0|-?\\d{3,}\xC2\xB0 <<)$");
   const std::regex* shape = nullptr;
@@ -41,11 +43,15 @@ inline std::string check_write(const ReadoutWrite& w, std::string_view line) {
       return "write to page " + std::to_string(w.page);
   }
   if (!std::regex_match(w.text, *shape)) return "unexpected shape: " + w.text;
-  // A letter shown after a position or temperature must stand in the line.
+  // A letter shown after a position or temperature must stand in the line, unless it names the
+  // unit a temperature was converted into.
   if (shape == &position || shape == &temperature) {
     const auto space = w.text.rfind(' ');
     const std::string letter = w.text.substr(space + 1);
-    if (letter.size() == 1 && line.find(letter[0]) == std::string_view::npos) {
+    const bool converted = shape == &temperature &&
+                           units.temperature != nmea::TemperatureUnit::as_sent &&
+                           (letter == "C" || letter == "F");
+    if (letter.size() == 1 && !converted && line.find(letter[0]) == std::string_view::npos) {
       return "letter from outside the line: " + w.text;
     }
   }
