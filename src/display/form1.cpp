@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <utility>
 
 #include "display/cockpit_menu.h"
 #include "display/instrument_face.h"
@@ -52,6 +53,8 @@ constexpr QRect lower_caption_rect(8, 155, 209, 17);
 constexpr int button_x = 288, button_width = 65, button_height = 25;
 constexpr int button_y[5] = {0, 32, 88, 144, 200};
 constexpr QRect status_bar_rect(0, 256, 375, 25);
+// How long a window manager may take to make the window full screen before it does so itself.
+constexpr int window_manager_grace_ms = 500;
 
 QString name(const char* kind, int index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(kind)).arg(index);
@@ -301,14 +304,24 @@ void Form1::enter_full_screen() {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   showFullScreen();
   // An X server without a window manager (a kiosk started by xinit) has nobody to honour the
-  // request: there the window covers its screen itself. A window manager gives the same size.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) setGeometry(screen()->geometry());
+  // request. Then the window covers its screen itself, once a window manager would have had
+  // ample time; racing one with a geometry of our own can leave it half full screen.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QTimer::singleShot(window_manager_grace_ms, this, &Form1::cover_screen_if_nobody_did);
+  }
+}
+
+void Form1::cover_screen_if_nobody_did() {
+  if (!settings_.full_screen || geometry() == screen()->geometry()) return;
+  covered_screen_ = true;
+  setGeometry(screen()->geometry());
 }
 
 void Form1::leave_full_screen() {
+  // A window manager puts the window back where it stood; without one, the window does.
   showNormal();
   setFixedSize(client_size);
-  if (normal_position_) move(*normal_position_);
+  if (std::exchange(covered_screen_, false) && normal_position_) move(*normal_position_);
 }
 
 void Form1::set_units(const nmea::UnitChoice& units) {

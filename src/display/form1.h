@@ -77,6 +77,7 @@ class Form1 : public QWidget, public ComportOwner {
   void apply_face_palette();
   void enter_full_screen();
   void leave_full_screen();
+  void cover_screen_if_nobody_did();
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
@@ -109,6 +110,7 @@ class Form1 : public QWidget, public ComportOwner {
   FaceFit fit_;
   std::unique_ptr<FaceScale> face_scale_;  // made when the face first leaves 1:1
   std::optional<QPoint> normal_position_;  // where the window stood before full screen
+  bool covered_screen_ = false;            // full screen without a window manager
 };
 
 }  // namespace pelorix

@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
   if (full_screen) {
     form.set_full_screen(true);
     form.findChild<QPushButton*>(QStringLiteral("Command1_2"))->click();
-    settle(500);
+    settle(1000);  // without a window manager the window covers the screen after a moment
     const QString file = out.filePath(
         QStringLiteral("pelorix-full-screen-%1x%2.png").arg(form.width()).arg(form.height()));
     return save(form, file) ? 0 : 1;
