@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Wayland tests on Weston's headless backend (a 1024 x 600 output, no screen needed):
-#   on_weston.sh WAYLAND_TEST PELORIX PELORIX_SIM
-# 1. WAYLAND_TEST, a Qt test that drives the window through full screen and night mode;
+#   on_weston.sh WINDOW_SYSTEM_TEST PELORIX PELORIX_SIM
+# 1. WINDOW_SYSTEM_TEST, a Qt test that drives the window through full screen and night mode;
 # 2. the pelorix program itself, started as a kiosk would start it (--night --fullscreen) and fed
 #    by pelorix-sim: it must keep running, and its options must not end up in the settings file.
 set -euo pipefail
