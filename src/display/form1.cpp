@@ -161,22 +161,25 @@ void Form1::start(const QString& first_source) {
 }
 
 void Form1::setup_comport() {
+  // The previous source goes first, with all its retries: a choice ends the watch on the old
+  // one, and a port reopened is free to open again.
+  if (source_ != nullptr) {
+    source_->disconnect(this);
+    delete source_;
+    source_ = nullptr;
+  }
   // At start-up any port that appears later is taken; after the user's choice, only a link.
-  replace_source(open_source(
-      comport, mapping_,
-      starting_ ? SerialSource::Watch::links_and_system_ports : SerialSource::Watch::links, this));
+  use_source(open_source(comport, mapping_,
+                         starting_ ? SerialSource::Watch::links_and_system_ports
+                                   : SerialSource::Watch::links,
+                         this));
 }
 
 QString Form1::port_hint(int n) const {
   return describe_port(n, mapping_);
 }
 
-void Form1::replace_source(Source* source) {
-  // The previous source goes with all its retries: a choice ends the watch on the old one.
-  if (source_ != nullptr) {
-    source_->disconnect(this);
-    delete source_;
-  }
+void Form1::use_source(Source* source) {
   source_ = source;
   connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
   connect(source_, &Source::readings_received, this, &Form1::on_readings_received);

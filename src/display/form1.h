@@ -56,7 +56,7 @@ class Form1 : public QWidget, public ComportOwner {
   void build_pages();
   void on_bytes_received(QByteArrayView bytes);
   void on_readings_received(const nmea::Readings& readings);
-  void replace_source(Source* source);
+  void use_source(Source* source);
   void on_source_state_changed();
   void apply(const PageUpdate& update);
   void set_value_text(QLineEdit* box, const QString& text);

@@ -58,6 +58,12 @@ inline QString panel_text(const Form1& form, int panel) {
   return label ? label->text() : QStringLiteral("<no panel %1>").arg(panel);
 }
 
+// Panel n's hover hint, with the device or address behind the source.
+inline QString panel_hint(const Form1& form, int panel) {
+  auto* label = form.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(panel));
+  return label ? label->toolTip() : QStringLiteral("<no panel %1>").arg(panel);
+}
+
 inline QSerialPort* serial_port(const Form1& form) {
   return form.findChild<QSerialPort*>(QStringLiteral("MSComm1"));
 }
