@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.emplace_back(framer.first_line());
       framer.consume_line();
     }
-    if (framer.size() > pelorix::nmea::nmea::LineFramer::max_unterminated) std::abort();
+    if (framer.size() > pelorix::nmea::LineFramer::max_unterminated) std::abort();
   }
   // Without a tail longer than the bound, the framer must give exactly the plain lines.
   for (char c : stream) {
     since_line_end = c == '\n' ? 0 : since_line_end + 1;
     longest_unterminated = std::max(longest_unterminated, since_line_end);
   }
-  if (longest_unterminated < pelorix::nmea::nmea::LineFramer::max_unterminated &&
+  if (longest_unterminated < pelorix::nmea::LineFramer::max_unterminated &&
       lines != reference_lines(stream)) {
     std::abort();
   }

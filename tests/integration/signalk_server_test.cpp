@@ -202,9 +202,9 @@ class SignalKServerTest : public QObject {
     const std::vector<Traced> trace = read_trace(trace_path);
     QCOMPARE(trace.size(), std::size_t{150});
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(relay, trace, false).isEmpty(),
-                              qPrintable(mismatches(relay, trace, false)), 10000);
+                              qPrintable(mismatches(relay, trace, false)), 4000);
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(stream, trace, true).isEmpty(),
-                              qPrintable(mismatches(stream, trace, true)), 10000);
+                              qPrintable(mismatches(stream, trace, true)), 4000);
     // Both pages that a sentence renews are alive, on both windows.
     for (int page = 1; page <= 4; ++page) {
       QVERIFY(lifetime(relay, page) > 0);
