@@ -1,5 +1,5 @@
 # Developer shortcuts; every target calls the project's scripts, which hold the logic.
-.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak
+.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak package package-test
 
 deps:
 	scripts/install-deps
@@ -21,3 +21,7 @@ soak:
 	scripts/soak
 bench:
 	scripts/bench
+package:
+	scripts/package
+package-test:
+	scripts/package-test

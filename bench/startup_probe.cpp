@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication::setWindowIcon(pelorix::app_icon());
   QTemporaryDir ports;  // no device: start-up opens nothing
-  pelorix::Form1 form(pelorix::PortMapping{ports.path(), false});
+  pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
   form.installEventFilter(&probe);
   form.start();
   return QApplication::exec();

@@ -1,8 +1,6 @@
 // The instrument's one table from quantity to read-out.
 #include "display/readout_table.h"
 
-#include <algorithm>
-
 #include "nmea/format.h"
 
 namespace pelorix {
@@ -71,18 +69,13 @@ constexpr bool table_follows_quantities() {
 }
 static_assert(table_follows_quantities(), "one row per quantity, in the enum's order");
 
-void renew(PageUpdate& out, int page) {
-  const auto end = out.renewed_pages.begin() + out.renewed_count;
-  if (page == renews_nothing || std::find(out.renewed_pages.begin(), end, page) != end) return;
-  out.renewed_pages[out.renewed_count++] = page;
-}
-
 }  // namespace
 
 void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
                     PageUpdate& out) {
   out.write_count = 0;
   out.renewed_count = 0;
+  unsigned renewed = 1u << renews_nothing;  // pages renewed so far, as bits
   for (const Reading& r : readings) {
     const Place& place = places[static_cast<std::size_t>(r.quantity)];
     ReadoutWrite& w = out.writes[out.write_count++];
@@ -90,8 +83,12 @@ void place_readings(const nmea::Readings& readings, std::string_view decimal_poi
     w.box = place.box;
     w.text.clear();
     place.recipe(w.text, r, decimal_point);
+    // Each page once, in the order its readings came.
+    if ((renewed & (1u << place.renews)) == 0) {
+      renewed |= 1u << place.renews;
+      out.renewed_pages[out.renewed_count++] = place.renews;
+    }
   }
-  for (const Reading& r : readings) renew(out, places[static_cast<std::size_t>(r.quantity)].renews);
 }
 
 }  // namespace pelorix

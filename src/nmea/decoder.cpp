@@ -37,25 +37,20 @@ Position read_position(FieldCursor& c) {
   return p;
 }
 
-void add(Context& x, Quantity q, Unit unit, std::optional<Decimal> value,
+void add(Context& x, Quantity q, Unit unit, const std::optional<Decimal>& value,
          std::string_view letter = {}) {
-  Reading& r = x.out.add(q, unit);
-  r.value = value;
-  r.letter = letter;
+  x.out.add(q, unit, value, letter);
 }
 
+// A position's value is its minutes; the degree digits and the hemisphere travel as received.
 void add_latitude(Context& x, const Position& p) {
-  Reading& r = x.out.add(Quantity::latitude, Unit::degrees);
-  r.degrees = p.latitude_degrees;
-  r.value = p.latitude_minutes;
-  r.letter = p.latitude_hemisphere;
+  x.out.add(Quantity::latitude, Unit::degrees, p.latitude_minutes, p.latitude_hemisphere,
+            p.latitude_degrees);
 }
 
 void add_longitude(Context& x, const Position& p) {
-  Reading& r = x.out.add(Quantity::longitude, Unit::degrees);
-  r.degrees = p.longitude_degrees;
-  r.value = p.longitude_minutes;
-  r.letter = p.longitude_hemisphere;
+  x.out.add(Quantity::longitude, Unit::degrees, p.longitude_minutes, p.longitude_hemisphere,
+            p.longitude_degrees);
 }
 
 // $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A*hh  1 lat  2 N/S  3 lon  4 E/W  5 time  6 status

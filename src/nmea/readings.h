@@ -46,13 +46,15 @@ class Readings {
   static constexpr std::size_t capacity = 4;
 
   void clear() { count_ = 0; }
-  Reading& add(Quantity quantity, Unit unit) {
+  void add(Quantity quantity, Unit unit, const std::optional<Decimal>& value,
+           std::string_view letter = {}, std::string_view degrees = {}) {
     if (count_ == capacity) std::abort();
     Reading& r = items_[count_++];
-    r = Reading{};
     r.quantity = quantity;
     r.unit = unit;
-    return r;
+    r.value = value;
+    r.letter = letter;
+    r.degrees = degrees;
   }
 
   std::size_t size() const { return count_; }

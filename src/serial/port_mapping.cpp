@@ -15,7 +15,7 @@ namespace pelorix {
 PortMapping PortMapping::from_environment() {
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-  return PortMapping{config + QStringLiteral("/pelorix/ports"), true};
+  return PortMapping{config + QStringLiteral("/pelorix/ports"), listed_system_ports};
 }
 
 std::optional<int> port_number(const QString& comport) {
@@ -43,9 +43,9 @@ std::optional<QString> nth_port(int n, const std::vector<SystemPort>& ordered) {
   return ordered[static_cast<std::size_t>(n - 1)].location;
 }
 
-namespace {
+namespace {}  // namespace
 
-std::vector<SystemPort> system_ports() {
+std::vector<SystemPort> listed_system_ports() {
   std::vector<SystemPort> ports;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     const QString name = info.portName();
@@ -53,8 +53,10 @@ std::vector<SystemPort> system_ports() {
                      name.startsWith(QLatin1String("ttyACM"));
     ports.push_back({name, info.systemLocation(), usb});
   }
-  return in_port_order(std::move(ports));
+  return ports;
 }
+
+namespace {
 
 QString link_path(int n, const PortMapping& mapping) {
   return mapping.ports_folder + QStringLiteral("/com%1").arg(n);
@@ -113,7 +115,7 @@ std::optional<PortDevice> port_device(int n, const PortMapping& mapping) {
   }
   if (link.exists()) return PortDevice{link.absoluteFilePath(), true, {}};
   if (!mapping.system_ports) return std::nullopt;
-  const auto location = nth_port(n, system_ports());
+  const auto location = nth_port(n, in_port_order(mapping.system_ports()));
   if (!location) return std::nullopt;
   return PortDevice{*location, false, {}};
 #endif

@@ -2,19 +2,29 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace pelorix {
+
+// A serial port as the system lists it.
+struct SystemPort {
+  QString name;      // ttyUSB0
+  QString location;  // /dev/ttyUSB0
+  bool usb = false;  // a USB adapter (it has a USB vendor id, or is a ttyUSB/ttyACM device)
+};
 
 // How COM1..COMn map to devices. On Linux and macOS a link com<n> in the ports folder wins (a
 // /dev/serial/by-id path, a simulator's pseudo-terminal, a socat bridge); otherwise COMn is the
 // n-th serial port the system lists, USB adapters first. On Windows COMn is COMn.
 struct PortMapping {
   QString ports_folder;
-  bool system_ports = true;  // tests turn this off, so that no test ever opens a real device
+  // Lists the serial ports of the system; none: links only. Tests give their own list, so that
+  // no test ever opens a real device.
+  std::function<std::vector<SystemPort>()> system_ports;
 
-  // $XDG_CONFIG_HOME/pelorix/ports, by default ~/.config/pelorix/ports.
+  // $XDG_CONFIG_HOME/pelorix/ports, by default ~/.config/pelorix/ports, and the system's ports.
   static PortMapping from_environment();
 };
 
@@ -47,12 +57,8 @@ std::vector<LinkStamp> link_stamps(int n, const PortMapping& mapping);
 // device): a network source's address, for the caller to parse. Nothing otherwise.
 std::optional<QString> port_file_line(int n, const PortMapping& mapping);
 
-// A serial port as the system lists it.
-struct SystemPort {
-  QString name;      // ttyUSB0
-  QString location;  // /dev/ttyUSB0
-  bool usb = false;  // a USB adapter (it has a USB vendor id, or is a ttyUSB/ttyACM device)
-};
+// The serial ports the system lists now, in no particular order.
+std::vector<SystemPort> listed_system_ports();
 
 // The order in which ports get their numbers: USB adapters first, then the rest, each in name
 // order. A PC lists its built-in UARTs (ttyS0..ttyS3) whether or not they have a connector, and

@@ -127,7 +127,7 @@ void SerialSource::retry() {
   const auto number = port_number(comport_);
   if (!number) return;
   PortMapping mapping = mapping_;
-  mapping.system_ports = mapping_.system_ports && retry_ == Retry::links_and_system_ports;
+  if (retry_ != Retry::links_and_system_ports) mapping.system_ports = nullptr;
   const auto links = link_stamps(*number, mapping);
   if (!links.empty() && links == tried_links_) return;
   tried_links_ = links;

@@ -42,9 +42,7 @@ Decimal absolute(Decimal d) {
 }
 
 void add(Readings& out, Quantity q, Unit unit, Decimal value, std::string_view letter = {}) {
-  nmea::Reading& r = out.add(q, unit);
-  r.value = value;
-  r.letter = letter;
+  out.add(q, unit, value, letter);
 }
 
 // Each converter adds the readings of one value, or none when the value is not what the path
@@ -106,10 +104,9 @@ void add_angle(Readings& out, Quantity q, const Decimal& value, int width,
     for (int i = width - 1; i >= 0; --i, n /= 10) text[static_cast<std::size_t>(i)] = '0' + n % 10;
     length = width;
   }
-  nmea::Reading& r = out.add(q, Unit::degrees);
-  r.degrees = std::string_view(text.data(), static_cast<std::size_t>(length));
-  r.value = exact_product(parts.fraction, 60);
-  r.letter = value.negative && !value.is_zero() ? negative : positive;
+  out.add(q, Unit::degrees, exact_product(parts.fraction, 60),
+          value.negative && !value.is_zero() ? negative : positive,
+          std::string_view(text.data(), static_cast<std::size_t>(length)));
 }
 
 void position(const json::Value& value, Readings& out, Degrees& degrees) {

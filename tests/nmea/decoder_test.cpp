@@ -226,7 +226,9 @@ TEST(Decoder, SaysWhatEachSentenceMeasured) {
 // not write past the end of the output.
 TEST(ReadingsDeathTest, AFifthReadingStopsInsteadOfOverwritingMemory) {
   Readings readings;
-  for (std::size_t i = 0; i < Readings::capacity; ++i) readings.add(Quantity::depth, Unit::metres);
+  for (std::size_t i = 0; i < Readings::capacity; ++i) {
+    readings.add(Quantity::depth, Unit::metres, Decimal(1.5));
+  }
   EXPECT_EQ(readings.size(), Readings::capacity);
-  EXPECT_DEATH(readings.add(Quantity::depth, Unit::metres), "");
+  EXPECT_DEATH(readings.add(Quantity::depth, Unit::metres, Decimal(1.5)), "");
 }

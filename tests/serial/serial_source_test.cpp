@@ -276,6 +276,50 @@ class SerialSourceTest : public QObject {
     QVERIFY(!port_of(rig.source)->isOpen());
   }
 
+  // The system's ports, stood in for by links to pseudo-terminals in a folder of the test's own:
+  // COM1 is the USB adapter, COM2 the built-in UART listed before it by name.
+  void system_ports_are_opened_in_port_order() {
+    PortsFolder devices;
+    PtyPort uart(devices, 1), adapter(devices, 2);
+    PortsFolder folder;
+    const PortMapping mapping = folder.mapping_with_system_ports(
+        {{"ttyS0", devices.link_path(1), false}, {"ttyUSB0", devices.link_path(2), true}});
+    SerialSource source(mapping);
+    source.open(QStringLiteral("1"), Watch::links);
+    QCOMPARE(source.address(), devices.link_path(2));
+    QCOMPARE(source.status_text(), QStringLiteral("COM 1"));
+    source.open(QStringLiteral("2"), Watch::links);
+    QCOMPARE(source.address(), devices.link_path(1));
+    source.open(QStringLiteral("3"), Watch::links);
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+  }
+
+  // A system port that failed by itself is watched at its own path; a choice of the user's ends
+  // that watch, so the old device coming back is not opened under the new number.
+  void a_failed_system_port_comes_back_at_its_path_unless_another_was_chosen_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("COM4 chosen meanwhile") << true;
+  }
+  void a_failed_system_port_comes_back_at_its_path_unless_another_was_chosen() {
+    QFETCH(bool, chosen);
+    PortsFolder devices;
+    PtyPort adapter(devices, 1);
+    PortsFolder folder;
+    SerialSource source(
+        folder.mapping_with_system_ports({{"ttyUSB0", devices.link_path(1), true}}));
+    source.open(QStringLiteral("1"), Watch::links_and_system_ports);
+    QCOMPARE(source.status_text(), QStringLiteral("COM 1"));
+    adapter.hang_up();
+    QTRY_COMPARE(source.status_text(), QStringLiteral("Port Error"));
+    if (chosen) source.open(QStringLiteral("4"), Watch::links);
+    adapter.replug();  // the device is back at its path before the watch looks
+    source.retry();
+    QCOMPARE(source.is_open(), !chosen);
+    QCOMPARE(port_of(source)->isOpen(), !chosen);
+    QCOMPARE(source.status_text(), chosen ? QStringLiteral("Port Error") : QStringLiteral("COM 1"));
+  }
+
   void the_watch_runs_on_its_own_timer() {
     PortsFolder folder;
     SerialSource source(folder.mapping());

@@ -75,7 +75,9 @@ class SourceOptionTest : public QObject {
     Run run(arguments);
     QVERIFY(run.pelorix.waitForFinished(10000));
     QCOMPARE(run.pelorix.exitCode(), 2);
-    QVERIFY(run.pelorix.readAllStandardError().contains("--source wants"));
+    const QByteArray error = run.pelorix.readAllStandardError();
+    QVERIFY2(error.contains("'--source'") && error.contains("Try 'pelorix --help'"),
+             error.constData());
   }
 };
 

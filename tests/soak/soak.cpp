@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < 100 && !QFileInfo(link).isSymLink(); ++i) QThread::msleep(20);
 
   pelorix::Form1 form(
-      pelorix::PortMapping{config.path() + QStringLiteral("/pelorix/ports"), false});
+      pelorix::PortMapping{config.path() + QStringLiteral("/pelorix/ports"), nullptr});
   form.start();
 
   std::array<long, 5> updates{};

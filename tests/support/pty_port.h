@@ -14,7 +14,11 @@ namespace pelorix::test {
 class PortsFolder {
  public:
   PortsFolder();
-  PortMapping mapping() const { return PortMapping{ports_path(), false}; }
+  PortMapping mapping() const { return PortMapping{ports_path(), nullptr}; }
+  // The same folder, with `ports` standing for the ports the system lists.
+  PortMapping mapping_with_system_ports(std::vector<SystemPort> ports) const {
+    return PortMapping{ports_path(), [ports] { return ports; }};
+  }
   QString ports_path() const { return dir_.path() + QStringLiteral("/ports"); }
   QString config_path() const { return dir_.path(); }
   QString link_path(int n) const { return ports_path() + QStringLiteral("/com%1").arg(n); }

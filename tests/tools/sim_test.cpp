@@ -487,7 +487,7 @@ class SimTest : public QObject {
         QStringList{"--port", "1", "--fast", "--seed", "7", "--count", "1500", "--trace", trace} +
         where);
     QTRY_VERIFY(QFileInfo(rig.link()).isSymLink());
-    Form1 form(PortMapping{rig.ports(), false});
+    Form1 form(PortMapping{rig.ports(), nullptr});
     form.start();
     QCOMPARE(panel_text(form, 1), QStringLiteral("COM 1"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.state() == QProcess::NotRunning, 20000);

@@ -22,7 +22,15 @@ using pelorix::Box;
 constexpr const char* usage =
     "usage: pelorix-readout [--final] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
-    "  --final   print only the eight read-outs at the end, page 1 to 4, Text1 before Text2\n";
+    "  --final   print only the eight read-outs at the end, page 1 to 4, Text1 before Text2\n"
+    "  --version print the version and exit\n";
+
+constexpr const char* version = "pelorix-readout (Pelorix) " PELORIX_VERSION R"(
+Copyright (C) 2026 The Pelorix developers
+License MIT: <https://opensource.org/license/mit>
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+)";
 
 struct Readouts {
   std::string boxes[5][2];  // [page][upper, lower]
@@ -108,6 +116,9 @@ int main(int argc, char* argv[]) {
       final_only = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(usage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(version, stdout);
       return 0;
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       std::fprintf(stderr, "pelorix-readout: unknown option %s\n%s", argv[i], usage);

@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   tcsetattr(slave, TCSANOW, &raw);
   QFile::link(QString::fromLocal8Bit(name), ports.path() + QStringLiteral("/com1"));
 
-  pelorix::Form1 form(pelorix::PortMapping{ports.path(), false});
+  pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
   form.start();
   if (::write(master, sample, std::char_traits<char>::length(sample)) < 0) return 1;
   settle(300);

@@ -128,8 +128,8 @@ int main(int argc, char* argv[]) {
   stop_on_signals();
   try {
     const Options options = parse_options(argc, argv);
-    if (options.help) {
-      std::fputs(usage, stdout);
+    if (options.help || options.version) {
+      std::fputs(options.help ? usage : version, stdout);
       return 0;
     }
     run(options);

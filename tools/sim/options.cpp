@@ -56,6 +56,14 @@ not go with --replay.
 It stops on SIGINT, SIGTERM or SIGHUP, after --count, at the end of a replay without --loop, or
 on an error, and removes its link whichever way it stops (a SIGKILL aside). Exit status: 0 done,
 1 failed while running, 2 a request it cannot carry out, refused before anything is created.
+--version prints the version.
+)";
+
+const char* const version = "pelorix-sim (Pelorix) " PELORIX_VERSION R"(
+Copyright (C) 2026 The Pelorix developers
+License MIT: <https://opensource.org/license/mit>
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
 )";
 
 namespace {
@@ -108,6 +116,7 @@ using T = Options::Target;
 
 const Row rows[] = {
     {"--help", Kind::flag, About::anything, [](Options& o, auto, auto) { o.help = true; }},
+    {"--version", Kind::flag, About::anything, [](Options& o, auto, auto) { o.version = true; }},
     {"--port", Kind::value, About::target,
      [](Options& o, auto n, auto v) {
        o.target = T::port;
@@ -181,7 +190,7 @@ Options parse_options(int argc, char* argv[]) {
       value = argv[++i];
     }
     row.apply(o, row.name, value);
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (row.about == About::target) ++named.targets;
     if (row.about == About::boat) named.about_the_boat.push_back(row.name);
   }

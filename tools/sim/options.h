@@ -25,11 +25,13 @@ struct Options {
   bool no_fix = false;
   std::string trace;
   bool help = false;
+  bool version = false;
 };
 
 // Throws Failure (status 2) for anything it cannot make sense of, before anything is created.
 Options parse_options(int argc, char* argv[]);
 
 extern const char* const usage;
+extern const char* const version;
 
 }  // namespace pelorix::sim
