@@ -158,8 +158,12 @@ TEST(Answer, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const Answer help = answer_for({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: pelorix [OPTION]...\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("  -h, --help     display this help and exit\n"), std::string::npos);
-  EXPECT_NE(help.out.find("      --version  output version information and exit\n"),
+  EXPECT_NE(help.out.find("      --source=ADDRESS|COMn  read from ADDRESS or port COMn instead of "
+                          "COM1 (see below)\n"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("  -h, --help                 display this help and exit\n"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("      --version              output version information and exit\n"),
             std::string::npos);
   EXPECT_EQ(help.err, "");
 
