@@ -8,9 +8,13 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "display/form1.h"
+#include "form_probe.h"
 #include "network/connection_watch.h"
 #include "network/tcp_source.h"
 #include "network/udp_source.h"
+#include "nmea/line_framer.h"
+#include "pty_port.h"
 
 using namespace pelorix;
 
@@ -195,6 +199,40 @@ class NetworkSourcesTest : public QObject {
     QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
     delete holder;
     QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("UDP"), 3000);
+  }
+
+  void floods_of_garbage_stay_bounded_and_the_next_sentence_shows_data() {
+    QTest::addColumn<bool>("udp");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("UDP") << true;
+  }
+  void floods_of_garbage_stay_bounded_and_the_next_sentence_shows() {
+    QFETCH(bool, udp);
+    TcpRig rig;
+    const quint16 udp_port = free_tcp_port();
+    test::PortsFolder folder;
+    Form1 form(folder.mapping());
+    form.start(udp ? QStringLiteral("udp://:%1").arg(udp_port) : rig.address());
+    QTRY_COMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
+    QUdpSocket sender;
+    const auto send = [&](const QByteArray& bytes) {
+      if (udp) {
+        sender.writeDatagram(bytes, QHostAddress::LocalHost, udp_port);
+      } else {
+        rig.send(0, bytes);
+      }
+    };
+    if (!udp) QTRY_COMPARE(rig.peers.size(), 1);
+    // 4 MB without a line end, in pieces nearly as large as a datagram may be.
+    const QByteArray garbage(60000, 'x');
+    for (int i = 0; i < 70; ++i) {
+      send(garbage);
+      QCoreApplication::processEvents();
+      QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated + 2);
+    }
+    send("\r\n$SDDBT,,f,4.2,M,,F\r\n");
+    QTRY_COMPARE(test::value_text(form, "Text1", 1), QStringLiteral("4.2 Mtr."));
+    QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated);
   }
 
   void udp_multicast_group_delivers_the_group_datagrams() {
