@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"VTG is ignored", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
         DecodeCase{"VWT is ignored", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
         DecodeCase{"proprietary formatter is ignored", "$PGRME,15.0,M,45.0,M,25.0,M*1C", "ttl"},
+        DecodeCase{"proprietary $PGRMC with RMC fields is Garmin's, not an RMC",
+                   "$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W", "ttl"},
+        DecodeCase{"proprietary address whose letters 4 to 6 read GLL",
+                   "$PSGLL,4807.038,N,01131.000,E", "ttl"},
+        DecodeCase{"proprietary address whose letters 4 to 6 read DBT", "$PXDBT,12.1,f,3.7,M",
+                   "ttl"},
         DecodeCase{"line not starting with $", "GPGLL,4807.038,N,01131.000,E", "ttl"},
         DecodeCase{"tail of a sentence the program started in", "1.000,E,,A*2C", "ttl"},
         DecodeCase{"empty line", "", "ttl"}, DecodeCase{"only a dollar", "$", "ttl"}));
@@ -217,6 +223,7 @@ TEST(Decoder, SaysWhatEachSentenceMeasured) {
        "latitude deg absent , ,,; cog deg absent; "
        "longitude deg absent , ,,,; sog kn 5.5"},
       {"$WIMWV,57.5,R,13.0,N,A", ""},
+      {"$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4", ""},
       {"GPGLL,4807.038,N", ""},
   };
   for (const auto& [line, expected] : cases) EXPECT_EQ(describe_readings(line), expected) << line;
