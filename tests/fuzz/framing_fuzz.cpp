@@ -37,14 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.emplace_back(framer.first_line());
       framer.consume_line();
     }
-    if (framer.size() > pelorix::nmea::nmea::LineFramer::max_unterminated) std::abort();
+    if (framer.size() > pelorix::nmea::LineFramer::max_unterminated) std::abort();
   }
-  // Without a tail longer than the bound, the framer must give exactly the plain lines.
-  for (char c : stream) {
-    since_line_end = c == '\n' ? 0 : since_line_end + 1;
+  // Without a tail longer than the bound, the framer must give exactly the plain lines. The tail
+  // is counted as the framer holds it: from the last CR LF, a lone CR or LF being an ordinary
+  // character (counted from the last LF, a stretch that the bound had rightly cut short passed
+  // for an untouched one).
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    const bool line_end = stream[i] == '\n' && i > 0 && stream[i - 1] == '\r';
+    since_line_end = line_end ? 0 : since_line_end + 1;
     longest_unterminated = std::max(longest_unterminated, since_line_end);
   }
-  if (longest_unterminated < pelorix::nmea::nmea::LineFramer::max_unterminated &&
+  if (longest_unterminated < pelorix::nmea::LineFramer::max_unterminated &&
       lines != reference_lines(stream)) {
     std::abort();
   }
