@@ -25,11 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each input byte pair: a chunk length (1..16) and then that many stream bytes.
   pelorix::nmea::LineFramer framer;
   std::string stream;
+  stream.reserve(size);
   std::vector<std::string> lines;
   std::size_t longest_unterminated = 0, since_line_end = 0;
   for (std::size_t at = 0; at < size;) {
     const std::size_t length = std::min<std::size_t>(1 + data[at] % 16, size - at - 1);
-    const std::string chunk(reinterpret_cast<const char*>(data + at + 1), length);
+    const std::string_view chunk(reinterpret_cast<const char*>(data + at + 1), length);
     at += 1 + length;
     stream += chunk;
     framer.append(chunk);
