@@ -1,18 +1,16 @@
-// The user's decimal separator, read from a locale object of its own.
+// The user's decimal separator, from the C library's locale data.
 #include "nmea/user_decimal_point.h"
 
-#include <langinfo.h>
-#include <locale.h>
+#include <clocale>
 
 namespace pelorix::nmea {
 
 std::string user_decimal_point() {
-  // newlocale() rather than setlocale(): the process's own locale stays as it is, so nothing
-  // else (number reading, another thread) sees a change.
-  const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) return ".";
-  std::string point = nl_langinfo_l(RADIXCHAR, user);
-  freelocale(user);
+  // setlocale() rather than a locale object of its own (newlocale()): glibc's newlocale() keeps
+  // its copy of LOCPATH, which the sanitizer runs report as a leak.
+  const bool installed = std::setlocale(LC_NUMERIC, "") != nullptr;
+  std::string point = installed ? std::localeconv()->decimal_point : ".";
+  std::setlocale(LC_NUMERIC, "C");
   return point.empty() ? "." : point;
 }
 
