@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 
@@ -14,6 +13,7 @@
 #include "display/readout_box.h"
 #include "display/status_bar.h"
 #include "nmea/format.h"
+#include "nmea/user_decimal_point.h"
 #include "serial/serial_source.h"
 #include "source/source_factory.h"
 
@@ -84,7 +84,7 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       Timer1(new QTimer(this)),
       mapping_(std::move(mapping)),
-      decimal_point_(QLocale().decimalPoint().toStdString()) {
+      decimal_point_(nmea::user_decimal_point()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(app_icon());
   setFixedSize(client_size);
