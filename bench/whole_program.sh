@@ -46,6 +46,8 @@ echo "  pelorix: $(cpu_percent $pelorix "$idle_seconds") % of one core"
 kill $pelorix; wait $pelorix 2>/dev/null || true
 rm -f "$ports/com1"
 
+bench/idle_sources.sh "$idle_seconds"
+
 for mode in "--baud 115200" "--fast"; do
   echo "== Fed by pelorix-sim $mode, 20 s"
   ./build/pelorix-sim --port 1 $mode --seed 5 2>/dev/null &
@@ -58,7 +60,7 @@ for mode in "--baud 115200" "--fast"; do
   kill $pelorix $sim; wait $pelorix $sim 2>/dev/null || true
 done
 
-echo "== Latency, CR LF at the pseudo-terminal to the read-out's text"
+echo "== Latency, CR LF at the pseudo-terminal or the TCP socket to the read-out's text"
 ./build/bench/latency-bench 10000 2>/dev/null | sed 's/^/  /'
 
 echo "== Start-up to the window's first paint, and peak RSS then (median of 15)"

@@ -1,4 +1,5 @@
-// What the port dialog may touch of the main window: the port number and the call that opens it.
+// What the port dialog may touch of the main window: the port entry, the call that opens it, and
+// what each port of its list maps to.
 #pragma once
 
 #include <QString>
@@ -7,10 +8,13 @@ namespace pelorix {
 
 class ComportOwner {
  public:
-  // The port number as text: "1" at start-up, later the one character the dialog chose.
+  // The port as text: "1" at start-up, later the one character the dialog chose, or a whole
+  // network address (tcp://, udp://, ws://, wss://) typed into the dialog.
   QString comport;
-  // (Re)opens the port `comport` names and reports the outcome in the status bar.
+  // (Re)opens the source `comport` names and reports the outcome in the status bar.
   virtual void setup_comport() = 0;
+  // What COMn maps to on this machine, for the hover hint of the dialog's list item.
+  virtual QString port_hint(int n) const = 0;
 
  protected:
   ~ComportOwner() = default;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "dialog/comport_owner.h"
+#include "network/address.h"
 
 namespace pelorix {
 
@@ -27,7 +28,9 @@ Dialog::Dialog(ComportOwner& owner, QWidget* parent)
   Port->setCurrentIndex(0);
   Port->setGeometry(16, 8, 105, 21);
   Port->setToolTip(
-      QStringLiteral("Enter the serial port through which you are connecting to the Seatalk bus"));
+      QStringLiteral("Enter the serial port through which you are connecting to the Seatalk bus "
+                     "(COM1 to COM8), or a network source: ") +
+      address_forms());
   Port->setAccessibleName(QStringLiteral("Port"));
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -50,6 +53,11 @@ Dialog::Dialog(ComportOwner& owner, QWidget* parent)
 
 void Dialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // What each port maps to now: a link or a ports-folder file may have changed since last time.
+  for (int n = 1; n <= Port->count(); ++n) {
+    Port->setItemData(n - 1, QStringLiteral("COM%1: %2").arg(n).arg(owner_.port_hint(n)),
+                      Qt::ToolTipRole);
+  }
   if (!shown_before_) {
     shown_before_ = true;
     OKButton->setFocus(Qt::OtherFocusReason);
@@ -57,8 +65,10 @@ void Dialog::showEvent(QShowEvent* event) {
 }
 
 void Dialog::on_OKButton_clicked() {
-  // Only the last character counts: "COM3" is port 3, "COM12" is port 2.
-  owner_.comport = Port->currentText().right(1);
+  // A network address counts whole. Otherwise only the last character counts: "COM3" is port 3,
+  // "COM12" is port 2.
+  const QString entry = Port->currentText();
+  owner_.comport = parse_source_address(entry) ? entry.trimmed() : entry.right(1);
   owner_.setup_comport();
   hide();
 }

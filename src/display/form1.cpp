@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -20,7 +19,9 @@
 #include "display/readout_box.h"
 #include "display/status_bar.h"
 #include "nmea/format.h"
+#include "nmea/user_decimal_point.h"
 #include "serial/serial_source.h"
+#include "source/source_factory.h"
 
 namespace pelorix {
 
@@ -90,8 +91,8 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Timer1(new QTimer(this)),
-      source_(new SerialSource(std::move(mapping), this)),
-      decimal_point_(QLocale().decimalPoint().toStdString()) {
+      mapping_(std::move(mapping)),
+      decimal_point_(nmea::user_decimal_point()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(app_icon());
   setFixedSize(client_size);
@@ -108,8 +109,6 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &Form1::on_Timer1_timeout);
-  connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
-  connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
 
   menu_ = new CockpitMenu(*this);
   connect(menu_, &CockpitMenu::night_chosen, this, &Form1::on_night_chosen);
@@ -124,6 +123,7 @@ Form1::~Form1() {
 void Form1::stop_reading() {
   ended_ = true;
   Timer1->stop();
+  if (source_ == nullptr) return;
   source_->disconnect(this);
   source_->close();
 }
@@ -170,7 +170,7 @@ void Form1::apply_face_palette() {
   update();
 }
 
-void Form1::start() {
+void Form1::start(const QString& first_source) {
   setWindowTitle(QStringLiteral("Pelorix"));
   if (settings_.full_screen) {
     enter_full_screen();
@@ -181,7 +181,7 @@ void Form1::start() {
   Frame1[4]->show();
   current_page = 4;
   Command1[1]->setFocus(Qt::OtherFocusReason);
-  comport = QStringLiteral("1");
+  comport = first_source;
   starting_ = true;
   setup_comport();
   starting_ = false;
@@ -189,16 +189,38 @@ void Form1::start() {
 }
 
 void Form1::setup_comport() {
+  // The previous source goes first, with all its retries: a choice ends the watch on the old
+  // one, and a port reopened is free to open again.
+  if (source_ != nullptr) {
+    source_->disconnect(this);
+    delete source_;
+    source_ = nullptr;
+  }
   // At start-up any port that appears later is taken; after the user's choice, only a link.
-  source_->open(comport, starting_ ? SerialSource::Watch::links_and_system_ports
-                                   : SerialSource::Watch::links);
+  use_source(open_source(
+      comport, mapping_,
+      starting_ ? SerialSource::Watch::links_and_system_ports : SerialSource::Watch::links, this));
+}
+
+QString Form1::port_hint(int n) const {
+  return describe_port(n, mapping_);
+}
+
+void Form1::use_source(Source* source) {
+  source_ = source;
+  connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
+  connect(source_, &Source::readings_received, this, &Form1::on_readings_received);
+  connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
+  on_source_state_changed();
 }
 
 void Form1::on_source_state_changed() {
   StatusBar1->set_panel_text(1, source_->status_text());
   const QString address = source_->address();
-  StatusBar1->set_panel_detail(
-      1, address.isEmpty() ? QString() : QStringLiteral("COM%1: %2").arg(comport, address));
+  const bool numbered = port_number(comport).has_value();
+  StatusBar1->set_panel_detail(1, address.isEmpty() ? QString()
+                                  : numbered ? QStringLiteral("COM%1: %2").arg(comport, address)
+                                             : address);
   port_ok = source_->is_open();
   // What a failed source left half-received can never become a line.
   if (!port_ok) sentences_.clear();
@@ -212,6 +234,12 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
                     apply(update_);
                     return !ended_;
                   });
+}
+
+void Form1::on_readings_received(const nmea::Readings& readings) {
+  if (ended_) return;
+  place_readings(readings, decimal_point_, settings_.units, update_);
+  apply(update_);
 }
 
 void Form1::apply(const PageUpdate& update) {

@@ -25,7 +25,7 @@ class QPushButton;
 namespace pelorix {
 
 class CockpitMenu;
-class SerialSource;
+class Source;
 class StatusBar;
 namespace test {
 struct Form1Probe;
@@ -38,8 +38,9 @@ class Form1 : public QWidget, public ComportOwner {
   explicit Form1(PortMapping mapping = PortMapping::from_environment(), QWidget* parent = nullptr);
   ~Form1() override;
 
-  // Caption, show, the Position page, port 1 opened; then Qt's event loop carries the rest.
-  void start();
+  // Caption, show, the Position page, `first_source` opened (port 1 unless the command line named
+  // another port or a network address); then Qt's event loop carries the rest.
+  void start(const QString& first_source = QStringLiteral("1"));
 
   // The run's night mode, full screen and units, applied at once. Each change the user makes in
   // the menu or by key goes to `keeper` as well, which must outlive the window.
@@ -52,6 +53,7 @@ class Form1 : public QWidget, public ComportOwner {
   CockpitMenu* cockpit_menu() const { return menu_; }
 
   void setup_comport() override;
+  QString port_hint(int n) const override;
 
   // One tick of Timer1; public so that a test can count lifetimes down without waiting.
   void on_Timer1_timeout();
@@ -70,6 +72,8 @@ class Form1 : public QWidget, public ComportOwner {
 
   void build_pages();
   void on_bytes_received(QByteArrayView bytes);
+  void on_readings_received(const nmea::Readings& readings);
+  void use_source(Source* source);
   void on_source_state_changed();
   void apply(const PageUpdate& update);
   void set_value_text(QLineEdit* box, const QString& text);
@@ -93,7 +97,8 @@ class Form1 : public QWidget, public ComportOwner {
   QLabel* Title = nullptr;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
-  SerialSource* source_ = nullptr;
+  PortMapping mapping_;
+  Source* source_ = nullptr;
 
   nmea::SentenceStream sentences_;  // holds the receive buffer
   PageUpdate update_;

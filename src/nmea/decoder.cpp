@@ -166,12 +166,20 @@ Handler handler_for(std::string_view formatter) {
   return nullptr;
 }
 
+// An address that starts with "P" is a maker's own sentence: "$P", the maker, then its own type.
+// Its letters 4 to 6 are no formatter ("$PGRMC" is Garmin's, not an RMC). Mended: they used to be
+// read as one, which put a proprietary sentence's fields on the Position and Course pages.
+bool is_proprietary(std::string_view line) {
+  return line[1] == 'P';
+}
+
 }  // namespace
 
 void decode_sentence(std::string_view line, Readings& out) {
   out.clear();
-  // "$", two talker characters (not examined), then the formatter.
-  if (line.size() < 6 || line[0] != '$') return;
+  // "$", two talker characters (not examined, unless they make the address proprietary), then
+  // the formatter.
+  if (line.size() < 6 || line[0] != '$' || is_proprietary(line)) return;
   const Handler handler = handler_for(line.substr(3, 3));
   if (handler == nullptr) return;
   FieldCursor cursor(line);

@@ -137,6 +137,24 @@ bool below_sixty(const Decimal& m) {
   return m.point == 2 && m.digits[0] < '6';
 }
 
+// The farthest a position reaches: 90 degrees of latitude (two-digit field), 180 of longitude
+// (three-digit field).
+int highest_degrees(std::size_t degrees_width) {
+  return degrees_width == 2 ? 90 : 180;
+}
+
+bool shows_zero(std::string_view number) {
+  return number.find_first_of("123456789") == std::string_view::npos;
+}
+
+// A position beyond 90 degrees of latitude or 180 of longitude, as it would be shown (after the
+// carry), is no position: it shows the placeholder, not a value no place has, and never a degrees
+// field wider than its pattern ("999° 59.999'" would otherwise read "1000° 00.00'").
+bool beyond_range(int whole_degrees, std::string_view shown_minutes, std::size_t degrees_width) {
+  const int highest = highest_degrees(degrees_width);
+  return whole_degrees > highest || (whole_degrees == highest && !shows_zero(shown_minutes));
+}
+
 }  // namespace
 
 void append_position_text(std::string& out, std::string_view degrees,
@@ -156,6 +174,10 @@ void append_position_text(std::string& out, std::string_view degrees,
     ++whole_degrees;
     shown_minutes.clear();
     append_number(shown_minutes, 0, "00.00", dp);
+  }
+  if (beyond_range(whole_degrees, shown_minutes, degrees_pattern.size())) {
+    out += placeholder;
+    return;
   }
   append_whole(out, whole_degrees, static_cast<int>(degrees_pattern.size()));
   out += degree_sign;

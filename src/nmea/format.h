@@ -24,7 +24,9 @@ void append_number(std::string& out, const Decimal& value, std::string_view patt
 
 // Recipes. An absent number (std::nullopt) renders as the placeholder: a read-out must never
 // present an unknown value as 0. Letters cut from a sentence (hemisphere, unit, side) are bytes
-// as received (Latin-1) and come out as UTF-8.
+// as received (Latin-1) and come out as UTF-8. A position: minutes that round to 60.00 carry into
+// the degrees unless they were 60 or more as received (then shown as received); a position beyond
+// 90 degrees of latitude or 180 of longitude, as shown, renders as the placeholder.
 void append_position_text(std::string& out, std::string_view degrees,
                           std::string_view degrees_pattern, std::optional<Decimal> minutes,
                           std::string_view hemisphere, std::string_view decimal_point);

@@ -1,7 +1,9 @@
 // Port mapping: the only place that knows what a port number means on this system.
 #include "serial/port_mapping.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -80,6 +82,25 @@ std::vector<LinkStamp> stamps_along(const QString& path) {
 
 std::vector<LinkStamp> link_stamps(int n, const PortMapping& mapping) {
   return stamps_along(link_path(n, mapping));
+}
+
+std::optional<QString> port_file_line(int n, const PortMapping& mapping) {
+  // Checked before the open, so that no terminal or device is ever opened here, and again on the
+  // descriptor, in case the name changed in between.
+  const QByteArray path = QFile::encodeName(link_path(n, mapping));
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const int fd =
+      ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char text[512];
+  ssize_t length = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) length = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (length < 0) return std::nullopt;
+  const QByteArray bytes(text, length);
+  const auto end = bytes.indexOf('\n');
+  return QString::fromUtf8(end < 0 ? bytes : bytes.left(end)).trimmed();
 }
 
 std::optional<PortDevice> port_device(int n, const PortMapping& mapping) {

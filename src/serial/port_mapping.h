@@ -53,6 +53,10 @@ std::optional<PortDevice> port_device(int n, const PortMapping& mapping);
 // when it dangles: a watch compares them to tell a renewed link from a stale one.
 std::vector<LinkStamp> link_stamps(int n, const PortMapping& mapping);
 
+// The first line of com<n> in the ports folder when that is a regular file (not a link, not a
+// device): a network source's address, for the caller to parse. Nothing otherwise.
+std::optional<QString> port_file_line(int n, const PortMapping& mapping);
+
 // The serial ports the system lists now, in no particular order.
 std::vector<SystemPort> listed_system_ports();
 

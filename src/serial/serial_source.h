@@ -30,7 +30,7 @@ class SerialSource : public Source {
   // does not open is watched for, as `watch` says.
   void open(const QString& comport, Watch watch);
   // Closes the port and ends every watch.
-  void close();
+  void close() override;
 
   bool is_open() const override { return open_; }
   QString status_text() const override;

@@ -3,8 +3,25 @@
 #include <iostream>
 
 #include "display/form1.h"
+#include "network/address.h"
 #include "settings/settings.h"
 #include "shell/options.h"
+
+namespace {
+
+// What the window opens first: COM1, or what --source named. An address is checked in full here,
+// where the network sources' own parser is at hand.
+bool first_source(const pelorix::RunSettings& settings, QString& source) {
+  source = QString::fromStdString(settings.source);
+  if (source.isEmpty()) source = QStringLiteral("1");
+  if (!settings.source_is_address) return true;
+  if (pelorix::parse_source_address(source)) return true;
+  std::cerr << "pelorix: invalid address '" << settings.source << "' for '--source'\n"
+            << "Try 'pelorix --help' for more information.\n";
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   // Read before Qt starts, so that --help and --version answer without a display. Qt's own
@@ -14,6 +31,8 @@ int main(int argc, char* argv[]) {
   if (command_line.action != pelorix::CommandLine::Action::run) {
     return pelorix::answer(command_line, std::cout, std::cerr);
   }
+  QString source;
+  if (!first_source(command_line.settings, source)) return 2;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pelorix"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.pelorix.Pelorix"));
@@ -25,6 +44,6 @@ int main(int argc, char* argv[]) {
   if (command_line.settings.full_screen) run.full_screen = true;
   pelorix::Form1 form;
   form.use_settings(run, &keeper);
-  form.start();
+  form.start(source);
   return QApplication::exec();
 }

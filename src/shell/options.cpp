@@ -12,7 +12,42 @@ namespace {
 
 using Action = CommandLine::Action;
 
+bool starts_with_lower_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// --source COMn (or n alone, 1 to 32767) or an address of one of the network schemes.
+void set_source(CommandLine& line, std::string_view value) {
+  for (std::string_view scheme : {"tcp://", "udp://", "ws://", "wss://"}) {
+    if (starts_with_lower_case(value, scheme)) {
+      line.settings.source = value;
+      line.settings.source_is_address = true;
+      return;
+    }
+  }
+  std::string_view digits = starts_with_lower_case(value, "com") ? value.substr(3) : value;
+  const bool number =
+      !digits.empty() && digits.size() <= 5 && digits[0] != '0' &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+      std::stoi(std::string(digits)) <= 32767;
+  if (!number) {
+    line.action = Action::usage_error;
+    line.error = "invalid source " + std::string("'") + std::string(value) +
+                 "' for '--source': COMn or tcp://, udp://, ws://, wss:// with HOST:PORT";
+    return;
+  }
+  line.settings.source = digits;
+}
+
 constexpr OptionRow option_table[] = {
+    {"source", '\0', "ADDRESS|COMn", "read from ADDRESS or port COMn instead of COM1 (see below)",
+     set_source},
     {"night", '\0', "", "start in night mode: dim red on black (key N)",
      [](CommandLine& line, std::string_view) { line.settings.night = true; }},
     {"fullscreen", '\0', "", "start full screen (key F11; Esc leaves it)",
@@ -153,15 +188,20 @@ std::string help_text(std::span<const OptionRow> options) {
   for (const OptionRow& row : options) width = std::max(width, option_column(row).size());
   std::string text =
       "Usage: pelorix [OPTION]...\n"
-      "Show depth, wind, course and position from an NMEA 0183 interface on a serial port.\n"
-      "Pelorix starts on COM1; click the status bar to choose another port.\n\n";
+      "Show depth, wind, course and position from an NMEA 0183 interface on a serial port,\n"
+      "from NMEA 0183 over TCP or UDP, or from a Signal K server.\n"
+      "Pelorix starts on COM1; click the status bar to choose another port or an address.\n\n";
   for (const OptionRow& row : options) {
     const std::string column = option_column(row);
     text += column + std::string(width + 2 - column.size(), ' ') + std::string(row.help) + "\n";
   }
   text +=
-      "\nCOMn is the link com<n> in $XDG_CONFIG_HOME/pelorix/ports (by default\n"
-      "~/.config/pelorix/ports), or else the n-th serial port of the system.\n"
+      "\nADDRESS is tcp://HOST:PORT (NMEA 0183 over TCP, port 10110 if left out),\n"
+      "udp://:PORT or udp://GROUP:PORT (NMEA 0183 datagrams, 10110), or ws://HOST:PORT or\n"
+      "wss://HOST:PORT (a Signal K server, 3000).\n"
+      "COMn is the file com<n> holding an ADDRESS or the link com<n> in\n"
+      "$XDG_CONFIG_HOME/pelorix/ports (by default ~/.config/pelorix/ports), or else the\n"
+      "n-th serial port of the system.\n"
       "Qt's own options (-platform NAME, -style NAME, ...) work as in every Qt program.\n\n"
       "Full documentation: man pelorix\n";
   return text;

@@ -13,6 +13,10 @@ namespace pelorix {
 // and its row to the table in options.cpp. --night and --fullscreen are for this run only: they
 // go on top of the settings file and never into it.
 struct RunSettings {
+  // --source: a port number ("2" for COM2) or a network address (tcp://, udp://, ws://, wss://),
+  // whose host and port the network sources' parser checks; empty for COM1.
+  std::string source;
+  bool source_is_address = false;
   bool night = false;
   bool full_screen = false;
 };

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include "nmea/readings.h"
+
 namespace pelorix {
 
-// A source of NMEA 0183 bytes (a serial port; later network sources). The window listens to its
-// two signals and never touches the device, socket or port behind it.
+// A source of NMEA 0183 bytes (a serial port, TCP, UDP) or of readings (a Signal K server). The
+// window listens to its signals and never touches the device, socket or port behind it.
 class Source : public QObject {
   Q_OBJECT
 
@@ -21,10 +23,15 @@ class Source : public QObject {
   virtual QString status_text() const = 0;
   // The device or address behind the source, for panel 1's hover hint.
   virtual QString address() const = 0;
+  // Stops delivering and ends every retry; the window calls it when it closes.
+  virtual void close() = 0;
 
  signals:
   // Bytes as received; the view is valid only during the call.
   void bytes_received(QByteArrayView bytes);
+  // Readings of a source that measures quantities itself rather than sending sentences (Signal K);
+  // the readings and the texts they point to are valid only during the call.
+  void readings_received(const pelorix::nmea::Readings& readings);
   // is_open(), status_text() or address() changed.
   void state_changed();
 };

@@ -2,11 +2,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
 #include "form_probe.h"
+#include "network/tcp_source.h"
 #include "pty_port.h"
 
 using namespace pelorix;
@@ -55,9 +59,12 @@ class DialogTest : public QObject {
     QCOMPARE(d->Port->currentText(), QStringLiteral("COM1"));
     QCOMPARE(d->Port->count(), 8);
     QCOMPARE(d->Port->itemText(7), QStringLiteral("COM8"));
-    QCOMPARE(d->Port->toolTip(),
-             QStringLiteral(
-                 "Enter the serial port through which you are connecting to the Seatalk bus"));
+    QVERIFY(d->Port->toolTip().startsWith(QStringLiteral(
+        "Enter the serial port through which you are connecting to the Seatalk bus")));
+    for (const char* form : {"tcp://HOST:PORT", "udp://:PORT", "udp://GROUP:PORT", "ws://HOST:PORT",
+                             "wss://HOST:PORT"}) {
+      QVERIFY2(d->Port->toolTip().contains(QLatin1String(form)), form);
+    }
     // Centred on the main window.
     QVERIFY((d->frameGeometry().center() - rig.form.frameGeometry().center()).manhattanLength() <=
             2);
@@ -96,6 +103,15 @@ class DialogTest : public QObject {
     QTest::newRow("no digit") << "COM"
                               << "Port Error"
                               << "M";
+    QTest::newRow("not quite an address: only its last character") << "tcp:/host:10112"
+                                                                   << "COM 2"
+                                                                   << "2";
+    QTest::newRow("an unknown scheme") << "http://host:3001"
+                                       << "COM 1"
+                                       << "1";
+    QTest::newRow("udp with a host that is no group") << "udp://10.1.2.3:10112"
+                                                      << "COM 2"
+                                                      << "2";
   }
   void ok_opens_the_port_named_by_the_last_character() {
     QFETCH(QString, entry);
@@ -107,6 +123,90 @@ class DialogTest : public QObject {
     QCOMPARE(panel_text(rig.form, 1), status);
     QCOMPARE(is_port_ok(rig.form), status != QStringLiteral("Port Error"));
     QVERIFY(!rig.dialog()->isVisible());
+  }
+
+  void a_network_address_counts_whole_and_opens_that_source() {
+    Rig rig;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+    rig.choose(QStringLiteral("  ") + address + QStringLiteral(" "));
+    QCOMPARE(rig.form.comport, address);
+    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("TCP"));
+    QCOMPARE(panel_hint(rig.form, 1).contains(address), true);
+    // The serial port chosen before is closed, and its watch ends with it.
+    QVERIFY(serial_source(rig.form) == nullptr);
+    QVERIFY(serial_port(rig.form) == nullptr);
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    peer->write("$SDDBT,12.1,f,3.7,M\r\n");
+    QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    // Back to a serial port: the network source and its retries are gone.
+    rig.form.show_port_dialog();
+    rig.choose(QStringLiteral("COM2"));
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 2"));
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(rig.form.findChild<TcpSource*>() == nullptr);
+  }
+
+  void a_ports_folder_file_makes_its_port_a_network_source() {
+    Rig rig;
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::AnyIPv4, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    rig.folder.write_port_file(
+        3, QStringLiteral("udp://:%1\nanything after the first line\n").arg(port).toUtf8());
+    rig.choose(QStringLiteral("COM3"));
+    QCOMPARE(rig.form.comport, QStringLiteral("3"));
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("UDP"));
+    QCOMPARE(panel_hint(rig.form, 1).contains(QStringLiteral("COM3: udp://:%1").arg(port)), true);
+    QUdpSocket sender;
+    sender.writeDatagram("$IIMTW,14.5,C\r\n$SDDBT,,f,2.5,M,,F\r\n", QHostAddress::LocalHost, port);
+    QTRY_COMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("14.5° C"));
+  }
+
+  void a_ports_folder_file_without_an_address_stays_a_serial_port() {
+    Rig rig;
+    rig.folder.write_port_file(4, "not an address\n");
+    rig.choose(QStringLiteral("COM4"));
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    QVERIFY(serial_source(rig.form) != nullptr);
+  }
+
+  void a_link_to_a_file_holding_an_address_is_not_read_as_one() {
+    Rig rig;
+    const QString target = rig.folder.config_path() + QStringLiteral("/address.txt");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("tcp://127.0.0.1:10110\n");
+    file.close();
+    QVERIFY(QFile::link(target, rig.folder.link_path(5)));
+    rig.choose(QStringLiteral("COM5"));
+    QVERIFY(serial_source(rig.form) != nullptr);
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+  }
+
+  void list_items_name_what_each_port_maps_to() {
+    PortsFolder folder;
+    PtyPort com1{folder, 1};
+    folder.write_port_file(2, "ws://boat.local\n");
+    folder.link_dangling(3);
+    Form1 form{folder.mapping()};
+    form.start();
+    form.show_port_dialog();
+    QComboBox* port = form.port_dialog()->Port;
+    const auto hint = [&](int n) { return port->itemData(n - 1, Qt::ToolTipRole).toString(); };
+    QCOMPARE(hint(1),
+             QStringLiteral("COM1: %1 (linked in the ports folder)").arg(com1.slave_path()));
+    QCOMPARE(hint(2), QStringLiteral("COM2: ws://boat.local:3000"));
+    QCOMPARE(hint(3), QStringLiteral("COM3: nothing on this machine"));
+    QCOMPARE(hint(8), QStringLiteral("COM8: nothing on this machine"));
+    // A port file written while the dialog is hidden shows the next time it opens.
+    QTest::mouseClick(form.port_dialog()->CancelButton, Qt::LeftButton);
+    folder.write_port_file(8, "tcp://10.0.0.5\n");
+    form.show_port_dialog();
+    QCOMPARE(hint(8), QStringLiteral("COM8: tcp://10.0.0.5:10110"));
   }
 
   void chosen_port_delivers_data() {

@@ -79,6 +79,11 @@ class BadInputTest : public QObject {
     QTest::newRow("unknown talker is not examined")
         << QByteArray("$XYGLL,4807.038,N,01131.000,E\r\n")
         << with({{6, "48° 07.04' N"}, {7, "011° 31.00' E"}});
+    QTest::newRow("proprietary sentences are not standard ones")
+        << QByteArray(
+               "$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4\r\n$PXDBT,12.1,f,3.7,M\r\n"
+               "$PSMTW,18.5,C\r\n$PAVWR,45.0,R,12.3,N\r\n")
+        << nothing;
     QTest::newRow("unknown formatters")
         << QByteArray("$GPXYZ,1,2\r\n$PGRME,15.0,M\r\n$P\r\n") << nothing;
     QTest::newRow("wrong and missing checksums are not examined")

@@ -1,7 +1,6 @@
 // Pages and the freshness timer of a running window, driven like a user and a clock would.
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,6 +10,33 @@
 
 using namespace pelorix;
 using namespace pelorix::test;
+
+namespace {
+
+// Sets an environment variable for a scope and puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const QByteArray& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedVariable() {
+    if (had_) {
+      qputenv(name_, before_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_;
+  QByteArray before_;
+};
+
+}  // namespace
 
 class PagesTest : public QObject {
   Q_OBJECT
@@ -170,14 +196,29 @@ class PagesTest : public QObject {
     QCOMPARE(lifetime(rig.form, 4), 5);
   }
 
+  // The separator comes from the machine's installed locales, as for pelorix-readout: a German
+  // locale compiled for the tests gives a comma; the same name where no such locale is installed
+  // gives the point, whatever Qt's own locale data say (ctest starts this test with that LANG).
+  void readouts_use_the_users_decimal_separator_data() {
+    QTest::addColumn<QByteArray>("locales");
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("latitude");
+    QTest::newRow("installed German locale") << QByteArray(PELORIX_TEST_LOCALES) << "3,7 Mtr."
+                                             << "48° 07,04' N";
+    QTest::newRow("German locale not installed")
+        << QByteArray(PELORIX_TEST_NO_LOCALES) << "3.7 Mtr."
+        << "48° 07.04' N";
+  }
   void readouts_use_the_users_decimal_separator() {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QFETCH(QByteArray, locales);
+    QFETCH(QString, depth);
+    QFETCH(QString, latitude);
+    ScopedVariable lc_all("LC_ALL", "de_DE.UTF-8");
+    ScopedVariable locpath("LOCPATH", locales);
     Rig rig;
-    QLocale::setDefault(before);
     rig.feed("$SDDBT,12.1,f,3.7,M\r\n$GPGLL,4807.038,N,01131.000,E\r\n");
-    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3,7 Mtr."));
-    QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07,04' N"));
+    QCOMPARE(value_text(rig.form, "Text1", 1), depth);
+    QCOMPARE(value_text(rig.form, "Text1", 4), latitude);
   }
 
   void hidden_page_expires_like_a_visible_one() {

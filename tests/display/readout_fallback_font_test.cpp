@@ -19,11 +19,17 @@ using namespace pelorix::test;
 namespace {
 
 // The system's own font configuration with Liberation Sans taken away, as on a machine where
-// fonts-liberation2 is not installed.
+// fonts-liberation2 is not installed, and DejaVu Sans named as its stand-in: what fontconfig
+// picks otherwise depends on the fonts a machine has (Nimbus Sans, metric-compatible, where
+// ghostscript's fonts are installed), and DejaVu Sans is the wide one this test is about.
 constexpr const char* without_the_face_font = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="strong">
+    <family>Liberation Sans</family>
+    <prefer><family>DejaVu Sans</family></prefer>
+  </alias>
   <selectfont>
     <rejectfont>
       <pattern><patelt name="family"><string>Liberation Sans</string></patelt></pattern>

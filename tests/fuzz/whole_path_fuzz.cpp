@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
           return true;
         });
-    if (sentences.pending().size() > pelorix::nmea::LineFramer::max_unterminated)
-      std::abort();
+    if (sentences.pending().size() > pelorix::nmea::LineFramer::max_unterminated) std::abort();
   }
   return 0;
 }

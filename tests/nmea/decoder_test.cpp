@@ -84,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
         DecodeCase{"59.996 minutes carry into the degrees", "$GPGLL,4859.996,N,01159.999,E",
                    "Text1(4)=49° 00.00' N; Text2(4)=012° 00.00' E; ttl 4"},
+        DecodeCase{"received minutes of 60.001 are shown as received, not carried",
+                   "$GPGLL,4860.001,N,01160.001,E",
+                   "Text1(4)=48° 60.00' N; Text2(4)=011° 60.00' E; ttl 4"},
+        DecodeCase{"degrees beyond their range show no position, not a widened field",
+                   "$GPGLL,4859.996,,99959.999",
+                   "Text1(4)=49° 00.00' ,; Text2(4)=- - - - -; ttl 4"},
+        DecodeCase{"latitude beyond 90 shows no position", "$GPGLL,9130.000,N,18100.000,W",
+                   "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
         DecodeCase{"southern and western hemispheres", "$GPGLL,3352.128,S,15112.558,W",
                    "Text1(4)=33° 52.13' S; Text2(4)=151° 12.56' W; ttl 4"},
         DecodeCase{"blanks inside a number are skipped", "$IIDBT, 1 2 . 5 ,f,,",
@@ -101,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"VTG is ignored", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
         DecodeCase{"VWT is ignored", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
         DecodeCase{"proprietary formatter is ignored", "$PGRME,15.0,M,45.0,M,25.0,M*1C", "ttl"},
+        DecodeCase{"proprietary $PGRMC with RMC fields is Garmin's, not an RMC",
+                   "$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W", "ttl"},
+        DecodeCase{"proprietary address whose letters 4 to 6 read GLL",
+                   "$PSGLL,4807.038,N,01131.000,E", "ttl"},
+        DecodeCase{"proprietary address whose letters 4 to 6 read DBT", "$PXDBT,12.1,f,3.7,M",
+                   "ttl"},
         DecodeCase{"line not starting with $", "GPGLL,4807.038,N,01131.000,E", "ttl"},
         DecodeCase{"tail of a sentence the program started in", "1.000,E,,A*2C", "ttl"},
         DecodeCase{"empty line", "", "ttl"}, DecodeCase{"only a dollar", "$", "ttl"}));
@@ -217,6 +231,7 @@ TEST(Decoder, SaysWhatEachSentenceMeasured) {
        "latitude deg absent , ,,; cog deg absent; "
        "longitude deg absent , ,,,; sog kn 5.5"},
       {"$WIMWV,57.5,R,13.0,N,A", ""},
+      {"$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4", ""},
       {"GPGLL,4807.038,N", ""},
   };
   for (const auto& [line, expected] : cases) EXPECT_EQ(describe_readings(line), expected) << line;

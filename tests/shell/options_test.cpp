@@ -79,7 +79,43 @@ INSTANTIATE_TEST_SUITE_P(
              "option '-platform' requires an argument"}),
     [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
-// An option with a value, as --source ADDRESS will be: the mechanics of the table's value column.
+struct SourceCase {
+  const char* legend;
+  std::vector<std::string_view> arguments;
+  const char* source;  // nullptr: a usage error
+  bool is_address;
+};
+
+TEST(SourceOption, names_a_port_or_an_address_and_refuses_anything_else) {
+  const SourceCase cases[] = {
+      {"without --source: COM1, as always", {}, "", false},
+      {"COMn", {"--source", "COM2"}, "2", false},
+      {"lower case, with =", {"--source=com12"}, "12", false},
+      {"the number alone", {"--source", "3"}, "3", false},
+      {"the highest port", {"--source", "COM32767"}, "32767", false},
+      {"TCP", {"--source", "tcp://192.168.1.10:10110"}, "tcp://192.168.1.10:10110", true},
+      {"Signal K, scheme in capitals", {"--source=WSS://boat.local"}, "WSS://boat.local", true},
+      {"UDP multicast", {"--source", "udp://239.2.1.1"}, "udp://239.2.1.1", true},
+      {"port 0", {"--source", "COM0"}, nullptr, false},
+      {"beyond the highest port", {"--source", "COM32768"}, nullptr, false},
+      {"a word", {"--source", "boat"}, nullptr, false},
+      {"another scheme", {"--source", "http://boat:3000"}, nullptr, false},
+      {"COM without a number", {"--source", "COM"}, nullptr, false},
+  };
+  for (const SourceCase& c : cases) {
+    const CommandLine line = pelorix::parse_command_line(c.arguments);
+    if (c.source == nullptr) {
+      EXPECT_EQ(line.action, Action::usage_error) << c.legend;
+      EXPECT_NE(line.error.find("'--source'"), std::string::npos) << c.legend;
+      continue;
+    }
+    EXPECT_EQ(line.action, Action::run) << c.legend << ": " << line.error;
+    EXPECT_EQ(line.settings.source, c.source) << c.legend;
+    EXPECT_EQ(line.settings.source_is_address, c.is_address) << c.legend;
+  }
+}
+
+// An option with a value, as --source ADDRESS is: the mechanics of the table's value column.
 constexpr pelorix::OptionRow table_with_a_value[] = {
     {"version", '\0', "", "output version information and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::version; }},
@@ -148,11 +184,17 @@ TEST(Answer, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const Answer help = answer_for({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: pelorix [OPTION]...\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("  -h, --help        display this help and exit\n"), std::string::npos);
-  EXPECT_NE(help.out.find("      --version     output version information and exit\n"),
+  EXPECT_NE(help.out.find("      --source=ADDRESS|COMn  read from ADDRESS or port COMn instead of "
+                          "COM1 (see below)\n"),
             std::string::npos);
-  EXPECT_NE(help.out.find("      --night       start in night mode"), std::string::npos);
-  EXPECT_NE(help.out.find("      --fullscreen  start full screen"), std::string::npos);
+  EXPECT_NE(help.out.find("  -h, --help                 display this help and exit\n"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("      --version              output version information and exit\n"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("      --night" + std::string(16, ' ') + "start in night mode"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("      --fullscreen" + std::string(11, ' ') + "start full screen"),
+            std::string::npos);
   EXPECT_EQ(help.err, "");
 
   const Answer version = answer_for({"--version"});

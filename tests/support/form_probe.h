@@ -21,7 +21,7 @@ struct Form1Probe {
   static int current_page(const Form1& form) { return form.current_page; }
   static int lifetime(const Form1& form, int page) { return form.page_ttl[page]; }
   static std::string_view pending(const Form1& form) { return form.sentences_.pending(); }
-  static SerialSource* source(const Form1& form) { return form.source_; }
+  static Source* source(const Form1& form) { return form.source_; }
 };
 
 inline bool is_port_ok(const Form1& form) {
@@ -37,9 +37,14 @@ inline int lifetime(const Form1& form, int page) {
 inline std::string_view pending_input(const Form1& form) {
   return Form1Probe::pending(form);
 }
-// The window's serial source, to step its watch on a failed port without waiting.
-inline SerialSource* serial_source(const Form1& form) {
+// The window's source, whatever its kind.
+inline Source* source_of(const Form1& form) {
   return Form1Probe::source(form);
+}
+// The window's serial source, to step its watch on a failed port without waiting; nullptr when
+// the window reads from the network.
+inline SerialSource* serial_source(const Form1& form) {
+  return qobject_cast<SerialSource*>(Form1Probe::source(form));
 }
 
 inline QString value_text(const Form1& form, const char* box, int page) {
@@ -51,6 +56,12 @@ inline QString value_text(const Form1& form, const char* box, int page) {
 inline QString panel_text(const Form1& form, int panel) {
   auto* label = form.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(panel));
   return label ? label->text() : QStringLiteral("<no panel %1>").arg(panel);
+}
+
+// Panel n's hover hint, with the device or address behind the source.
+inline QString panel_hint(const Form1& form, int panel) {
+  auto* label = form.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(panel));
+  return label ? label->toolTip() : QStringLiteral("<no panel %1>").arg(panel);
 }
 
 inline QSerialPort* serial_port(const Form1& form) {

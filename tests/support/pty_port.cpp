@@ -16,7 +16,16 @@
 namespace pelorix::test {
 
 PortsFolder::PortsFolder() {
-  if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary ports folder");
+  if (!dir_.isValid() || !QDir().mkpath(ports_path())) {
+    throw std::runtime_error("cannot create a temporary ports folder");
+  }
+}
+
+void PortsFolder::write_port_file(int n, const QByteArray& text) const {
+  QFile file(link_path(n));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+    throw std::runtime_error("cannot write a port file");
+  }
 }
 
 void PortsFolder::link_dangling(int n) const {

@@ -9,16 +9,21 @@
 
 namespace pelorix::test {
 
-// A temporary ports folder; the mapping it gives never falls back to the system's real ports.
+// A temporary Pelorix config folder with its ports folder; the mapping it gives never falls back to
+// the system's real ports.
 class PortsFolder {
  public:
   PortsFolder();
-  PortMapping mapping() const { return PortMapping{dir_.path(), nullptr}; }
+  PortMapping mapping() const { return PortMapping{ports_path(), nullptr}; }
   // The same folder, with `ports` standing for the ports the system lists.
   PortMapping mapping_with_system_ports(std::vector<SystemPort> ports) const {
-    return PortMapping{dir_.path(), [ports] { return ports; }};
+    return PortMapping{ports_path(), [ports] { return ports; }};
   }
-  QString link_path(int n) const { return dir_.path() + QStringLiteral("/com%1").arg(n); }
+  QString ports_path() const { return dir_.path() + QStringLiteral("/ports"); }
+  QString config_path() const { return dir_.path(); }
+  QString link_path(int n) const { return ports_path() + QStringLiteral("/com%1").arg(n); }
+  // A regular file com<n> holding `text`, as a user names a network source for COMn.
+  void write_port_file(int n, const QByteArray& text) const;
   // A link com<n> to a path that does not exist.
   void link_dangling(int n) const;
 

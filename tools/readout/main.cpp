@@ -5,7 +5,8 @@
 // Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
 // FILE or standard input. Without --final it prints every read-out write in arrival order, as
 // "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end.
-#include <clocale>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "display/readout_table.h"
 #include "nmea/format.h"
 #include "nmea/sentence_stream.h"
+#include "nmea/user_decimal_point.h"
 
 namespace {
 
@@ -23,7 +25,20 @@ constexpr const char* usage =
     "usage: pelorix-readout [--final] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
     "  --final   print only the eight read-outs at the end, page 1 to 4, Text1 before Text2\n"
-    "  --version print the version and exit\n";
+    "  --version print the version and exit\n"
+    "Numbers use the decimal separator of the user's locale, as the display does.\n"
+    "Lines end in CR LF, as NMEA 0183 sends them; a lone LF or CR is part of a line, as on the\n"
+    "display. A log with CR LF lines and a few stray LF or CR line ends reads normally.\n"
+    "Exit status:\n"
+    "  0  the input was read\n"
+    "  2  bad usage, or FILE cannot be opened or read (a directory, no permission)\n"
+    "  3  the input is not empty but holds no CR LF line end at all, so nothing was shown\n"
+    "     (a log saved with LF or CR line ends); standard error says how many lines end in LF\n"
+    "     alone and in CR alone\n";
+
+constexpr int exit_usage = 2;
+constexpr int exit_unreadable = 2;
+constexpr int exit_no_crlf = 3;
 
 constexpr const char* version = "pelorix-readout (Pelorix) " PELORIX_VERSION R"(
 Copyright (C) 2026 The Pelorix developers
@@ -60,13 +75,21 @@ class Readout {
       : final_only_(final_only), decimal_point_(std::move(decimal_point)) {}
 
   void feed(std::string_view bytes) {
+    count_lone_line_ends(bytes);
     sentences_.feed(bytes, [this](std::string_view, const pelorix::nmea::Readings& readings) {
+      crlf_seen_ = true;
       pelorix::place_readings(readings, decimal_point_, update_);
       record(update_);
       return true;
     });
     flush_if_large();
   }
+
+  // A log whose lines end in LF or CR alone (what `cat /dev/ttyUSB0 > log` writes) holds no line
+  // for the display and would show nothing without a word.
+  bool held_no_line() const { return any_byte_ && !crlf_seen_; }
+  std::size_t lines_ending_in_lf() const { return lf_; }
+  std::size_t lines_ending_in_cr() const { return cr_; }
 
   void finish() {
     if (final_only_) {
@@ -90,6 +113,16 @@ class Readout {
     }
   }
 
+  // Counted only until the first CR LF line: the counts matter only for a log without one, so
+  // a normal log is not scanned twice. Until then every LF and CR stands alone (a CR at the end of
+  // one chunk and an LF at the start of the next make a line, and end the counting).
+  void count_lone_line_ends(std::string_view bytes) {
+    any_byte_ = any_byte_ || !bytes.empty();
+    if (crlf_seen_) return;
+    lf_ += std::count(bytes.begin(), bytes.end(), '\n');
+    cr_ += std::count(bytes.begin(), bytes.end(), '\r');
+  }
+
   void flush_if_large() {
     if (out_.size() > (1 << 16)) flush();
   }
@@ -104,7 +137,19 @@ class Readout {
   pelorix::PageUpdate update_;
   Readouts readouts_;
   std::string out_;
+  bool any_byte_ = false;
+  bool crlf_seen_ = false;
+  std::size_t lf_ = 0;
+  std::size_t cr_ = 0;
 };
+
+int report_no_crlf(const char* name, const Readout& readout) {
+  std::fprintf(stderr,
+               "pelorix-readout: %s holds no CR LF line ends, so no line was read: %zu lines end "
+               "in LF alone, %zu in CR alone (NMEA 0183 lines end in CR LF)\n",
+               name, readout.lines_ending_in_lf(), readout.lines_ending_in_cr());
+  return exit_no_crlf;
+}
 
 }  // namespace
 
@@ -122,35 +167,38 @@ int main(int argc, char* argv[]) {
       return 0;
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       std::fprintf(stderr, "pelorix-readout: unknown option %s\n%s", argv[i], usage);
-      return 2;
+      return exit_usage;
     } else if (path == nullptr) {
       path = argv[i];
     } else {
       std::fprintf(stderr, "pelorix-readout: more than one file given\n%s", usage);
-      return 2;
+      return exit_usage;
     }
   }
-  // The decimal separator follows the user's number settings, as on the display.
-  std::setlocale(LC_NUMERIC, "");
-  const std::string decimal_point = std::localeconv()->decimal_point;
-  std::setlocale(LC_NUMERIC, "C");
-
   std::FILE* in = stdin;
+  const char* name = "standard input";
   if (path != nullptr && std::strcmp(path, "-") != 0) {
+    name = path;
     in = std::fopen(path, "rb");
     if (in == nullptr) {
       std::fprintf(stderr, "pelorix-readout: cannot open %s: %s\n", path, std::strerror(errno));
-      return 1;
+      return exit_unreadable;
     }
   }
-  Readout readout(final_only, decimal_point);
+  // The same separator as the display's, from the same place.
+  Readout readout(final_only, pelorix::nmea::user_decimal_point());
   static char buffer[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
     if (n == 0) break;
     readout.feed(std::string_view(buffer, n));
   }
+  // A directory opens, and fails only on reading.
+  if (std::ferror(in)) {
+    std::fprintf(stderr, "pelorix-readout: cannot read %s: %s\n", name, std::strerror(errno));
+    return exit_unreadable;
+  }
   readout.finish();
   if (in != stdin) std::fclose(in);
-  return 0;
+  return readout.held_no_line() ? report_no_crlf(name, readout) : 0;
 }

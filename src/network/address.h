@@ -1,0 +1,35 @@
+// The network sources a user can name: tcp://HOST:PORT, udp://:PORT, udp://GROUP:PORT,
+// ws://HOST:PORT and wss://HOST:PORT.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace pelorix {
+
+struct SourceAddress {
+  enum class Kind { tcp, udp, signalk };
+
+  Kind kind = Kind::tcp;
+  QString host;         // empty for udp://:PORT; a multicast group for udp://GROUP:PORT
+  quint16 port = 0;     // the default of the kind when the address leaves it out
+  bool secure = false;  // wss://
+
+  // The address in full, with its port: "tcp://192.168.1.10:10110".
+  QString text() const;
+  // What status bar panel 1 shows while the source delivers: "TCP", "UDP", "Signal K".
+  QString short_name() const;
+};
+
+inline constexpr quint16 nmea_default_port = 10110;
+inline constexpr quint16 signalk_default_port = 3000;
+
+// The address `text` names, or nothing when it is not one (then it is a port entry). Scheme
+// letters may be upper case; white space around the text is ignored. A host is a name, an IPv4
+// address or an IPv6 address in brackets; udp:// takes no host but a multicast group.
+std::optional<SourceAddress> parse_source_address(const QString& text);
+
+// What the port dialog's Port field accepts besides COM1 to COM8, for its hover hint.
+QString address_forms();
+
+}  // namespace pelorix

@@ -1,0 +1,127 @@
+// The WebSocket side of Signal K: connect with the token, subscribe, hand each message to the
+// message reader, and reconnect after a loss or a silence.
+#include "network/signalk_source.h"
+
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QWebSocket>
+#include <utility>
+
+#include "network/token.h"
+#include "signalk/messages.h"
+
+namespace pelorix {
+
+namespace {
+
+QUrl stream_url(const SourceAddress& address) {
+  QUrl url;
+  url.setScheme(address.secure ? QStringLiteral("wss") : QStringLiteral("ws"));
+  url.setHost(address.host);
+  url.setPort(address.port);
+  url.setPath(QStringLiteral("/signalk/v1/stream"));
+  // Nothing until the subscription: without it a server streams every path of every vessel.
+  url.setQuery(QStringLiteral("subscribe=none"));
+  return url;
+}
+
+}  // namespace
+
+SignalKSource::SignalKSource(SourceAddress address, QString token_file, NetworkTiming timing,
+                             QObject* parent)
+    : Source(parent),
+      address_(std::move(address)),
+      token_file_(std::move(token_file)),
+      socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)),
+      watch_(new ConnectionWatch(timing, this)) {
+  setObjectName(QStringLiteral("SignalKSource"));
+  socket_->setMaxAllowedIncomingMessageSize(signalk::MessageReader::max_message);
+  socket_->setMaxAllowedIncomingFrameSize(signalk::MessageReader::max_message);
+  connect(socket_, &QWebSocket::connected, this, &SignalKSource::on_connected);
+  connect(socket_, &QWebSocket::textMessageReceived, this, &SignalKSource::on_message);
+  connect(socket_, &QWebSocket::binaryMessageReceived, watch_, &ConnectionWatch::heard);
+  connect(socket_, &QWebSocket::disconnected, this, &SignalKSource::on_lost);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  connect(socket_, &QWebSocket::errorOccurred, this, &SignalKSource::on_lost);
+#else
+  connect(socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+          &SignalKSource::on_lost);
+#endif
+  connect(watch_, &ConnectionWatch::retry_due, this, &SignalKSource::attempt);
+  connect(watch_, &ConnectionWatch::silent, this, &SignalKSource::on_lost);
+}
+
+SignalKSource::~SignalKSource() {
+  close();
+}
+
+QString SignalKSource::status_text() const {
+  return open_ ? address_.short_name() : QStringLiteral("Port Error");
+}
+
+QString SignalKSource::address() const {
+  if (token_problem_.isEmpty()) return address_.text();
+  return address_.text() + QStringLiteral(" (no token sent: ") + token_problem_ + ')';
+}
+
+void SignalKSource::open() {
+  close();
+  running_ = true;
+  attempt();
+  emit state_changed();
+}
+
+void SignalKSource::close() {
+  running_ = false;
+  watch_->stop();
+  socket_->abort();
+  open_ = false;
+}
+
+void SignalKSource::attempt() {
+  if (!running_) return;
+  socket_->abort();
+  reader_ = std::make_unique<signalk::MessageReader>();
+  QNetworkRequest request(stream_url(address_));
+  const Token token = read_token(token_file_);
+  if (token_problem_ != token.problem) {
+    token_problem_ = token.problem;
+    emit state_changed();
+  }
+  if (!token.value.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.value);
+  watch_->attempting();
+  socket_->open(request);
+}
+
+void SignalKSource::on_connected() {
+  watch_->connected();
+  socket_->sendTextMessage(QString::fromLatin1(signalk::subscription_message()));
+}
+
+void SignalKSource::on_lost() {
+  if (!running_ || watch_->retry_pending()) return;
+  watch_->lost();  // first: the abort below reports the loss once more, and is then ignored
+  const bool was_open = std::exchange(open_, false);
+  socket_->abort();
+  if (was_open) emit state_changed();
+}
+
+void SignalKSource::on_message(const QString& message) {
+  watch_->heard();
+  const QByteArray text = message.toUtf8();
+  const auto kind =
+      reader_->read(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                    [this](const nmea::Readings& readings) {
+                      become_open();
+                      emit readings_received(readings);
+                    });
+  if (kind != signalk::MessageReader::Kind::ignored) become_open();
+}
+
+void SignalKSource::become_open() {
+  if (open_) return;
+  open_ = true;
+  emit state_changed();
+}
+
+}  // namespace pelorix

@@ -1,0 +1,212 @@
+// Signal K hello and delta messages to readings: one converter per subscribed path, from SI units
+// into the units of the read-outs.
+#include "signalk/messages.h"
+
+#include <numbers>
+#include <optional>
+
+#include "nmea/fields.h"
+#include "signalk/exact.h"
+#include "signalk/json.h"
+
+namespace pelorix::signalk {
+
+namespace {
+
+using nmea::Decimal;
+using nmea::Quantity;
+using nmea::Readings;
+using nmea::Unit;
+using Degrees = std::array<std::array<char, 4>, 2>;
+
+constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
+constexpr double knots_per_metre_per_second = 3600.0 / 1852.0;  // a knot is 1852 m an hour
+
+// Letters the read-outs show, kept where every reading may point to them.
+constexpr std::string_view celsius = "C";
+constexpr std::string_view starboard = "R";
+constexpr std::string_view port = "L";
+constexpr std::string_view north = "N";
+constexpr std::string_view south = "S";
+constexpr std::string_view east = "E";
+constexpr std::string_view west = "W";
+
+std::optional<Decimal> number(const json::Value* v) {
+  if (v == nullptr || !v->is(json::Value::Type::number)) return std::nullopt;
+  return nmea::read_decimal(v->text);
+}
+
+Decimal absolute(Decimal d) {
+  d.negative = false;
+  return d;
+}
+
+void add(Readings& out, Quantity q, Unit unit, Decimal value, std::string_view letter = {}) {
+  out.add(q, unit, value, letter);
+}
+
+// Each converter adds the readings of one value, or none when the value is not what the path
+// carries (null, a string, an object where a number belongs).
+using Convert = void (*)(const json::Value& value, Readings& out, Degrees& degrees);
+
+void depth(const json::Value& value, Readings& out, Degrees&) {
+  if (const auto metres = number(&value)) add(out, Quantity::depth, Unit::metres, *metres);
+}
+
+void water_temperature(const json::Value& value, Readings& out, Degrees&) {
+  static const Decimal zero_celsius = *nmea::read_decimal("273.15");
+  if (const auto kelvin = number(&value)) {
+    add(out, Quantity::water_temperature, Unit::none, exact_difference(*kelvin, zero_celsius),
+        celsius);
+  }
+}
+
+void wind_angle(const json::Value& value, Readings& out, Degrees&) {
+  // Radians, negative to port; the read-out shows the size of the angle and the side.
+  if (const auto radians = number(&value)) {
+    const double angle = radians->to_double() * degrees_per_radian;
+    add(out, Quantity::apparent_wind_angle, Unit::degrees, absolute(Decimal(angle)),
+        radians->negative && !radians->is_zero() ? port : starboard);
+  }
+}
+
+void knots(Quantity q, const json::Value& value, Readings& out) {
+  if (const auto speed = number(&value)) {
+    add(out, q, Unit::knots, Decimal(speed->to_double() * knots_per_metre_per_second));
+  }
+}
+
+void wind_speed(const json::Value& value, Readings& out, Degrees&) {
+  knots(Quantity::apparent_wind_speed, value, out);
+}
+
+void speed_over_ground(const json::Value& value, Readings& out, Degrees&) {
+  knots(Quantity::speed_over_ground, value, out);
+}
+
+void course_over_ground(const json::Value& value, Readings& out, Degrees&) {
+  if (const auto radians = number(&value)) {
+    add(out, Quantity::course_over_ground, Unit::degrees,
+        Decimal(radians->to_double() * degrees_per_radian));
+  }
+}
+
+// Decimal degrees as the read-out's whole degrees (zero-padded to `width` digits), minutes and
+// hemisphere. Degrees that do not fit the width get no text, and the read-out shows the
+// placeholder, as for a sentence with a broken field.
+void add_angle(Readings& out, Quantity q, const Decimal& value, int width,
+               std::array<char, 4>& text, std::string_view positive, std::string_view negative) {
+  const WholeAndFraction parts = split_whole(absolute(value));
+  const double whole = parts.whole.to_double();
+  int length = 0;
+  if (whole < (width == 2 ? 100 : 1000)) {
+    int n = static_cast<int>(whole);
+    for (int i = width - 1; i >= 0; --i, n /= 10) text[static_cast<std::size_t>(i)] = '0' + n % 10;
+    length = width;
+  }
+  out.add(q, Unit::degrees, exact_product(parts.fraction, 60),
+          value.negative && !value.is_zero() ? negative : positive,
+          std::string_view(text.data(), static_cast<std::size_t>(length)));
+}
+
+void position(const json::Value& value, Readings& out, Degrees& degrees) {
+  const auto latitude = number(value.member("latitude"));
+  const auto longitude = number(value.member("longitude"));
+  if (latitude) add_angle(out, Quantity::latitude, *latitude, 2, degrees[0], north, south);
+  if (longitude) add_angle(out, Quantity::longitude, *longitude, 3, degrees[1], east, west);
+}
+
+struct Path {
+  std::string_view name;
+  Convert convert;
+};
+
+constexpr Path paths[] = {
+    {"environment.depth.belowTransducer", depth},
+    {"environment.water.temperature", water_temperature},
+    {"environment.wind.angleApparent", wind_angle},
+    {"environment.wind.speedApparent", wind_speed},
+    {"navigation.courseOverGroundTrue", course_over_ground},
+    {"navigation.speedOverGround", speed_over_ground},
+    {"navigation.position", position},
+};
+
+constexpr bool paths_are_the_subscribed_ones() {
+  if (std::size(paths) != subscribed_paths.size()) return false;
+  for (std::size_t i = 0; i < std::size(paths); ++i) {
+    if (paths[i].name != subscribed_paths[i]) return false;
+  }
+  return true;
+}
+static_assert(paths_are_the_subscribed_ones(), "one converter per subscribed path, in order");
+
+Convert converter_for(std::string_view path) {
+  for (const Path& p : paths) {
+    if (p.name == path) return p.convert;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string subscription_message() {
+  std::string message = R"({"context":"vessels.self","subscribe":[)";
+  for (std::size_t i = 0; i < subscribed_paths.size(); ++i) {
+    if (i > 0) message += ',';
+    message += R"({"path":")";
+    message += subscribed_paths[i];
+    message += R"(","policy":"instant"})";
+  }
+  message += "]}";
+  return message;
+}
+
+MessageReader::Kind MessageReader::parse(std::string_view message) {
+  value_count_ = 0;
+  if (message.size() > max_message) return Kind::ignored;
+  const std::optional<json::Value> document = json::parse(message);
+  if (!document || !document->is(json::Value::Type::object)) return Kind::ignored;
+  const json::Value* updates = document->member("updates");
+  if (updates == nullptr) {
+    // The hello: {"name":..,"version":..,"self":"vessels.urn:mrn:..","roles":[..],..}
+    if (!document->string_member("version")) return Kind::ignored;
+    if (const auto self = document->string_member("self")) {
+      self_ = self->starts_with("vessels.") ? std::string(*self) : "vessels." + std::string(*self);
+    }
+    return Kind::hello;
+  }
+  if (!updates->is(json::Value::Type::array)) return Kind::ignored;
+  if (is_self(*document)) read_updates(*updates);
+  return Kind::delta;
+}
+
+bool MessageReader::is_self(const json::Value& delta) const {
+  // A delta without a context is about this vessel.
+  const json::Value* context = delta.member("context");
+  if (context == nullptr) return true;
+  if (!context->is(json::Value::Type::string)) return false;
+  return context->text == "vessels.self" || (!self_.empty() && context->text == self_);
+}
+
+void MessageReader::read_updates(const json::Value& updates) {
+  for (const json::Value& update : updates.items) {
+    const json::Value* values = update.member("values");
+    if (values == nullptr || !values->is(json::Value::Type::array)) continue;
+    for (const json::Value& entry : values->items) read_value(entry);
+  }
+}
+
+void MessageReader::read_value(const json::Value& entry) {
+  if (value_count_ == max_values) return;
+  const auto path = entry.string_member("path");
+  const json::Value* value = entry.member("value");
+  if (!path || value == nullptr) return;
+  const Convert convert = converter_for(*path);
+  if (convert == nullptr) return;
+  Value& slot = values_[value_count_];
+  slot.readings.clear();
+  convert(*value, slot.readings, slot.degrees);
+  if (!slot.readings.empty()) ++value_count_;
+}
+
+}  // namespace pelorix::signalk

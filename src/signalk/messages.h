@@ -1,0 +1,79 @@
+// Signal K over a WebSocket: the subscription Pelorix sends, and the messages it reads back as
+// readings of the quantities the NMEA decoder measures. Plain C++, so that it is fuzzed alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "nmea/readings.h"
+
+namespace pelorix::signalk {
+
+namespace json {
+struct Value;
+}
+
+// The paths of vessels.self that the read-outs show.
+inline constexpr std::array<std::string_view, 7> subscribed_paths = {
+    "environment.depth.belowTransducer",
+    "environment.water.temperature",
+    "environment.wind.angleApparent",
+    "environment.wind.speedApparent",
+    "navigation.courseOverGroundTrue",
+    "navigation.speedOverGround",
+    "navigation.position",
+};
+
+// The one message Pelorix sends: a subscription to subscribed_paths of vessels.self, each value
+// as it arrives. The stream is opened with subscribe=none, so nothing else comes.
+std::string subscription_message();
+
+// Reads Signal K messages. One reader per connection: it learns the server's name for this vessel
+// from the hello.
+class MessageReader {
+ public:
+  // Larger messages are dropped unread: a delta of the seven paths is well under 4 KiB.
+  static constexpr std::size_t max_message = 64 * 1024;
+  // Values read from one message at most; further ones are ignored.
+  static constexpr std::size_t max_values = 32;
+
+  enum class Kind { ignored, hello, delta };
+
+  MessageReader() = default;
+  MessageReader(const MessageReader&) = delete;  // readings point into the reader
+  MessageReader& operator=(const MessageReader&) = delete;
+
+  // Reads one message. For each value of a subscribed path of this vessel that has a usable value
+  // (not null, of the right type), in the message's order, calls on_readings(readings): one
+  // reading, or latitude and longitude for a position. The texts the readings point to live in
+  // this reader until the next read().
+  template <typename OnReadings>
+  Kind read(std::string_view message, OnReadings&& on_readings) {
+    const Kind kind = parse(message);
+    for (std::size_t i = 0; i < value_count_; ++i) on_readings(values_[i].readings);
+    return kind;
+  }
+
+  // The context of this vessel as the hello named it ("vessels.urn:mrn:..."), if it did.
+  const std::string& self() const { return self_; }
+
+ private:
+  // One value's readings, with the degree texts of a position that its readings point to.
+  struct Value {
+    nmea::Readings readings;
+    std::array<std::array<char, 4>, 2> degrees{};
+  };
+
+  Kind parse(std::string_view message);
+  bool is_self(const json::Value& delta) const;
+  void read_updates(const json::Value& updates);
+  void read_value(const json::Value& entry);
+
+  std::array<Value, max_values> values_{};
+  std::size_t value_count_ = 0;
+  std::string self_;
+};
+
+}  // namespace pelorix::signalk

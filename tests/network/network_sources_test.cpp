@@ -1,0 +1,255 @@
+// NMEA 0183 over TCP and UDP against real sockets of this process: what arrives, when the source
+// is open, and how it comes back after a loss.
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUdpSocket>
+
+#include "display/form1.h"
+#include "form_probe.h"
+#include "network/connection_watch.h"
+#include "network/tcp_source.h"
+#include "network/udp_source.h"
+#include "nmea/line_framer.h"
+#include "pty_port.h"
+
+using namespace pelorix;
+
+namespace {
+
+// Short times, so that a loss and its retry take a fraction of a second.
+constexpr NetworkTiming quick{100, 300, 600};
+
+SourceAddress address_of(const QString& text) {
+  return *parse_source_address(text);
+}
+
+// Everything a source delivered, and its states as panel 1 would show them.
+struct Recorder {
+  QByteArray bytes;
+  QStringList states;
+  explicit Recorder(Source& source) {
+    QObject::connect(&source, &Source::bytes_received,
+                     [this](QByteArrayView b) { bytes += b.toByteArray(); });
+    QObject::connect(&source, &Source::state_changed,
+                     [this, &source] { states << source.status_text(); });
+  }
+};
+
+quint16 free_tcp_port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort();
+}
+
+struct TcpRig {
+  QTcpServer server;
+  QList<QTcpSocket*> peers;
+  TcpRig() {
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      while (server.hasPendingConnections()) peers << server.nextPendingConnection();
+    });
+  }
+  QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()); }
+  void send(int peer, const QByteArray& bytes) {
+    peers[peer]->write(bytes);
+    peers[peer]->flush();
+  }
+};
+
+}  // namespace
+
+class NetworkSourcesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tcp_lines_split_across_packets_arrive_whole_and_nothing_is_sent() {
+    TcpRig rig;
+    TcpSource source(address_of(rig.address()), quick);
+    Recorder received(source);
+    source.open();
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    QCOMPARE(source.address(), rig.address());
+    QTRY_COMPARE(rig.peers.size(), 1);
+    const QByteArray pieces[] = {"$SDDBT,12.1,f,3", ".7,M,2.0,F\r", "\n$IIMTW,14.5,C\r\n$GP",
+                                 "GLL,5404.870,N,01107.391,E\r\n"};
+    QByteArray all;
+    for (const QByteArray& piece : pieces) {
+      rig.send(0, piece);
+      all += piece;
+      QTRY_COMPARE(received.bytes, all);
+    }
+    QTest::qWait(50);
+    QCOMPARE(rig.peers[0]->bytesAvailable(), 0);
+  }
+
+  void tcp_server_closing_gives_port_error_and_a_reconnect() {
+    TcpRig rig;
+    TcpSource source(address_of(rig.address()), quick);
+    Recorder received(source);
+    source.open();
+    QTRY_COMPARE(rig.peers.size(), 1);
+    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    rig.peers[0]->disconnectFromHost();
+    QTRY_COMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QTRY_COMPARE(rig.peers.size(), 2);
+    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    rig.send(1, "$SDDBT,,f,1.0,M,,F\r\n");
+    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n"));
+  }
+
+  void tcp_refused_port_is_port_error_until_a_server_listens() {
+    const quint16 port = free_tcp_port();
+    TcpSource source(address_of(QStringLiteral("tcp://127.0.0.1:%1").arg(port)), quick);
+    source.open();
+    QTest::qWait(250);
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QVERIFY(!source.is_open());
+    QTcpServer late;
+    QVERIFY(late.listen(QHostAddress::LocalHost, port));
+    QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("TCP"), 3000);
+  }
+
+  void tcp_silent_or_never_answering_server_is_left_and_tried_again() {
+    TcpRig rig;
+    TcpSource source(address_of(rig.address()), quick);
+    Recorder received(source);
+    source.open();
+    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    // Connected, never a byte: after the silence limit the link is closed and made anew.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), 2, 3000);
+    QVERIFY(received.states.contains(QStringLiteral("Port Error")));
+    QTRY_COMPARE(rig.peers[0]->state(), QAbstractSocket::UnconnectedState);
+  }
+
+  void tcp_data_keeps_a_connection_past_the_silence_limit() {
+    TcpRig rig;
+    TcpSource source(address_of(rig.address()), quick);
+    source.open();
+    QTRY_COMPARE(rig.peers.size(), 1);
+    for (int i = 0; i < 12; ++i) {
+      rig.send(0, "$SDDBT,,f,1.0,M,,F\r\n");
+      QTest::qWait(100);
+    }
+    QCOMPARE(rig.peers.size(), 1);
+    QCOMPARE(source.status_text(), QStringLiteral("TCP"));
+  }
+
+  void tcp_bad_host_name_is_port_error() {
+    TcpSource source(address_of(QStringLiteral("tcp://no-such-host.invalid:10110")), quick);
+    source.open();
+    QTest::qWait(500);
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QCOMPARE(source.address(), QStringLiteral("tcp://no-such-host.invalid:10110"));
+  }
+
+  void tcp_close_ends_every_retry() {
+    TcpRig rig;
+    TcpSource source(address_of(rig.address()), quick);
+    source.open();
+    QTRY_COMPARE(rig.peers.size(), 1);
+    rig.peers[0]->disconnectFromHost();
+    QTRY_COMPARE(source.status_text(), QStringLiteral("Port Error"));
+    source.close();
+    QTest::qWait(800);
+    QCOMPARE(rig.peers.size(), 1);
+  }
+
+  void back_off_doubles_from_one_to_five_seconds_and_starts_again_after_a_connection() {
+    ConnectionWatch watch(NetworkTiming{});
+    QList<int> delays;
+    for (int i = 0; i < 6; ++i) {
+      delays << watch.next_delay_ms();
+      watch.lost();
+      watch.attempting();  // the retry fires
+    }
+    QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 5000, 5000, 5000}));
+    watch.connected();
+    QCOMPARE(watch.next_delay_ms(), 1000);
+  }
+
+  void udp_several_sentences_per_datagram_and_datagrams_without_line_ends() {
+    UdpSource source(address_of(QStringLiteral("udp://:%1").arg(free_tcp_port())), quick);
+    Recorder received(source);
+    source.open();
+    QCOMPARE(source.status_text(), QStringLiteral("UDP"));
+    QUdpSocket sender;
+    const quint16 port = address_of(source.address()).port;
+    sender.writeDatagram("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n", QHostAddress::LocalHost, port);
+    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n"));
+    // A sender that leaves out the CR LF still ends its line with the datagram.
+    sender.writeDatagram("$IIMTW,15.0,C", QHostAddress::LocalHost, port);
+    sender.writeDatagram("$IIMTW,16.0,C", QHostAddress::LocalHost, port);
+    QTRY_COMPARE(
+        received.bytes,
+        QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n$IIMTW,15.0,C\r\n$IIMTW,16.0,C\r\n"));
+  }
+
+  void udp_port_in_use_is_port_error_until_it_is_free() {
+    auto* holder = new QUdpSocket;
+    QVERIFY(holder->bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    const quint16 port = holder->localPort();
+    UdpSource source(address_of(QStringLiteral("udp://:%1").arg(port)), quick);
+    source.open();
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    delete holder;
+    QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("UDP"), 3000);
+  }
+
+  void floods_of_garbage_stay_bounded_and_the_next_sentence_shows_data() {
+    QTest::addColumn<bool>("udp");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("UDP") << true;
+  }
+  void floods_of_garbage_stay_bounded_and_the_next_sentence_shows() {
+    QFETCH(bool, udp);
+    TcpRig rig;
+    const quint16 udp_port = free_tcp_port();
+    test::PortsFolder folder;
+    Form1 form(folder.mapping());
+    form.start(udp ? QStringLiteral("udp://:%1").arg(udp_port) : rig.address());
+    QTRY_COMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
+    QUdpSocket sender;
+    const auto send = [&](const QByteArray& bytes) {
+      if (udp) {
+        sender.writeDatagram(bytes, QHostAddress::LocalHost, udp_port);
+      } else {
+        rig.send(0, bytes);
+      }
+    };
+    if (!udp) QTRY_COMPARE(rig.peers.size(), 1);
+    // 4 MB without a line end, in pieces nearly as large as a datagram may be.
+    const QByteArray garbage(60000, 'x');
+    for (int i = 0; i < 70; ++i) {
+      send(garbage);
+      QCoreApplication::processEvents();
+      QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated + 2);
+    }
+    send("\r\n$SDDBT,,f,4.2,M,,F\r\n");
+    QTRY_COMPARE(test::value_text(form, "Text1", 1), QStringLiteral("4.2 Mtr."));
+    QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated);
+  }
+
+  void udp_multicast_group_delivers_the_group_datagrams() {
+    const quint16 port = free_tcp_port();
+    UdpSource source(address_of(QStringLiteral("udp://239.255.10.110:%1").arg(port)), quick);
+    Recorder received(source);
+    source.open();
+    if (!source.is_open()) QSKIP("this machine has no interface that joins a multicast group");
+    QCOMPARE(source.status_text(), QStringLiteral("UDP"));
+    QUdpSocket sender;
+    sender.bind(QHostAddress::AnyIPv4, 0);
+    sender.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    sender.writeDatagram("$SDDBT,,f,1.0,M,,F\r\n", QHostAddress(QStringLiteral("239.255.10.110")),
+                         port);
+    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n"));
+  }
+};
+
+QTEST_MAIN(NetworkSourcesTest)
+#include "network_sources_test.moc"

@@ -1,0 +1,271 @@
+// A Signal K server of this process (QWebSocketServer speaking the hello and deltas) feeding the
+// real window: read-outs, the one message Pelorix sends, bad servers, the token, and wss://.
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "display/form1.h"
+#include "form_probe.h"
+#include "network/signalk_source.h"
+#include "pty_port.h"
+#include "signalk/messages.h"
+
+using namespace pelorix;
+using namespace pelorix::test;
+
+namespace {
+
+const QString hello = QStringLiteral(
+    R"({"name":"test-server","version":"1.46.3","self":"vessels.urn:mrn:imo:mmsi:230000001",)"
+    R"("roles":["master","main"],"timestamp":"2024-05-01T10:00:00.000Z"})");
+
+QString delta(const QString& path, const QString& value) {
+  return QStringLiteral(
+             R"({"context":"vessels.urn:mrn:imo:mmsi:230000001","updates":[)"
+             R"({"timestamp":"2024-05-01T10:00:01Z","values":[{"path":"%1","value":%2}]}]})")
+      .arg(path, value);
+}
+
+// A WebSocket server that records what each client sent and the requests they made.
+struct Server {
+  QWebSocketServer server;
+  QList<QWebSocket*> clients;
+  QStringList received;
+  QList<QNetworkRequest> requests;
+  bool say_hello = true;
+
+  explicit Server(QWebSocketServer::SslMode mode = QWebSocketServer::NonSecureMode)
+      : server(QStringLiteral("test-server"), mode) {}
+
+  bool listen() {
+    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
+      while (server.hasPendingConnections()) {
+        QWebSocket* client = server.nextPendingConnection();
+        clients << client;
+        requests << client->request();
+        QObject::connect(client, &QWebSocket::textMessageReceived,
+                         [this](const QString& m) { received << m; });
+        if (say_hello) client->sendTextMessage(hello);
+      }
+    });
+    return server.listen(QHostAddress::LocalHost);
+  }
+  QString address(const char* scheme = "ws") const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server.serverPort());
+  }
+  void send(const QString& message) { clients.last()->sendTextMessage(message); }
+};
+
+// A window started on `address`, in a config folder of its own.
+struct Window {
+  PortsFolder folder;
+  Form1 form{folder.mapping()};
+  explicit Window(const QString& address) { form.start(address); }
+};
+
+}  // namespace
+
+class SignalKSourceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void deltas_become_read_outs_and_the_subscription_is_all_that_is_sent() {
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QTRY_COMPARE(server.received.size(), 1);
+    QCOMPARE(server.received[0], QString::fromLatin1(signalk::subscription_message()));
+    QCOMPARE(server.requests[0].url().path(), QStringLiteral("/signalk/v1/stream"));
+    QCOMPARE(server.requests[0].url().query(), QStringLiteral("subscribe=none"));
+    QVERIFY(!server.requests[0].hasRawHeader("Authorization"));
+
+    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    server.send(delta("environment.water.temperature", "287.65"));
+    server.send(delta("environment.wind.angleApparent", "-0.6632251157578452"));
+    server.send(delta("environment.wind.speedApparent", "7.305"));
+    server.send(delta("navigation.courseOverGroundTrue", "4.045"));
+    server.send(delta("navigation.speedOverGround", "3.2924444444444446"));
+    server.send(delta("navigation.position", R"({"latitude":54.0811,"longitude":11.1232})"));
+    QTRY_COMPARE(readouts(window.form),
+                 (QStringList{"3.7 Mtr.", "14.5° C", "038° <<", "14.2 Kn", "231.8°", "6.4 Kn",
+                              "54° 04.87' N", "011° 07.39' E"}));
+    for (int page = 1; page <= 4; ++page) QCOMPARE(lifetime(window.form, page), 10);
+    QTest::qWait(100);
+    QCOMPARE(server.received.size(), 1);
+  }
+
+  void null_leaves_the_read_out_to_blank_by_its_page_lifetime() {
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    for (int tick = 0; tick < 5; ++tick) window.form.on_Timer1_timeout();
+    server.send(delta("environment.depth.belowTransducer", "null"));
+    server.send(delta("navigation.speedOverGround", "0"));  // a marker that the null was read
+    QTRY_COMPARE(value_text(window.form, "Text2", 3), QStringLiteral("0.0 Kn"));
+    QCOMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    QCOMPARE(lifetime(window.form, 1), 5);
+    for (int tick = 0; tick < 6; ++tick) window.form.on_Timer1_timeout();
+    QCOMPARE(value_text(window.form, "Text1", 1), placeholder);
+  }
+
+  void a_websocket_server_that_is_not_signal_k_is_port_error_and_shows_nothing() {
+    Server server;
+    server.say_hello = false;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(server.clients.size(), 1);
+    server.send(QStringLiteral(R"({"type":"chat","text":"hello"})"));
+    server.send(QStringLiteral("not json at all"));
+    server.send(QStringLiteral(R"([{"path":"navigation.speedOverGround","value":3}])"));
+    QTest::qWait(200);
+    QCOMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
+    for (const QString& text : readouts(window.form)) QCOMPARE(text, placeholder);
+  }
+
+  void a_server_that_closes_is_port_error_and_is_reconnected() {
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    server.clients[0]->close();
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 3000);
+    QCOMPARE(server.clients.size(), 2);
+    QTRY_COMPARE(server.received.size(), 2);  // subscribed again on the new connection
+  }
+
+  void a_message_over_the_limit_is_dropped_and_later_ones_still_show() {
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QString huge = delta("environment.depth.belowTransducer", "9.9");
+    huge.insert(1, QStringLiteral(R"("padding":"%1",)")
+                       .arg(QString(signalk::MessageReader::max_message, QLatin1Char('x'))));
+    server.send(huge);
+    QTest::qWait(300);
+    QCOMPARE(value_text(window.form, "Text1", 1), placeholder);
+    // The connection may have been closed over it; either way the next delta shows.
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 3000);
+    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+  }
+
+  void a_server_that_never_answers_the_handshake_is_left_and_tried_again() {
+    QTcpServer mute;  // accepts the connection, never answers the WebSocket handshake
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QList<QTcpSocket*> held;
+    connect(&mute, &QTcpServer::newConnection, [&] {
+      while (mute.hasPendingConnections()) held << mute.nextPendingConnection(), ++connections;
+    });
+    SignalKSource source(
+        *parse_source_address(QStringLiteral("ws://127.0.0.1:%1").arg(mute.serverPort())),
+        QString(), NetworkTiming{100, 300, 400});
+    source.open();
+    QTRY_COMPARE_WITH_TIMEOUT(connections, 2, 3000);
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+  }
+
+  void the_token_is_sent_as_a_header_its_file_made_private_and_never_shown() {
+    Server server;
+    QVERIFY(server.listen());
+    PortsFolder folder;
+    const QString token_path = folder.config_path() + QStringLiteral("/signalk-token");
+    {
+      QFile file(token_path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("s3cret-token\nsecond line ignored\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(token_path).constData(), 0644) == 0);
+    Form1 form(folder.mapping());
+    form.start(server.address());
+    QTRY_COMPARE(panel_text(form, 1), QStringLiteral("Signal K"));
+    QCOMPARE(server.requests[0].rawHeader("Authorization"), QByteArray("Bearer s3cret-token"));
+    QVERIFY(!server.requests[0].url().toString().contains(QStringLiteral("s3cret")));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(token_path).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+    QVERIFY(!source_of(form)->address().contains(QStringLiteral("s3cret")));
+    QVERIFY(!panel_text(form, 1).contains(QStringLiteral("s3cret")));
+  }
+
+  void a_token_file_that_is_a_link_is_not_read() {
+    Server server;
+    QVERIFY(server.listen());
+    PortsFolder folder;
+    const QString target = folder.config_path() + QStringLiteral("/elsewhere");
+    {
+      QFile file(target);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("linked-token\n");
+    }
+    QVERIFY(QFile::link(target, folder.config_path() + QStringLiteral("/signalk-token")));
+    Form1 form(folder.mapping());
+    form.start(server.address());
+    QTRY_COMPARE(server.requests.size(), 1);
+    QVERIFY(!server.requests[0].hasRawHeader("Authorization"));
+    QVERIFY(source_of(form)->address().contains(QStringLiteral("no token sent")));
+  }
+
+  void wss_refuses_a_certificate_it_cannot_verify() {
+    Server server(QWebSocketServer::SecureMode);
+    server.server.setSslConfiguration(server_tls());
+    QVERIFY(server.listen());
+    int refused = 0;
+    connect(&server.server, &QWebSocketServer::sslErrors, [&] { ++refused; });
+    connect(&server.server, &QWebSocketServer::peerVerifyError, [&] { ++refused; });
+    Window window(server.address("wss"));
+    QTest::qWait(500);
+    QCOMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
+    QCOMPARE(server.received.size(), 0);
+    QVERIFY(server.clients.isEmpty());
+  }
+
+  void wss_connects_to_a_server_whose_certificate_is_trusted() {
+    Server server(QWebSocketServer::SecureMode);
+    server.server.setSslConfiguration(server_tls());
+    QVERIFY(server.listen());
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    {
+      Window window(server.address("wss"));
+      QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 5000);
+      server.send(delta("environment.depth.belowTransducer", "3.7"));
+      QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    }
+    QSslConfiguration::setDefaultConfiguration(before);
+  }
+
+ private:
+  static QSslCertificate certificate() {
+    QFile file(QStringLiteral(PELORIX_TEST_DATA "/signalk-test.crt"));
+    file.open(QIODevice::ReadOnly);
+    return QSslCertificate(&file, QSsl::Pem);
+  }
+  static QSslConfiguration server_tls() {
+    QFile key_file(QStringLiteral(PELORIX_TEST_DATA "/signalk-test.key"));
+    key_file.open(QIODevice::ReadOnly);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the server asks no client certificate
+    tls.setLocalCertificate(certificate());
+    tls.setPrivateKey(QSslKey(&key_file, QSsl::Rsa, QSsl::Pem));
+    return tls;
+  }
+};
+
+QTEST_MAIN(SignalKSourceTest)
+#include "signalk_source_test.moc"

@@ -1,0 +1,292 @@
+// Signal K messages to read-outs: the JSON reader, the exact unit conversions, and what each path
+// shows through the display's own read-out table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/readout_table.h"
+#include "nmea/fields.h"
+#include "signalk/exact.h"
+#include "signalk/json.h"
+#include "signalk/messages.h"
+
+namespace {
+
+using namespace pelorix;
+using signalk::MessageReader;
+
+// What a message writes on the pages: "Text1(4)=54° 04.87' N" per write, in order.
+std::vector<std::string> writes_of(MessageReader& reader, std::string_view message,
+                                   MessageReader::Kind* kind = nullptr) {
+  std::vector<std::string> writes;
+  PageUpdate update;
+  const auto k = reader.read(message, [&](const nmea::Readings& readings) {
+    place_readings(readings, ".", update);
+    for (int i = 0; i < update.write_count; ++i) {
+      const ReadoutWrite& w = update.writes[i];
+      writes.push_back((w.box == Box::upper ? "Text1(" : "Text2(") + std::to_string(w.page) +
+                       ")=" + w.text);
+    }
+  });
+  if (kind != nullptr) *kind = k;
+  return writes;
+}
+
+std::string delta(std::string_view path, std::string_view value,
+                  std::string_view context = "vessels.self") {
+  std::string text = R"({"context":")" + std::string(context) +
+                     R"(","updates":[{"$source":"sim.II","timestamp":"2024-05-01T10:00:00Z",)"
+                     R"("values":[{"path":")" +
+                     std::string(path) + R"(","value":)" + std::string(value) + "}]}]}";
+  return text;
+}
+
+constexpr std::string_view hello =
+    R"({"name":"signalk-server","version":"1.46.3","self":"vessels.urn:mrn:imo:mmsi:230000001",)"
+    R"("roles":["master","main"],"timestamp":"2024-05-01T10:00:00.000Z"})";
+
+struct PathCase {
+  const char* legend;
+  const char* path;
+  const char* value;
+  std::vector<std::string> writes;
+};
+
+class PathReadouts : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathReadouts, show_like_the_matching_sentence) {
+  const PathCase& c = GetParam();
+  MessageReader reader;
+  EXPECT_EQ(writes_of(reader, delta(c.path, c.value)), c.writes) << c.legend;
+}
+
+const PathCase path_cases[] = {
+    {"depth in metres as received",
+     "environment.depth.belowTransducer",
+     "3.7",
+     {"Text1(1)=3.7 Mtr."}},
+    {"depth rounds half away from zero",
+     "environment.depth.belowTransducer",
+     "12.25",
+     {"Text1(1)=12.3 Mtr."}},
+    {"kelvin to Celsius keeps the sender's digits",
+     "environment.water.temperature",
+     "287.65",
+     {"Text2(1)=14.5° C"}},
+    {"a half-degree tie rounds like the sentence would",
+     "environment.water.temperature",
+     "273.2",
+     {"Text2(1)=0.1° C"}},
+    {"below freezing", "environment.water.temperature", "271.15", {"Text2(1)=-2.0° C"}},
+    {"263.2 K is -9.95 °C exactly, which rounds away from zero (in doubles it is -9.9499...)",
+     "environment.water.temperature",
+     "263.2",
+     {"Text2(1)=-10.0° C"}},
+    {"wind from starboard",
+     "environment.wind.angleApparent",
+     "0.6632251157578452",
+     {"Text1(2)=>> 038°"}},
+    {"wind from port is negative",
+     "environment.wind.angleApparent",
+     "-1.5707963267948966",
+     {"Text1(2)=090° <<"}},
+    {"wind dead ahead", "environment.wind.angleApparent", "0", {"Text1(2)=>> 000°"}},
+    {"wind speed in knots", "environment.wind.speedApparent", "7.305", {"Text2(2)=14.2 Kn"}},
+    {"course in degrees", "navigation.courseOverGroundTrue", "4.045", {"Text1(3)=231.8°"}},
+    {"speed over ground in knots",
+     "navigation.speedOverGround",
+     "3.2924444444444446",
+     {"Text2(3)=6.4 Kn"}},
+    {"position north and east",
+     "navigation.position",
+     R"({"latitude":54.0811,"longitude":11.1232})",
+     {"Text1(4)=54° 04.87' N", "Text2(4)=011° 07.39' E"}},
+    {"position south and west",
+     "navigation.position",
+     R"({"longitude":-179.9999,"latitude":-0.5})",
+     {"Text1(4)=00° 30.00' S", "Text2(4)=179° 59.99' W"}},
+    {"minutes computed on the digits: 0.015' rounds up",
+     "navigation.position",
+     R"({"latitude":54.00025,"longitude":11.00025})",
+     {"Text1(4)=54° 00.02' N", "Text2(4)=011° 00.02' E"}},
+    {"59.9994 minutes carry into the next degree",
+     "navigation.position",
+     R"({"latitude":54.99999,"longitude":0})",
+     {"Text1(4)=55° 00.00' N", "Text2(4)=000° 00.00' E"}},
+    {"a latitude beyond two digits shows the placeholder",
+     "navigation.position",
+     R"({"latitude":123.5,"longitude":1})",
+     {"Text1(4)=- - - - -", "Text2(4)=001° 00.00' E"}},
+    {"exponent notation", "environment.depth.belowTransducer", "1.5e1", {"Text1(1)=15.0 Mtr."}},
+};
+INSTANTIATE_TEST_SUITE_P(Paths, PathReadouts, testing::ValuesIn(path_cases));
+
+struct IgnoredCase {
+  const char* legend;
+  std::string message;
+};
+
+class IgnoredValues : public testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(IgnoredValues, write_nothing) {
+  MessageReader reader;
+  writes_of(reader, hello);
+  EXPECT_TRUE(writes_of(reader, GetParam().message).empty()) << GetParam().legend;
+}
+
+const IgnoredCase ignored_cases[] = {
+    {"null: the server's timeout leaves the read-out to blank by its lifetime",
+     delta("environment.depth.belowTransducer", "null")},
+    {"a string where a number belongs", delta("environment.depth.belowTransducer", R"("3.7")")},
+    {"a boolean", delta("navigation.speedOverGround", "true")},
+    {"an object where a number belongs", delta("environment.wind.speedApparent", R"({"v":1})")},
+    {"a number where a position belongs", delta("navigation.position", "54.1")},
+    {"a position of strings", delta("navigation.position", R"({"latitude":"54","longitude":"1"})")},
+    {"an unknown path", delta("navigation.headingMagnetic", "1.2")},
+    {"a path that only starts like a subscribed one",
+     delta("environment.depth.belowTransducerX", "1.2")},
+    {"another vessel",
+     delta("environment.depth.belowTransducer", "3.7", "vessels.urn:mrn:imo:mmsi:999999999")},
+    {"a context that is not a string",
+     R"({"context":5,"updates":[{"values":[{"path":"navigation.speedOverGround","value":1}]}]})"},
+    {"updates that are not an array",
+     R"({"updates":{"values":[{"path":"navigation.speedOverGround","value":1}]}})"},
+    {"values that are not an array",
+     R"({"updates":[{"values":{"path":"navigation.speedOverGround","value":1}}]})"},
+    {"a value without its path", R"({"updates":[{"values":[{"value":1}]}]})"},
+    {"a number too large for a double", delta("environment.depth.belowTransducer", "1e999")},
+    {"JSON that is not Signal K", R"({"hello":"world","items":[1,2,3]})"},
+    {"an array", R"([1,2,3])"},
+    {"broken JSON", R"({"updates":[{"values":[{"path":"navigation.speedOverGround","value":1})"},
+    {"trailing garbage", delta("navigation.speedOverGround", "1") + "x"},
+    {"nesting beyond the limit", std::string(40, '[') + std::string(40, ']')},
+    {"a message over the size limit",
+     delta("environment.depth.belowTransducer", "3.7") + std::string(64 * 1024, ' ')},
+};
+INSTANTIATE_TEST_SUITE_P(Messages, IgnoredValues, testing::ValuesIn(ignored_cases));
+
+TEST(SignalKMessages, the_hello_names_this_vessel_and_its_deltas_count_as_self) {
+  MessageReader reader;
+  MessageReader::Kind kind{};
+  EXPECT_TRUE(writes_of(reader, hello, &kind).empty());
+  EXPECT_EQ(kind, MessageReader::Kind::hello);
+  EXPECT_EQ(reader.self(), "vessels.urn:mrn:imo:mmsi:230000001");
+  EXPECT_EQ(writes_of(reader, delta("environment.depth.belowTransducer", "3.7",
+                                    "vessels.urn:mrn:imo:mmsi:230000001")),
+            std::vector<std::string>{"Text1(1)=3.7 Mtr."});
+}
+
+TEST(SignalKMessages, a_delta_without_context_is_about_this_vessel) {
+  MessageReader reader;
+  MessageReader::Kind kind{};
+  const auto writes = writes_of(
+      reader, R"({"updates":[{"values":[{"path":"navigation.speedOverGround","value":0}]}]})",
+      &kind);
+  EXPECT_EQ(kind, MessageReader::Kind::delta);
+  EXPECT_EQ(writes, std::vector<std::string>{"Text2(3)=0.0 Kn"});
+}
+
+TEST(SignalKMessages, several_values_and_updates_in_one_delta_keep_their_order) {
+  MessageReader reader;
+  const std::string message =
+      R"({"context":"vessels.self","updates":[)"
+      R"({"values":[{"path":"environment.wind.angleApparent","value":-0.5},)"
+      R"({"path":"environment.wind.speedApparent","value":null},)"
+      R"({"path":"unknown.path","value":1},)"
+      R"({"path":"environment.wind.speedApparent","value":5}]},)"
+      R"({"values":[{"path":"environment.depth.belowTransducer","value":2}]}]})";
+  EXPECT_EQ(writes_of(reader, message),
+            (std::vector<std::string>{"Text1(2)=029° <<", "Text2(2)=9.7 Kn", "Text1(1)=2.0 Mtr."}));
+}
+
+TEST(SignalKMessages, values_beyond_the_bound_of_one_message_are_ignored) {
+  MessageReader reader;
+  std::string message = R"({"updates":[{"values":[)";
+  for (std::size_t i = 0; i < MessageReader::max_values + 5; ++i) {
+    if (i > 0) message += ',';
+    message += R"({"path":"environment.depth.belowTransducer","value":1})";
+  }
+  message += "]}]}";
+  EXPECT_EQ(writes_of(reader, message).size(), MessageReader::max_values);
+}
+
+TEST(SignalKMessages, the_subscription_names_every_path_of_vessels_self_and_nothing_more) {
+  const auto document = signalk::json::parse(signalk::subscription_message());
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->string_member("context"), "vessels.self");
+  const auto* subscribe = document->member("subscribe");
+  ASSERT_TRUE(subscribe != nullptr);
+  ASSERT_EQ(subscribe->items.size(), signalk::subscribed_paths.size());
+  for (std::size_t i = 0; i < subscribe->items.size(); ++i) {
+    EXPECT_EQ(subscribe->items[i].string_member("path"), signalk::subscribed_paths[i]);
+  }
+  EXPECT_EQ(document->names.size(), 2U);
+}
+
+struct JsonCase {
+  const char* text;
+  bool valid;
+};
+
+TEST(SignalKJson, accepts_json_and_refuses_what_is_not) {
+  const JsonCase cases[] = {
+      {R"({"a":[1,-2.5e-3,true,false,null,"x"]})", true},
+      {R"(  {"a" : { "b" : [ ] } }  )", true},
+      {R"("\u00e9\ud83d\ude00\n\"\\\/")", true},
+      {R"({"a":1,})", false},
+      {R"([1,])", false},
+      {R"({'a':1})", false},
+      {R"({"a":01})", false},
+      {R"({"a":1.})", false},
+      {R"({"a":-})", false},
+      {R"({"a":.5})", false},
+      {R"({"a":tru})", false},
+      {R"("\ud83d")", false},
+      {R"("\udc00x")", false},
+      {"\"tab\tinside\"", false},
+      {R"("unterminated)", false},
+      {"", false},
+      {"{} {}", false},
+  };
+  for (const JsonCase& c : cases) {
+    EXPECT_EQ(signalk::json::parse(c.text).has_value(), c.valid) << c.text;
+  }
+}
+
+TEST(SignalKJson, strings_are_unescaped_and_numbers_keep_their_text) {
+  const auto v = signalk::json::parse(R"({"s":"a\u00e9\ud83d\ude00\tb","n":-2.50e-3})");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->string_member("s"), "a\xC3\xA9\xF0\x9F\x98\x80\tb");
+  EXPECT_EQ(v->member("n")->text, "-2.50e-3");
+}
+
+// The Decimal's digits as plain decimal text: "-273.15", "0.015", "0".
+std::string text_of(const nmea::Decimal& d) {
+  if (d.is_zero()) return "0";
+  std::string digits(d.digits.data(), d.count);
+  std::string out = d.negative ? "-" : "";
+  if (d.point <= 0)
+    return out + "0." + std::string(static_cast<std::size_t>(-d.point), '0') + digits;
+  if (d.point >= d.count)
+    return out + digits + std::string(static_cast<std::size_t>(d.point - d.count), '0');
+  return out + digits.substr(0, static_cast<std::size_t>(d.point)) + "." +
+         digits.substr(static_cast<std::size_t>(d.point));
+}
+
+TEST(SignalKExact, differences_products_and_whole_parts_are_exact) {
+  const auto dec = [](const char* text) { return *nmea::read_decimal(text); };
+  EXPECT_EQ(text_of(signalk::exact_difference(dec("287.65"), dec("273.15"))), "14.5");
+  EXPECT_EQ(text_of(signalk::exact_difference(dec("273.2"), dec("273.15"))), "0.05");
+  EXPECT_EQ(text_of(signalk::exact_difference(dec("0"), dec("273.15"))), "-273.15");
+  EXPECT_EQ(text_of(signalk::exact_difference(dec("273.15"), dec("273.15"))), "0");
+  EXPECT_EQ(text_of(signalk::exact_product(dec("0.00025"), 60)), "0.015");
+  EXPECT_EQ(text_of(signalk::exact_product(dec("0.999999999999999"), 60)), "59.9999999999999");
+  const auto parts = signalk::split_whole(dec("54.0811"));
+  EXPECT_EQ(text_of(parts.whole), "54");
+  EXPECT_EQ(text_of(parts.fraction), "0.0811");
+  EXPECT_EQ(text_of(signalk::split_whole(dec("0.5")).whole), "0");
+  EXPECT_EQ(text_of(signalk::split_whole(dec("150")).whole), "150");
+}
+
+}  // namespace
