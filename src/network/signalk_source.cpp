@@ -90,12 +90,12 @@ void SignalKSource::attempt() {
   }
   if (!token.value.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.value);
   watch_->attempting();
+  subscribed_ = false;
   socket_->open(request);
 }
 
 void SignalKSource::on_connected() {
   watch_->connected();
-  socket_->sendTextMessage(QString::fromLatin1(signalk::subscription_message()));
 }
 
 void SignalKSource::on_lost() {
@@ -116,6 +116,12 @@ void SignalKSource::on_message(const QString& message) {
                       emit readings_received(readings);
                     });
   if (kind != signalk::MessageReader::Kind::ignored) become_open();
+  // Subscribed once the server has shown itself a Signal K server (its hello comes first): a
+  // WebSocket server that is something else is sent nothing at all.
+  if (open_ && !subscribed_) {
+    subscribed_ = true;
+    socket_->sendTextMessage(QString::fromLatin1(signalk::subscription_message()));
+  }
 }
 
 void SignalKSource::become_open() {

@@ -50,6 +50,7 @@ class SignalKSource : public Source {
   ConnectionWatch* watch_;
   std::unique_ptr<signalk::MessageReader> reader_;
   bool open_ = false;
+  bool subscribed_ = false;  // the subscription went out on this connection
   bool running_ = false;
 };
 

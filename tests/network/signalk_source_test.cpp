@@ -138,6 +138,7 @@ class SignalKSourceTest : public QObject {
     QVERIFY(server.listen());
     Window window(server.address());
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QTRY_COMPARE(server.received.size(), 1);  // the subscription is in before the server closes
     server.clients[0]->close();
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
     QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 3000);
