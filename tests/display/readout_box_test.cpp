@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "display/form1.h"
-#include "form_probe.h"
 #include "display/instrument_face.h"
+#include "form_probe.h"
 #include "readout_probe.h"
 
 using namespace pelorix;
