@@ -54,7 +54,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
       window_(window),
       night_(new QAction(QStringLiteral("Night"), this)),
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
-      leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)) {
+      leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
+      accept_wrong_checksums_(
+          new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -73,6 +75,10 @@ CockpitMenu::CockpitMenu(QWidget& window)
   connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
   connect(leave_full_screen_, &QAction::triggered, this,
           [this] { emit full_screen_chosen(false); });
+  accept_wrong_checksums_->setObjectName(QStringLiteral("AcceptWrongChecksumsAction"));
+  accept_wrong_checksums_->setCheckable(true);
+  connect(accept_wrong_checksums_, &QAction::triggered, this,
+          &CockpitMenu::accept_wrong_checksums_chosen);
 }
 
 void CockpitMenu::build_menu() {
@@ -88,6 +94,8 @@ void CockpitMenu::build_menu() {
   for (QActionGroup* group : {depth_, speed_, temperature_}) {
     connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
   }
+  menu_->addSeparator();
+  menu_->addAction(accept_wrong_checksums_);
   show_settings(shown_);
 }
 
@@ -99,6 +107,7 @@ void CockpitMenu::show_settings(const Settings& settings) {
   check(depth_, static_cast<int>(settings.units.depth));
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
+  accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
 }
 
 void CockpitMenu::popup(const QPoint& global_position) {

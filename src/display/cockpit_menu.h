@@ -1,5 +1,5 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it) and the units of the read-outs.
+// (F11, Esc leaves it), the units of the read-outs and whether wrong checksums are accepted.
 #pragma once
 
 #include <QObject>
@@ -30,6 +30,7 @@ class CockpitMenu : public QObject {
   void night_chosen(bool night);
   void full_screen_chosen(bool full_screen);
   void units_chosen(const pelorix::nmea::UnitChoice& units);
+  void accept_wrong_checksums_chosen(bool accept);
 
  private:
   void build_menu();
@@ -39,6 +40,7 @@ class CockpitMenu : public QObject {
   QAction* night_;
   QAction* full_screen_;
   QAction* leave_full_screen_;
+  QAction* accept_wrong_checksums_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

@@ -50,6 +50,8 @@ class Form1 : public QWidget, public ComportOwner {
   void set_full_screen(bool full_screen);
   // New read-outs show in `units`; those on screen change with their next sentence.
   void set_units(const nmea::UnitChoice& units);
+  // Whether a sentence whose checksum is wrong changes the read-outs (from its next line on).
+  void set_accept_wrong_checksums(bool accept);
   CockpitMenu* cockpit_menu() const { return menu_; }
 
   void setup_comport() override;
@@ -85,6 +87,7 @@ class Form1 : public QWidget, public ComportOwner {
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
+  void on_accept_wrong_checksums_chosen(bool accept);
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};

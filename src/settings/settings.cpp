@@ -26,6 +26,7 @@ const QString full_screen_key = QStringLiteral("display/full_screen");
 const QString depth_key = QStringLiteral("units/depth");
 const QString speed_key = QStringLiteral("units/speed");
 const QString temperature_key = QStringLiteral("units/temperature");
+const QString accept_wrong_checksums_key = QStringLiteral("input/accept_wrong_checksums");
 
 // The value's index among `words`, or the default when it names none of them.
 template <typename Choice, std::size_t n>
@@ -89,6 +90,8 @@ LoadedSettings load_settings(const QString& file) {
   s.units.speed = read_word(ini, speed_key, speed_words, defaults.units.speed);
   s.units.temperature =
       read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
+  s.accept_wrong_checksums =
+      read_flag(ini, accept_wrong_checksums_key, defaults.accept_wrong_checksums);
   return loaded;
 }
 
@@ -102,6 +105,7 @@ bool save_settings(const QString& file, const Settings& settings) {
   ini.setValue(depth_key, word_of(settings.units.depth, depth_words));
   ini.setValue(speed_key, word_of(settings.units.speed, speed_words));
   ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
+  ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
   ini.sync();
   return ini.status() == QSettings::NoError;
 }
@@ -124,6 +128,11 @@ void SettingsKeeper::keep_full_screen(bool full_screen) {
 
 void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
   stored_.units = units;
+  save();
+}
+
+void SettingsKeeper::keep_accept_wrong_checksums(bool accept) {
+  stored_.accept_wrong_checksums = accept;
   save();
 }
 

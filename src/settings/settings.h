@@ -1,4 +1,5 @@
-// The choices that stay between runs: night mode, full screen and the units of the read-outs.
+// The choices that stay between runs: night mode, full screen, the units of the read-outs and
+// whether sentences with a wrong checksum are shown.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -12,6 +13,8 @@ struct Settings {
   bool night = false;
   bool full_screen = false;
   nmea::UnitChoice units;
+  // For a device whose checksums are broken: shows what it sends as the instrument once did.
+  bool accept_wrong_checksums = false;
 
   bool operator==(const Settings&) const = default;
 };
@@ -46,6 +49,7 @@ class SettingsKeeper {
   void keep_night(bool night);
   void keep_full_screen(bool full_screen);
   void keep_units(const nmea::UnitChoice& units);
+  void keep_accept_wrong_checksums(bool accept);
 
  private:
   void save();

@@ -13,22 +13,29 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pelorix::nmea::SentenceStream sentences;
   pelorix::PageUpdate update;
+  // Both ways of treating a wrong checksum, chosen by the input's first byte.
+  const bool accept_wrong = size > 0 && (data[0] & 1) != 0;
+  sentences.accept_wrong_checksums(accept_wrong);
   // Chunks of 7 bytes, like a slow port delivering a few characters at a time.
   for (std::size_t at = 0; at < size; at += 7) {
     const std::string_view chunk(reinterpret_cast<const char*>(data + at),
                                  std::min<std::size_t>(7, size - at));
-    sentences.feed(
-        chunk, [&update](std::string_view line, const pelorix::nmea::Readings& readings) {
-          pelorix::place_readings(readings, ".", update);
-          for (int i = 0; i < update.write_count; ++i) {
-            const std::string problem = pelorix::fuzz::check_write(update.writes[i], line);
-            if (!problem.empty()) {
-              std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
-              std::abort();
-            }
-          }
-          return true;
-        });
+    sentences.feed(chunk, [&update, accept_wrong](const pelorix::nmea::Received& received) {
+      const std::string_view line = received.line;
+      if (received.dropped && (accept_wrong || !received.readings.empty())) {
+        std::fprintf(stderr, "a dropped line was decoded or accepted\n");
+        std::abort();
+      }
+      pelorix::place_readings(received.readings, ".", update);
+      for (int i = 0; i < update.write_count; ++i) {
+        const std::string problem = pelorix::fuzz::check_write(update.writes[i], line);
+        if (!problem.empty()) {
+          std::fprintf(stderr, "invariant broken: %s\n", problem.c_str());
+          std::abort();
+        }
+      }
+      return true;
+    });
     if (sentences.pending().size() > pelorix::nmea::LineFramer::max_unterminated) std::abort();
   }
   return 0;

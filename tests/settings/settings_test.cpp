@@ -31,7 +31,8 @@ std::string describe(const Settings& s) {
          (s.full_screen ? "on" : "off") + ", depth " +
          std::to_string(static_cast<int>(s.units.depth)) + ", speed " +
          std::to_string(static_cast<int>(s.units.speed)) + ", temperature " +
-         std::to_string(static_cast<int>(s.units.temperature));
+         std::to_string(static_cast<int>(s.units.temperature)) + ", wrong checksums " +
+         (s.accept_wrong_checksums ? "accepted" : "dropped");
 }
 
 class SettingsFile : public ::testing::Test {
@@ -47,6 +48,7 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
       {true, false, {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit}},
       {false, true, {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius}},
       {true, true, {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent}},
+      {false, false, {}, true},
   };
   for (const Settings& written : cases) {
     ASSERT_TRUE(save_settings(file, written));
@@ -62,8 +64,9 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
              false,
              {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit}}));
   const QByteArray text = read_all(file);
-  for (const char* line : {"version=1", "[display]", "night=true", "full_screen=false", "[units]",
-                           "depth=fathoms", "speed=km_h", "temperature=fahrenheit"}) {
+  for (const char* line :
+       {"version=1", "[display]", "night=true", "full_screen=false", "[units]", "depth=fathoms",
+        "speed=km_h", "temperature=fahrenheit", "[input]", "accept_wrong_checksums=false"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
@@ -107,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"a version that is no number", "version=one\n[display]\nnight=true\n", defaults},
         BrokenFile{"out of range: each value falls back",
                    "version=1\n[display]\nnight=maybe\nfull_screen=2\n"
-                   "[units]\ndepth=furlongs\nspeed=7\ntemperature=kelvin\n",
+                   "[units]\ndepth=furlongs\nspeed=7\ntemperature=kelvin\n"
+                   "[input]\naccept_wrong_checksums=1\n",
                    defaults},
         BrokenFile{"good values beside bad ones are kept",
                    "version=1\n[display]\nnight=true\nfull_screen=yes\n"

@@ -1,0 +1,50 @@
+// Reading and comparing a sentence's checksum.
+#include "nmea/checksum.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace pelorix::nmea {
+namespace {
+
+std::optional<unsigned> hex_digit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  return std::nullopt;
+}
+
+unsigned exclusive_or(std::string_view characters) {
+  unsigned sum = 0;
+  for (char c : characters) sum ^= static_cast<unsigned char>(c);
+  return sum;
+}
+
+// The value of the one or two hex digits that open `text`, or nullopt when `text` holds no
+// checksum of a form that any device sends.
+std::optional<unsigned> written_checksum(std::string_view text) {
+  unsigned value = 0;
+  std::size_t digits = 0;
+  while (digits < text.size()) {
+    const std::optional<unsigned> digit = hex_digit(text[digits]);
+    if (!digit) break;
+    value = value * 16 + *digit;
+    ++digits;
+  }
+  const bool stray_star = text.find('*', digits) != std::string_view::npos;
+  if (digits == 0 || digits > 2 || stray_star) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Checksum check_checksum(std::string_view line) {
+  if (line.empty() || (line.front() != '$' && line.front() != '!')) return Checksum::absent;
+  const std::size_t star = line.find('*');
+  if (star == std::string_view::npos) return Checksum::absent;
+  const std::optional<unsigned> written = written_checksum(line.substr(star + 1));
+  if (!written) return Checksum::wrong;
+  return *written == exclusive_or(line.substr(1, star - 1)) ? Checksum::good : Checksum::wrong;
+}
+
+}  // namespace pelorix::nmea
