@@ -56,7 +56,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
       leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
       accept_wrong_checksums_(
-          new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)) {
+          new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
+      monitor_(new QAction(QStringLiteral("Data monitor"), this)),
+      record_(new QAction(this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -67,7 +69,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
   leave_full_screen_->setShortcut(QKeySequence(Qt::Key_Escape));
   // Esc belongs to whatever else wants it while the window is not full screen.
   leave_full_screen_->setEnabled(false);
-  for (QAction* key : {night_, full_screen_, leave_full_screen_}) {
+  monitor_->setObjectName(QStringLiteral("DataMonitorAction"));
+  monitor_->setShortcut(QKeySequence(Qt::Key_M));
+  for (QAction* key : {night_, full_screen_, leave_full_screen_, monitor_}) {
     key->setShortcutContext(Qt::WindowShortcut);
     window.addAction(key);
   }
@@ -79,6 +83,10 @@ CockpitMenu::CockpitMenu(QWidget& window)
   accept_wrong_checksums_->setCheckable(true);
   connect(accept_wrong_checksums_, &QAction::triggered, this,
           &CockpitMenu::accept_wrong_checksums_chosen);
+  connect(monitor_, &QAction::triggered, this, &CockpitMenu::monitor_chosen);
+  record_->setObjectName(QStringLiteral("RecordAction"));
+  connect(record_, &QAction::triggered, this, &CockpitMenu::record_chosen);
+  show_recording(false);
 }
 
 void CockpitMenu::build_menu() {
@@ -96,6 +104,9 @@ void CockpitMenu::build_menu() {
   }
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
+  menu_->addSeparator();
+  menu_->addAction(monitor_);
+  menu_->addAction(record_);
   show_settings(shown_);
 }
 
@@ -108,6 +119,10 @@ void CockpitMenu::show_settings(const Settings& settings) {
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
   accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
+}
+
+void CockpitMenu::show_recording(bool recording) {
+  record_->setText(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record\u2026"));
 }
 
 void CockpitMenu::popup(const QPoint& global_position) {

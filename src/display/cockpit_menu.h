@@ -1,5 +1,6 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it), the units of the read-outs and whether wrong checksums are accepted.
+// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the data
+// monitor (M) and recording.
 #pragma once
 
 #include <QObject>
@@ -23,6 +24,8 @@ class CockpitMenu : public QObject {
 
   // Checks the entries that match the window's settings.
   void show_settings(const Settings& settings);
+  // "Record…" while no recording runs, "Stop recording" while one does.
+  void show_recording(bool recording);
   void popup(const QPoint& global_position);
   QMenu* menu() const { return menu_; }  // nullptr until it first opened
 
@@ -31,6 +34,8 @@ class CockpitMenu : public QObject {
   void full_screen_chosen(bool full_screen);
   void units_chosen(const pelorix::nmea::UnitChoice& units);
   void accept_wrong_checksums_chosen(bool accept);
+  void monitor_chosen();
+  void record_chosen();
 
  private:
   void build_menu();
@@ -41,6 +46,8 @@ class CockpitMenu : public QObject {
   QAction* full_screen_;
   QAction* leave_full_screen_;
   QAction* accept_wrong_checksums_;
+  QAction* monitor_;
+  QAction* record_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

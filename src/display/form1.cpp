@@ -18,6 +18,7 @@
 #include "display/page_button.h"
 #include "display/readout_box.h"
 #include "display/status_bar.h"
+#include "monitor/monitoring.h"
 #include "nmea/format.h"
 #include "nmea/user_decimal_point.h"
 #include "serial/serial_source.h"
@@ -116,6 +117,11 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   connect(menu_, &CockpitMenu::units_chosen, this, &Form1::on_units_chosen);
   connect(menu_, &CockpitMenu::accept_wrong_checksums_chosen, this,
           &Form1::on_accept_wrong_checksums_chosen);
+
+  monitoring_ = new Monitoring(*this);
+  connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
+  connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
+  connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
 }
 
 Form1::~Form1() {
@@ -210,6 +216,7 @@ QString Form1::port_hint(int n) const {
 
 void Form1::use_source(Source* source) {
   source_ = source;
+  monitoring_->watch(source_);  // first, so that a recording has the bytes the window reads
   connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
   connect(source_, &Source::readings_received, this, &Form1::on_readings_received);
   connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
@@ -232,6 +239,7 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
   if (ended_) return;
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](const nmea::Received& received) {
+                    monitoring_->count_line(received);
                     place_readings(received.readings, decimal_point_, settings_.units, update_);
                     apply(update_);
                     return !ended_;
@@ -384,6 +392,13 @@ void Form1::on_units_chosen(const nmea::UnitChoice& units) {
 void Form1::on_accept_wrong_checksums_chosen(bool accept) {
   set_accept_wrong_checksums(accept);
   if (keeper_) keeper_->keep_accept_wrong_checksums(accept);
+}
+
+// Panel 2 shows a running recording and its size, or why it stopped; blank as ever without one.
+void Form1::show_recording() {
+  StatusBar1->set_panel_text(2, monitoring_->recording_panel_text());
+  StatusBar1->set_panel_detail(2, monitoring_->recording_detail());
+  menu_->show_recording(monitoring_->recording());
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {

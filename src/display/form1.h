@@ -25,6 +25,7 @@ class QPushButton;
 namespace pelorix {
 
 class CockpitMenu;
+class Monitoring;
 class Source;
 class StatusBar;
 namespace test {
@@ -53,6 +54,8 @@ class Form1 : public QWidget, public ComportOwner {
   // Whether a sentence whose checksum is wrong changes the read-outs (from its next line on).
   void set_accept_wrong_checksums(bool accept);
   CockpitMenu* cockpit_menu() const { return menu_; }
+  // The data monitor and recording.
+  Monitoring* monitoring() const { return monitoring_; }
 
   void setup_comport() override;
   QString port_hint(int n) const override;
@@ -88,6 +91,7 @@ class Form1 : public QWidget, public ComportOwner {
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
   void on_accept_wrong_checksums_chosen(bool accept);
+  void show_recording();
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};
@@ -115,6 +119,7 @@ class Form1 : public QWidget, public ComportOwner {
   Settings settings_;
   SettingsKeeper* keeper_ = nullptr;
   CockpitMenu* menu_ = nullptr;
+  Monitoring* monitoring_ = nullptr;
   FaceFit fit_;
   std::unique_ptr<FaceScale> face_scale_;  // made when the face first leaves 1:1
   std::optional<QPoint> normal_position_;  // where the window stood before full screen

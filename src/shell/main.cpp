@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "display/form1.h"
+#include "monitor/monitoring.h"
 #include "network/address.h"
 #include "settings/settings.h"
 #include "shell/options.h"
@@ -44,6 +45,10 @@ int main(int argc, char* argv[]) {
   if (command_line.settings.full_screen) run.full_screen = true;
   pelorix::Form1 form;
   form.use_settings(run, &keeper);
+  if (!command_line.settings.record.empty()) {
+    form.monitoring()->start_recording(
+        QString::fromLocal8Bit(command_line.settings.record.c_str()));
+  }
   form.start(source);
   return QApplication::exec();
 }

@@ -52,6 +52,8 @@ constexpr OptionRow option_table[] = {
      [](CommandLine& line, std::string_view) { line.settings.night = true; }},
     {"fullscreen", '\0', "", "start full screen (key F11; Esc leaves it)",
      [](CommandLine& line, std::string_view) { line.settings.full_screen = true; }},
+    {"record", '\0', "FILE", "record every byte the source delivers into FILE (see below)",
+     [](CommandLine& line, std::string_view value) { line.settings.record = value; }},
     {"help", 'h', "", "display this help and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::help; }},
     {"version", '\0', "", "output version information and exit",
@@ -202,6 +204,8 @@ std::string help_text(std::span<const OptionRow> options) {
       "COMn is the file com<n> holding an ADDRESS or the link com<n> in\n"
       "$XDG_CONFIG_HOME/pelorix/ports (by default ~/.config/pelorix/ports), or else the\n"
       "n-th serial port of the system.\n"
+      "FILE is created or emptied; --record stops with a message in the data monitor (key M)\n"
+      "if FILE cannot be written, and the display goes on. pelorix-sim --replay FILE sends it.\n"
       "Qt's own options (-platform NAME, -style NAME, ...) work as in every Qt program.\n\n"
       "Full documentation: man pelorix\n";
   return text;

@@ -19,6 +19,8 @@ struct RunSettings {
   bool source_is_address = false;
   bool night = false;
   bool full_screen = false;
+  // --record: a file to record what the source delivers into, from the start; empty for none.
+  std::string record;
 };
 
 struct CommandLine {

@@ -180,6 +180,27 @@ TEST(StartOptions, SetNightAndFullScreenForTheRun) {
   }
 }
 
+TEST(StartOptions, RecordNamesTheFileToRecordInto) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::string record;
+    std::string error;
+  } cases[] = {
+      {{}, Action::run, "", ""},
+      {{"--record", "passage.nmea"}, Action::run, "passage.nmea", ""},
+      {{"--record=/media/stick/log 1.nmea"}, Action::run, "/media/stick/log 1.nmea", ""},
+      {{"--night", "--record", "--night"}, Action::run, "--night", ""},  // a value as it is
+      {{"--record"}, Action::usage_error, "", "option '--record' requires an argument"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = pelorix::parse_command_line(c.arguments);
+    EXPECT_EQ(line.action, c.action) << c.record;
+    EXPECT_EQ(line.settings.record, c.record);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(Answer, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const Answer help = answer_for({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,0 +1,206 @@
+// The data monitor window: a few labels, the newest lines as text and a table, all rebuilt from
+// the model on a timer that runs only while the window is shown.
+#include "monitor/data_monitor.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "monitor/monitoring.h"
+#include "source/source.h"
+
+namespace pelorix {
+
+namespace {
+
+using monitor::Clock;
+
+struct Column {
+  const char* nmea;
+  const char* signalk;
+};
+
+constexpr Column columns[] = {
+    {"Sentence", "Path"},
+    {"Count", "Count"},
+    {"Per second", "Per second"},
+    {"Last seen", "Last seen"},
+    {"Wrong checksum", "Wrong checksum"},
+};
+constexpr int column_count = static_cast<int>(std::size(columns));
+
+QString from_view(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString seconds_ago(Clock::time_point then, Clock::time_point now) {
+  const double seconds = std::chrono::duration<double>(now - then).count();
+  return QStringLiteral("%1 s ago").arg(seconds, 0, 'f', 1);
+}
+
+// The filter matches a sentence type with or without its talker ("RMC", "GPRMC") and the start
+// of a Signal K path; case does not matter.
+bool passes(std::string_view name, const QString& filter, bool signalk) {
+  if (filter.isEmpty()) return true;
+  const QString text = from_view(name);
+  return signalk ? text.startsWith(filter, Qt::CaseInsensitive)
+                 : text.endsWith(filter, Qt::CaseInsensitive) ||
+                       text.startsWith(filter, Qt::CaseInsensitive);
+}
+
+void set_cell(QTableWidget& table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table.item(row, column);
+  if (!item) {
+    item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table.setItem(row, column, item);
+  }
+  if (item->text() != text) item->setText(text);
+}
+
+}  // namespace
+
+DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      monitoring_(monitoring),
+      source_(new QLabel(this)),
+      recording_(new QLabel(this)),
+      lines_(new QPlainTextEdit(this)),
+      pause_(new QPushButton(QStringLiteral("&Pause"), this)),
+      filter_(new QLineEdit(this)),
+      table_(new QTableWidget(0, column_count, this)),
+      timer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("DataMonitor"));
+  setWindowTitle(QStringLiteral("Data monitor \u2013 Pelorix"));
+  source_->setObjectName(QStringLiteral("MonitorSource"));
+  recording_->setObjectName(QStringLiteral("MonitorRecording"));
+  recording_->setWordWrap(true);
+  lines_->setObjectName(QStringLiteral("MonitorLines"));
+  lines_->setReadOnly(true);
+  lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  lines_->setMaximumBlockCount(static_cast<int>(monitor::Traffic::line_capacity));
+  pause_->setObjectName(QStringLiteral("MonitorPause"));
+  pause_->setCheckable(true);
+  pause_->setToolTip(QStringLiteral("Holds the lines still; counting goes on"));
+  filter_->setObjectName(QStringLiteral("MonitorFilter"));
+  filter_->setPlaceholderText(QStringLiteral("Sentence type, such as RMC"));
+  filter_->setClearButtonEnabled(true);
+  table_->setObjectName(QStringLiteral("MonitorTable"));
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(pause_);
+  controls->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+  controls->addWidget(filter_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(source_);
+  layout->addWidget(recording_);
+  layout->addLayout(controls);
+  layout->addWidget(lines_, 3);
+  layout->addWidget(table_, 2);
+  resize(640, 520);
+
+  timer_->setInterval(refresh_ms);
+  connect(timer_, &QTimer::timeout, this, &DataMonitor::refresh);
+  connect(pause_, &QPushButton::toggled, this, &DataMonitor::refresh);
+  connect(filter_, &QLineEdit::textChanged, this, &DataMonitor::refresh);
+}
+
+void DataMonitor::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+  timer_->start();
+}
+
+void DataMonitor::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  timer_->stop();
+}
+
+void DataMonitor::refresh() {
+  refresh_status();
+  refresh_lines();
+  refresh_table();
+}
+
+void DataMonitor::refresh_status() {
+  const Source* source = monitoring_.source();
+  QString text = QStringLiteral("Source: none");
+  if (source) {
+    const QString address = source->address();
+    text = QStringLiteral("Source: %1%2 \u2013 %3")
+               .arg(source->status_text(),
+                    address.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(address),
+                    source->is_open() ? QStringLiteral("receiving") : QStringLiteral("not open"));
+  }
+  if (source_->text() != text) source_->setText(text);
+  const QString detail = monitoring_.recording_detail();
+  const QString recording = detail.isEmpty() ? QStringLiteral("Not recording") : detail;
+  if (recording_->text() != recording) recording_->setText(recording);
+}
+
+void DataMonitor::refresh_lines() {
+  const monitor::Traffic& traffic = monitoring_.traffic();
+  const QString filter = filter_->text().trimmed();
+  if (pause_->isChecked() || (traffic.added() == shown_added_ && filter == shown_filter_)) return;
+  shown_added_ = traffic.added();
+  shown_filter_ = filter;
+  const bool signalk = monitoring_.source_is_signalk();
+  QString text;
+  for (std::size_t i = 0; i < traffic.line_count(); ++i) {
+    const monitor::SeenLine& line = traffic.line(i);
+    if (!passes(line.name(), filter, signalk)) continue;
+    if (!signalk) {
+      text += from_view(monitor::mark_text(line.mark));
+      text += QLatin1String("  ");
+    }
+    text += QString::fromStdString(monitor::visible(line.text));
+    text += QLatin1Char('\n');
+  }
+  text.chop(1);
+  lines_->setPlainText(text);
+  lines_->verticalScrollBar()->setValue(lines_->verticalScrollBar()->maximum());
+}
+
+void DataMonitor::refresh_table() {
+  const bool signalk = monitoring_.source_is_signalk();
+  QStringList headers;
+  for (const Column& column : columns) {
+    headers << QString::fromUtf8(signalk ? column.signalk : column.nmea);
+  }
+  for (int c = 0; c < column_count; ++c) {
+    const QTableWidgetItem* header = table_->horizontalHeaderItem(c);
+    if (!header || header->text() != headers[c]) {
+      table_->setHorizontalHeaderLabels(headers);
+      break;
+    }
+  }
+  table_->setColumnHidden(column_count - 1, signalk);
+  const auto& rows = monitoring_.traffic().rows();
+  table_->setRowCount(static_cast<int>(rows.size()));
+  const auto now = Clock::now();
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const monitor::SentenceCount& row = rows[static_cast<std::size_t>(r)];
+    set_cell(*table_, r, 0, QString::fromStdString(row.name));
+    set_cell(*table_, r, 1, QString::number(row.count));
+    set_cell(*table_, r, 2, QString::number(row.rate(now), 'f', 1));
+    set_cell(*table_, r, 3, seconds_ago(row.last_seen, now));
+    set_cell(*table_, r, 4, QString::number(row.wrong_checksums));
+  }
+}
+
+}  // namespace pelorix

@@ -1,0 +1,161 @@
+// Counting, recording and the data monitor, hung off the window's source.
+#include "monitor/monitoring.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+#include "monitor/data_monitor.h"
+#include "network/signalk_source.h"
+#include "source/source.h"
+
+namespace pelorix {
+
+namespace {
+
+// The Signal K path each quantity comes from, for the monitor's lines and table.
+constexpr std::string_view quantity_paths[nmea::quantity_count] = {
+    "environment.depth.belowTransducer", "environment.water.temperature",
+    "environment.wind.angleApparent",    "environment.wind.speedApparent",
+    "navigation.courseOverGroundTrue",   "navigation.speedOverGround",
+    "navigation.position.latitude",      "navigation.position.longitude",
+};
+
+constexpr const char* unit_names[] = {"",       " m",       " ft",   " kn",
+                                      "\u00B0", " fathoms", " km/h", " m/s"};
+
+std::string value_text(const nmea::Reading& reading) {
+  if (!reading.value) return "null";
+  std::string text(reading.degrees);
+  if (!text.empty()) text += "\u00B0 ";
+  text += QString::number(reading.value->to_double(), 'g', 10).toStdString();
+  text += reading.degrees.empty() ? unit_names[static_cast<int>(reading.unit)] : "'";
+  if (!reading.letter.empty()) text += " " + std::string(reading.letter);
+  return text;
+}
+
+}  // namespace
+
+QString short_size(std::uint64_t bytes) {
+  if (bytes < 1000) return QStringLiteral("%1 B").arg(bytes);
+  if (bytes < 1000 * 1000) return QStringLiteral("%1 kB").arg(std::llround(bytes / 1e3));
+  return QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'f', 1);
+}
+
+Monitoring::Monitoring(QWidget& window)
+    : QObject(&window), window_(window), flush_timer_(new QTimer(this)) {
+  flush_timer_->setInterval(1000);
+  connect(flush_timer_, &QTimer::timeout, this, &Monitoring::flush_recording);
+}
+
+Monitoring::~Monitoring() = default;
+
+void Monitoring::watch(Source* source) {
+  source_ = source;
+  traffic_.clear();
+  connect(source, &Source::bytes_received, this, &Monitoring::on_bytes);
+  connect(source, &Source::readings_received, this, &Monitoring::on_readings);
+  if (recording() && source_is_signalk()) refuse_signalk();
+}
+
+bool Monitoring::source_is_signalk() const {
+  return qobject_cast<const SignalKSource*>(source_) != nullptr;
+}
+
+void Monitoring::on_bytes(QByteArrayView bytes) {
+  if (recorder_)
+    recorder_->write(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+}
+
+void Monitoring::on_readings(const nmea::Readings& readings) {
+  const auto now = monitor::Clock::now();
+  for (const nmea::Reading& reading : readings) {
+    traffic_.add_value(quantity_paths[static_cast<std::size_t>(reading.quantity)],
+                       value_text(reading), now);
+  }
+}
+
+void Monitoring::show_monitor() {
+  if (!monitor_) monitor_ = new DataMonitor(*this, &window_);
+  monitor_->show();
+  monitor_->raise();
+  monitor_->activateWindow();
+}
+
+DataMonitor* Monitoring::data_monitor() const {
+  return monitor_;
+}
+
+void Monitoring::choose_recording() {
+  if (recording()) return stop_recording();
+  const QString path = ask_file_name ? ask_file_name() : file_from_dialog();
+  if (!path.isEmpty()) start_recording(path);
+}
+
+QString Monitoring::file_from_dialog() {
+  const QString name =
+      QStringLiteral("pelorix-%1.nmea")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  return QFileDialog::getSaveFileName(
+      &window_, QStringLiteral("Record to"), QDir::home().filePath(name),
+      QStringLiteral("NMEA 0183 (*.nmea *.log *.txt);;All files (*)"));
+}
+
+void Monitoring::start_recording(const QString& path) {
+  stop_recording();
+  refusal_.clear();
+  recorder_.reset();
+  if (source_is_signalk()) return refuse_signalk();
+  recorder_ = std::make_unique<recording::Recorder>(QFile::encodeName(path).toStdString());
+  if (recorder_->running()) flush_timer_->start();
+  emit recording_changed();
+}
+
+void Monitoring::refuse_signalk() {
+  recorder_.reset();
+  refusal_ = QStringLiteral("Recording stopped: a Signal K server sends no NMEA 0183 to record");
+  flush_timer_->stop();
+  emit recording_changed();
+}
+
+void Monitoring::stop_recording() {
+  if (!recorder_) {
+    if (!refusal_.isEmpty()) emit recording_changed();
+    refusal_.clear();
+    return;
+  }
+  refusal_.clear();
+  recorder_->stop();
+  flush_timer_->stop();
+  // A recording the user stopped leaves nothing on the bar; one that failed keeps its reason.
+  if (recorder_->error().empty()) recorder_.reset();
+  emit recording_changed();
+}
+
+void Monitoring::flush_recording() {
+  if (!recorder_) return;
+  recorder_->flush();
+  if (!recorder_->running()) flush_timer_->stop();
+  emit recording_changed();
+}
+
+QString Monitoring::recording_panel_text() const {
+  if (recording()) return QStringLiteral("REC %1").arg(short_size(recorder_->size()));
+  return recorder_ || !refusal_.isEmpty() ? QStringLiteral("REC failed") : QString();
+}
+
+QString Monitoring::recording_detail() const {
+  if (!refusal_.isEmpty()) return refusal_;
+  if (!recorder_) return {};
+  const QString path = QFile::decodeName(recorder_->path().c_str());
+  if (recording()) {
+    return QStringLiteral("Recording to %1: %2 bytes").arg(path).arg(recorder_->size());
+  }
+  return QStringLiteral("Recording stopped: %1")
+      .arg(QString::fromLocal8Bit(recorder_->error().c_str()));
+}
+
+}  // namespace pelorix

@@ -1,0 +1,83 @@
+// The window's view of the wire: it counts every line into the data monitor's model, records the
+// source's bytes on request, and opens the data monitor. One object, so that the window needs
+// only a few calls.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "monitor/traffic.h"
+#include "recording/recorder.h"
+
+class QTimer;
+class QWidget;
+
+namespace pelorix {
+
+class DataMonitor;
+class Source;
+
+class Monitoring : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Monitoring(QWidget& window);
+  ~Monitoring() override;
+
+  // The window's new source: its bytes are recorded, a Signal K source's values counted. The
+  // model starts afresh, as the old source's lines say nothing of the new one.
+  void watch(Source* source);
+  Source* source() const { return source_; }
+  bool source_is_signalk() const;
+
+  // Every line the window's sentence stream read, with what became of it.
+  void count_line(const nmea::Received& received) {
+    traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now());
+  }
+  const monitor::Traffic& traffic() const { return traffic_; }
+
+  // Shows the data monitor, made the first time.
+  void show_monitor();
+  DataMonitor* data_monitor() const;
+
+  // "Record…": stops a running recording, or asks for a file and records into it.
+  void choose_recording();
+  void start_recording(const QString& path);
+  void stop_recording();
+  bool recording() const { return recorder_ && recorder_->running(); }
+  // Writes out what is held; the flush timer calls it once a second while recording.
+  void flush_recording();
+  // Status bar panel 2 while recording ("REC 1.2 MB") or after a failure; empty otherwise.
+  QString recording_panel_text() const;
+  // A sentence on the recording: its file and size, or why it stopped; empty if none ran.
+  QString recording_detail() const;
+
+  // Where a new recording goes; by default a file dialog. Tests answer in its place.
+  std::function<QString()> ask_file_name;
+
+ signals:
+  // A recording started, grew, stopped or failed.
+  void recording_changed();
+
+ private:
+  void on_bytes(QByteArrayView bytes);
+  void on_readings(const nmea::Readings& readings);
+  void refuse_signalk();
+  QString file_from_dialog();
+
+  QWidget& window_;
+  Source* source_ = nullptr;
+  monitor::Traffic traffic_;
+  std::unique_ptr<recording::Recorder> recorder_;
+  QString refusal_;  // why no recording runs although one was asked for
+  QTimer* flush_timer_;
+  QPointer<DataMonitor> monitor_;
+};
+
+// Sizes as the status bar shows them: "512 B", "12 kB", "1.2 MB".
+QString short_size(std::uint64_t bytes);
+
+}  // namespace pelorix

@@ -1,0 +1,155 @@
+// The data monitor's model: a ring of the newest lines and a small table of counts, reused in
+// place so that a line costs no allocation once the ring has filled.
+#include "monitor/traffic.h"
+
+#include <algorithm>
+
+namespace pelorix::monitor {
+
+namespace {
+
+constexpr std::string_view mark_texts[] = {"shown         ", "not shown     ", "wrong checksum",
+                                           "not a sentence"};
+
+bool is_sentence(std::string_view line) {
+  return !line.empty() && (line[0] == '$' || line[0] == '!');
+}
+
+long long whole_second(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
+}
+
+void count_in_second(SentenceCount& row, Clock::time_point at) {
+  constexpr int n = SentenceCount::rate_seconds;
+  const long long second = whole_second(at);
+  if (row.count == 0) {
+    row.newest_second = second;
+    row.per_second = {};
+  }
+  // Seconds without a line between the newest counted one and this one count nothing.
+  for (long long s = row.newest_second + 1; s <= second && s <= row.newest_second + n; ++s) {
+    row.per_second[static_cast<std::size_t>(s % n)] = 0;
+  }
+  row.newest_second = std::max(row.newest_second, second);
+  if (second > row.newest_second - n) ++row.per_second[static_cast<std::size_t>(second % n)];
+}
+
+}  // namespace
+
+Mark mark_of(const nmea::Received& received) {
+  if (!is_sentence(received.line)) return Mark::not_a_sentence;
+  if (received.checksum == nmea::Checksum::wrong) return Mark::wrong_checksum;
+  return received.readings.empty() ? Mark::not_shown : Mark::shown;
+}
+
+std::string_view mark_text(Mark mark) {
+  return mark_texts[static_cast<std::size_t>(mark)];
+}
+
+std::string visible(std::string_view raw) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(raw.size());
+  for (const char c : raw) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      text += '<';
+      text += hex[byte >> 4];
+      text += hex[byte & 0xF];
+      text += '>';
+    }
+  }
+  return text;
+}
+
+std::string_view sentence_name(std::string_view line) {
+  if (!is_sentence(line)) return {};
+  const std::string_view body = line.substr(1);
+  const std::size_t end = std::min(body.find_first_of(",*"), std::size_t{8});
+  return body.substr(0, end);
+}
+
+double SentenceCount::rate(Clock::time_point now) const {
+  if (count == 0) return 0;
+  const long long second = whole_second(now);
+  const long long first = whole_second(first_seen);
+  const long long span = std::min<long long>(rate_seconds, second - first);
+  const auto in_second = [this](long long s) {
+    const bool kept = s <= newest_second && s > newest_second - rate_seconds;
+    return kept ? per_second[static_cast<std::size_t>(s % rate_seconds)] : 0u;
+  };
+  if (span <= 0) return in_second(second);
+  unsigned long long lines = 0;
+  for (long long s = second - span; s < second; ++s) lines += in_second(s);
+  return static_cast<double>(lines) / static_cast<double>(span);
+}
+
+Traffic::Traffic() : lines_(line_capacity) {
+  rows_.reserve(row_capacity + 1);
+}
+
+const SeenLine& Traffic::line(std::size_t i) const {
+  const std::size_t oldest = line_count_ < line_capacity ? 0 : next_;
+  return lines_[(oldest + i) % line_capacity];
+}
+
+SeenLine& Traffic::next_slot(Clock::time_point at) {
+  SeenLine& slot = lines_[next_];
+  next_ = (next_ + 1) % line_capacity;
+  line_count_ = std::min(line_count_ + 1, line_capacity);
+  ++added_;
+  slot.at = at;
+  return slot;
+}
+
+void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
+  SeenLine& slot = next_slot(at);
+  slot.text.assign(line.substr(0, max_line_length));
+  slot.mark = mark;
+  const std::string_view name = sentence_name(slot.text);
+  slot.name_start = name.empty() ? 0 : 1;
+  slot.name_length = static_cast<std::uint16_t>(name.size());
+  if (mark != Mark::not_a_sentence) count(name, mark, at);
+}
+
+void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at) {
+  SeenLine& slot = next_slot(at);
+  path = path.substr(0, max_line_length / 2);
+  slot.text.assign(path);
+  slot.text += ' ';
+  slot.text.append(value.substr(0, max_line_length / 2));
+  slot.mark = Mark::shown;
+  slot.name_start = 0;
+  slot.name_length = static_cast<std::uint16_t>(path.size());
+  count(path, Mark::shown, at);
+}
+
+void Traffic::count(std::string_view name, Mark mark, Clock::time_point at) {
+  auto row = std::find_if(rows_.begin(), rows_.end(),
+                          [name](const SentenceCount& r) { return r.name == name; });
+  if (row == rows_.end()) {
+    if (rows_.size() < row_capacity) {
+      rows_.push_back(SentenceCount{std::string(name)});
+    } else if (rows_.size() == row_capacity || rows_.back().name != other_name) {
+      rows_.push_back(SentenceCount{std::string(other_name)});
+    }
+    row = rows_.end() - 1;
+    if (row->count == 0) row->first_seen = at;
+  }
+  count_in_second(*row, at);
+  ++row->count;
+  if (mark == Mark::wrong_checksum) ++row->wrong_checksums;
+  row->last_seen = at;
+}
+
+void Traffic::clear() {
+  for (SeenLine& slot : lines_) slot.text.clear();
+  next_ = 0;
+  line_count_ = 0;
+  rows_.clear();
+  added_ = 0;
+}
+
+}  // namespace pelorix::monitor

@@ -1,0 +1,211 @@
+// The data monitor and recording on a running window: what the monitor shows of a small capture,
+// pause and filter, and recordings that run, fail on a full disk, and replay to the same read-outs.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "display/cockpit_menu.h"
+#include "form_probe.h"
+#include "monitor/data_monitor.h"
+#include "monitor/monitoring.h"
+#include "source/source.h"
+
+namespace pelorix::test {
+namespace {
+
+// One line of each kind; the depth read-out must end at 6.8 from the good sentence.
+const QByteArray fixture =
+    "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n"
+    "$IIMWV,045.0,R,10.2,N,A*0F\r\n"
+    "$SDDBT,22.3,f,1.8,M,3.7,F*3F\r\n"  // damaged: 6.8 became 1.8, the checksum is 6.8's
+    "\xF8\x80x\x1E\r\n"
+    "$SDMTW,18.5,C\r\n";
+
+QByteArray file_contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
+QString pelorix_readout(const QString& path) {
+  QProcess readout;
+  readout.start(QStringLiteral(PELORIX_READOUT), {path});
+  if (!readout.waitForFinished(30000)) return QStringLiteral("<pelorix-readout did not finish>");
+  return QString::fromUtf8(readout.readAllStandardOutput());
+}
+
+class DataMonitorTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StartedOnCom1> rig;
+  QTemporaryDir dir;
+
+  Form1& form() { return rig->form; }
+  Monitoring& monitoring() { return *form().monitoring(); }
+  void send(const QByteArray& bytes) {
+    feed_in_chunks(rig->pty, bytes, 7);
+    QTRY_VERIFY(pending_input(form()).empty());
+  }
+  DataMonitor* open_monitor() {
+    QTest::keyClick(&form(), Qt::Key_M);
+    auto* monitor = form().findChild<DataMonitor*>(QStringLiteral("DataMonitor"));
+    if (monitor) monitor->refresh();
+    return monitor;
+  }
+  template <typename T>
+  T* in_monitor(const char* name) {
+    return form().findChild<T*>(QString::fromLatin1(name));
+  }
+  QString monitor_lines() { return in_monitor<QPlainTextEdit>("MonitorLines")->toPlainText(); }
+  QString cell(int row, int column) {
+    const QTableWidgetItem* item = in_monitor<QTableWidget>("MonitorTable")->item(row, column);
+    return item ? item->text() : QStringLiteral("<empty>");
+  }
+
+ private slots:
+  void init() {
+    rig = std::make_unique<StartedOnCom1>();
+    QTRY_VERIFY(is_port_ok(form()));
+  }
+  void cleanup() { rig.reset(); }
+
+  void the_key_m_shows_each_line_with_what_became_of_it() {
+    send(fixture);
+    DataMonitor* monitor = open_monitor();
+    QVERIFY(monitor);
+    QVERIFY(monitor->isVisible());
+    const QStringList expected = {
+        "shown           $SDDBT,22.3,f,6.8,M,3.7,F*3F",
+        "not shown       $IIMWV,045.0,R,10.2,N,A*0F",
+        "wrong checksum  $SDDBT,22.3,f,1.8,M,3.7,F*3F",
+        "not a sentence  <F8><80>x<1E>",
+        "shown           $SDMTW,18.5,C",
+    };
+    QCOMPARE(monitor_lines().split(QLatin1Char('\n')), expected);
+    QVERIFY2(
+        in_monitor<QLabel>("MonitorSource")->text().startsWith(QStringLiteral("Source: COM 1")),
+        qPrintable(in_monitor<QLabel>("MonitorSource")->text()));
+    QVERIFY(in_monitor<QLabel>("MonitorSource")->text().endsWith(QStringLiteral("receiving")));
+    // The table: type, count, per second, last seen, wrong checksums.
+    QCOMPARE(in_monitor<QTableWidget>("MonitorTable")->rowCount(), 3);
+    QCOMPARE(cell(0, 0), QStringLiteral("SDDBT"));
+    QCOMPARE(cell(0, 1), QStringLiteral("2"));
+    QCOMPARE(cell(0, 4), QStringLiteral("1"));
+    QCOMPARE(cell(1, 0), QStringLiteral("IIMWV"));
+    QCOMPARE(cell(2, 0), QStringLiteral("SDMTW"));
+    QVERIFY2(cell(2, 3).endsWith(QStringLiteral(" s ago")), qPrintable(cell(2, 3)));
+    // The damaged depth changed nothing on display.
+    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8"));
+  }
+
+  void pause_holds_the_lines_and_the_filter_picks_a_type() {
+    send(fixture);
+    open_monitor();
+    in_monitor<QPushButton>("MonitorPause")->setChecked(true);
+    send("$SDMTW,19.0,C\r\n");
+    form().findChild<DataMonitor*>()->refresh();
+    QVERIFY(!monitor_lines().contains(QStringLiteral("19.0")));
+    QCOMPARE(cell(2, 1), QStringLiteral("2"));  // counting goes on while paused
+    in_monitor<QPushButton>("MonitorPause")->setChecked(false);
+    QVERIFY(monitor_lines().endsWith(QStringLiteral("$SDMTW,19.0,C")));
+
+    const struct {
+      const char* filter;
+      int lines;
+    } filters[] = {{"DBT", 2}, {"sddbt", 2}, {"MWV", 1}, {"II", 1}, {"RMC", 0}, {"", 6}};
+    for (const auto& f : filters) {
+      in_monitor<QLineEdit>("MonitorFilter")->setText(QString::fromLatin1(f.filter));
+      const QString text = monitor_lines();
+      QCOMPARE(text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1, f.lines);
+    }
+  }
+
+  void a_recording_holds_the_bytes_and_shows_on_the_bar() {
+    const QString path = dir.filePath(QStringLiteral("passage.nmea"));
+    const QString hint_before = panel_hint(form(), 2);
+    QCOMPARE(panel_text(form(), 2), QString());
+    monitoring().ask_file_name = [&] { return path; };
+    auto* record = form().findChild<QAction*>(QStringLiteral("RecordAction"));
+    QVERIFY(record);
+    record->trigger();
+    QCOMPARE(record->text(), QStringLiteral("Stop recording"));
+    send(fixture);
+    monitoring().flush_recording();
+    QCOMPARE(file_contents(path), fixture);
+    QCOMPARE(panel_text(form(), 2), QStringLiteral("REC %1 B").arg(fixture.size()));
+    QVERIFY(panel_hint(form(), 2).contains(path));
+    open_monitor();
+    QVERIFY(in_monitor<QLabel>("MonitorRecording")->text().contains(path));
+
+    record->trigger();  // stops it: the bar as it was before
+    QCOMPARE(panel_text(form(), 2), QString());
+    QCOMPARE(panel_hint(form(), 2), hint_before);
+    QCOMPARE(record->text(), QStringLiteral("Record\u2026"));
+    send("$SDMTW,19.0,C\r\n");
+    QCOMPARE(file_contents(path), fixture);
+  }
+
+  void a_full_disk_stops_the_recording_and_the_display_goes_on() {
+    monitoring().start_recording(QStringLiteral("/dev/full"));
+    send(fixture);
+    monitoring().flush_recording();
+    QVERIFY(!monitoring().recording());
+    QCOMPARE(panel_text(form(), 2), QStringLiteral("REC failed"));
+    QVERIFY2(panel_hint(form(), 2).contains(QStringLiteral(
+                 "Recording stopped: cannot write /dev/full: No space left on device")),
+             qPrintable(panel_hint(form(), 2)));
+    open_monitor();
+    QVERIFY(
+        in_monitor<QLabel>("MonitorRecording")->text().contains(QStringLiteral("No space left")));
+    send("$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n$SDMTW,19.0,C\r\n");
+    QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("19.0 C"));
+  }
+
+  void a_file_that_cannot_be_opened_says_so() {
+    const QString path = dir.filePath(QStringLiteral("no/such/folder.nmea"));
+    monitoring().start_recording(path);
+    QCOMPARE(panel_text(form(), 2), QStringLiteral("REC failed"));
+    QVERIFY2(
+        panel_hint(form(), 2).contains(QStringLiteral("cannot open %1: No such file").arg(path)),
+        qPrintable(panel_hint(form(), 2)));
+    send(fixture);
+    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8"));
+  }
+
+  // The simulator's bytes, recorded by the window, give pelorix-readout the same writes.
+  void a_recording_replays_to_the_same_read_outs() {
+    const QString simulated = dir.filePath(QStringLiteral("simulated.nmea"));
+    QProcess sim;
+    sim.setStandardOutputFile(simulated);
+    sim.start(QStringLiteral(PELORIX_SIM),
+              {QStringLiteral("--stdout"), QStringLiteral("--fast"), QStringLiteral("--count"),
+               QStringLiteral("400"), QStringLiteral("--noise"), QStringLiteral("0.001")});
+    QVERIFY(sim.waitForFinished(30000));
+    const QByteArray bytes = file_contents(simulated);
+    QVERIFY(bytes.size() > 10000);
+
+    const QString recorded = dir.filePath(QStringLiteral("recorded.nmea"));
+    monitoring().start_recording(recorded);
+    feed_in_chunks(rig->pty, bytes, 997);
+    QTRY_VERIFY(
+        monitoring().recording_detail().endsWith(QStringLiteral(": %1 bytes").arg(bytes.size())));
+    monitoring().stop_recording();
+    QCOMPARE(file_contents(recorded), bytes);
+    const QString writes = pelorix_readout(simulated);
+    QVERIFY(writes.count(QLatin1Char('\n')) > 100);
+    QCOMPARE(pelorix_readout(recorded), writes);
+  }
+};
+
+}  // namespace
+}  // namespace pelorix::test
+
+QTEST_MAIN(pelorix::test::DataMonitorTest)
+#include "data_monitor_test.moc"
