@@ -40,6 +40,15 @@ QString pelorix_readout(const QString& path) {
   return QString::fromUtf8(readout.readAllStandardOutput());
 }
 
+// A source that measures quantities itself, as a Signal K server does.
+class ReadingsSource : public Source {
+ public:
+  bool is_open() const override { return true; }
+  QString status_text() const override { return QStringLiteral("Signal K"); }
+  QString address() const override { return QStringLiteral("ws://boat.local:3000"); }
+  void close() override {}
+};
+
 class DataMonitorTest : public QObject {
   Q_OBJECT
 
@@ -102,7 +111,7 @@ class DataMonitorTest : public QObject {
     QCOMPARE(cell(2, 0), QStringLiteral("SDMTW"));
     QVERIFY2(cell(2, 3).endsWith(QStringLiteral(" s ago")), qPrintable(cell(2, 3)));
     // The damaged depth changed nothing on display.
-    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8"));
+    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
   }
 
   void pause_holds_the_lines_and_the_filter_picks_a_type() {
@@ -165,7 +174,7 @@ class DataMonitorTest : public QObject {
     QVERIFY(
         in_monitor<QLabel>("MonitorRecording")->text().contains(QStringLiteral("No space left")));
     send("$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n$SDMTW,19.0,C\r\n");
-    QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("19.0 C"));
+    QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("19.0\u00B0 C"));
   }
 
   void a_file_that_cannot_be_opened_says_so() {
@@ -176,7 +185,30 @@ class DataMonitorTest : public QObject {
         panel_hint(form(), 2).contains(QStringLiteral("cannot open %1: No such file").arg(path)),
         qPrintable(panel_hint(form(), 2)));
     send(fixture);
-    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8"));
+    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
+  }
+
+  void values_of_a_source_without_sentences_are_listed_by_path() {
+    QWidget window;
+    Monitoring watching(window);
+    ReadingsSource source;
+    watching.watch(&source);
+    nmea::Readings readings;
+    readings.add(nmea::Quantity::depth, nmea::Unit::metres, nmea::Decimal(12.4));
+    emit source.readings_received(readings);
+    readings.clear();
+    readings.add(nmea::Quantity::latitude, nmea::Unit::none, nmea::Decimal(4.866), "N", "54");
+    readings.add(nmea::Quantity::longitude, nmea::Unit::none, std::nullopt, "E", "");
+    emit source.readings_received(readings);
+    const monitor::Traffic& traffic = watching.traffic();
+    QCOMPARE(traffic.line_count(), std::size_t{3});
+    QCOMPARE(QString::fromStdString(traffic.line(0).text),
+             QStringLiteral("environment.depth.belowTransducer 12.4 m"));
+    QCOMPARE(QString::fromStdString(traffic.line(1).text),
+             QStringLiteral("navigation.position.latitude 54\u00B0 4.866' N"));
+    QCOMPARE(QString::fromStdString(traffic.line(2).text),
+             QStringLiteral("navigation.position.longitude null"));
+    QCOMPARE(traffic.rows().size(), std::size_t{3});
   }
 
   // The simulator's bytes, recorded by the window, give pelorix-readout the same writes.
