@@ -1,7 +1,8 @@
 // A 115200-baud flood from pelorix-sim into a running window, with the data monitor closed and
 // then open: the window's CPU time per second of flood (the simulator runs in its own process and
-// is not counted), the lines it read, and how current the read-outs stayed (the longest time the
-// latitude read-out went unchanged while the boat moved).
+// is not counted), the lines it read, how often the eight read-outs changed, and how current they
+// stayed: the longest time the window went without reading from the port while the simulator
+// sent (a repaint that held up the event loop would show here).
 //   monitor-flood-bench [SECONDS]      (default 20 per case)
 #include <sys/resource.h>
 
@@ -51,18 +52,20 @@ void flood(const char* name, bool monitor_open, int seconds) {
       pelorix::PortMapping{config.path() + QStringLiteral("/pelorix/ports"), nullptr});
   form.start();  // takes com1 as soon as the simulator has made it
   if (monitor_open) form.monitoring()->show_monitor();
-  auto* latitude = form.findChild<QLineEdit*>(QStringLiteral("Text1_4"));
   QElapsedTimer clock;
   clock.start();
-  qint64 last_change = -1, longest_gap = 0;
   long changes = 0;
-  QObject::connect(latitude, &QLineEdit::textChanged, [&] {
+  for (QLineEdit* readout : form.findChildren<QLineEdit*>()) {
+    QObject::connect(readout, &QLineEdit::textChanged, [&] { ++changes; });
+  }
+  while (!form.monitoring()->source()->is_open() && clock.elapsed() < 10000) run_for(50);
+  qint64 last_read = -1, longest_gap = 0;
+  QObject::connect(form.monitoring()->source(), &pelorix::Source::bytes_received, [&] {
     const qint64 now = clock.nsecsElapsed();
-    if (last_change >= 0) longest_gap = std::max(longest_gap, now - last_change);
-    last_change = now;
-    ++changes;
+    if (last_read >= 0) longest_gap = std::max(longest_gap, now - last_read);
+    last_read = now;
   });
-  while (last_change < 0 && clock.elapsed() < 10000) run_for(50);  // the flood has reached us
+  while (last_read < 0 && clock.elapsed() < 10000) run_for(50);  // the flood has reached us
   const unsigned long long lines_before = form.monitoring()->traffic().added();
   const double cpu_before = cpu_seconds();
   const qint64 wall_before = clock.nsecsElapsed();
@@ -73,8 +76,8 @@ void flood(const char* name, bool monitor_open, int seconds) {
   const double cpu = cpu_seconds() - cpu_before;
   const unsigned long long lines = form.monitoring()->traffic().added() - lines_before;
   std::printf(
-      "%s: %.0f lines/s read, CPU %.1f%% of one core, latitude changed %.0f times/s, longest "
-      "unchanged %.0f ms, max RSS %ld KiB\n",
+      "%s: %.0f lines/s read, CPU %.1f%% of one core, read-outs changed %.0f times/s, longest "
+      "without a read %.1f ms, max RSS %ld KiB\n",
       name, lines / wall, 100 * cpu / wall, changes / wall, longest_gap / 1e6, max_rss_kib());
   sim.terminate();
   sim.waitForFinished();

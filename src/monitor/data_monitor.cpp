@@ -99,7 +99,8 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   table_->setObjectName(QStringLiteral("MonitorTable"));
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
 
   auto* controls = new QHBoxLayout;

@@ -143,7 +143,8 @@ void Monitoring::flush_recording() {
 }
 
 QString Monitoring::recording_panel_text() const {
-  if (recording()) return QStringLiteral("REC %1").arg(short_size(recorder_->size()));
+  // The recording dot, as on any recorder: "REC" and a size in megabytes would not fit the panel.
+  if (recording()) return QStringLiteral("\u25CF %1").arg(short_size(recorder_->size()));
   return recorder_ || !refusal_.isEmpty() ? QStringLiteral("REC failed") : QString();
 }
 

@@ -11,6 +11,7 @@
 
 #include "monitor/traffic.h"
 #include "recording/recorder.h"
+#include "source/source.h"
 
 class QTimer;
 class QWidget;
@@ -18,7 +19,6 @@ class QWidget;
 namespace pelorix {
 
 class DataMonitor;
-class Source;
 
 class Monitoring : public QObject {
   Q_OBJECT
@@ -50,7 +50,8 @@ class Monitoring : public QObject {
   bool recording() const { return recorder_ && recorder_->running(); }
   // Writes out what is held; the flush timer calls it once a second while recording.
   void flush_recording();
-  // Status bar panel 2 while recording ("REC 1.2 MB") or after a failure; empty otherwise.
+  // Status bar panel 2 while recording ("\u25CF 1.2 MB") or after a failure ("REC failed");
+  // empty otherwise.
   QString recording_panel_text() const;
   // A sentence on the recording: its file and size, or why it stopped; empty if none ran.
   QString recording_detail() const;
@@ -69,7 +70,7 @@ class Monitoring : public QObject {
   QString file_from_dialog();
 
   QWidget& window_;
-  Source* source_ = nullptr;
+  QPointer<Source> source_;  // the window owns and replaces it
   monitor::Traffic traffic_;
   std::unique_ptr<recording::Recorder> recorder_;
   QString refusal_;  // why no recording runs although one was asked for

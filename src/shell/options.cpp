@@ -205,7 +205,7 @@ std::string help_text(std::span<const OptionRow> options) {
       "$XDG_CONFIG_HOME/pelorix/ports (by default ~/.config/pelorix/ports), or else the\n"
       "n-th serial port of the system.\n"
       "FILE is created or emptied; --record stops with a message in the data monitor (key M)\n"
-      "if FILE cannot be written, and the display goes on. pelorix-sim --replay FILE sends it.\n"
+      "if FILE cannot be written, and the display goes on; pelorix-sim replays FILE.\n"
       "Qt's own options (-platform NAME, -style NAME, ...) work as in every Qt program.\n\n"
       "Full documentation: man pelorix\n";
   return text;

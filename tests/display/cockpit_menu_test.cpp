@@ -111,6 +111,9 @@ class CockpitMenuTest : public QObject {
         "Units > Temperature > °F",
         "",
         "Accept sentences with wrong checksums",
+        "",
+        "Data monitor [M]",
+        "Record…",
     };
     QCOMPARE(entries_of(*menu), expected);
     menu->close();

@@ -148,7 +148,7 @@ class DataMonitorTest : public QObject {
     send(fixture);
     monitoring().flush_recording();
     QCOMPARE(file_contents(path), fixture);
-    QCOMPARE(panel_text(form(), 2), QStringLiteral("REC %1 B").arg(fixture.size()));
+    QCOMPARE(panel_text(form(), 2), QStringLiteral("\u25CF %1 B").arg(fixture.size()));
     QVERIFY(panel_hint(form(), 2).contains(path));
     open_monitor();
     QVERIFY(in_monitor<QLabel>("MonitorRecording")->text().contains(path));

@@ -6,7 +6,9 @@
 // The window gets its data the way it always does: through a port, here a pseudo-terminal linked
 // as COM1 in a temporary ports folder. Writes pelorix-depth.png, pelorix-wind.png,
 // pelorix-course.png, pelorix-position.png, pelorix-widest.png and pelorix-dialog.png, then the
-// night face and dialog as pelorix-night.png and pelorix-night-dialog.png. With --full-screen it
+// night face and dialog as pelorix-night.png and pelorix-night-dialog.png; the data monitor by day
+// while recording, with the face's bar, as pelorix-monitor.png and pelorix-recording.png, and at
+// night as pelorix-night-monitor.png. With --full-screen it
 // writes only the face full screen on the Wind page, as pelorix-full-screen-WxH.png.
 #include <pty.h>
 #include <termios.h>
@@ -22,6 +24,8 @@
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
+#include "monitor/data_monitor.h"
+#include "monitor/monitoring.h"
 
 namespace {
 
@@ -30,6 +34,20 @@ constexpr const char* sample =
     "$IIMTW,14.5,C\r\n"
     "$IIVWR,38.0,R,14.2,N,7.3,M,26.3,K\r\n"
     "$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,2.1,E\r\n";
+
+// What the data monitor shows: sentences shown and not shown, a damaged one, and a wrong baud
+// rate's garbage between them.
+constexpr const char* monitor_sample =
+    "$IIVWR,36.0,R,13.8,N,7.1,M,25.6,K*71\r\n"
+    "$IIMWV,036.0,R,13.8,N,A*02\r\n"
+    "$SDDBT,40.4,f,12.3,M,6.7,F*07\r\n"
+    "$IIHDG,231.8,,,2.1,E*29\r\n"
+    "\xF8\x80x\x1E\xE6\x98\xFE\x80\r\n"
+    "$GPRMC,101501,A,5404.869,N,01107.389,E,6.4,231.8,131226,2.1,E*79\r\n"
+    "$SDDBT,40.4,f,17.3,M,6.7,F*07\r\n"
+    "$IIMTW,14.5,C*13\r\n"
+    "$IIVTG,231.8,T,229.7,M,6.4,N,11.9,K*64\r\n"
+    "$SDDBT,40.7,f,12.4,M,6.8,F*0C\r\n";
 
 void settle(int ms) {
   for (int i = 0; i < ms / 10; ++i) {
@@ -98,11 +116,36 @@ int main(int argc, char* argv[]) {
   settle(100);
   form.port_dialog()->grab().save(out.filePath(QStringLiteral("pelorix-dialog.png")));
 
-  // Night: the same window and dialog, switched while they are open.
+  // The data monitor, with a recording running.
+  form.port_dialog()->hide();
+  form.monitoring()->start_recording(ports.path() + QStringLiteral("/passage.nmea"));
+  form.monitoring()->show_monitor();
+  for (int i = 0; i < 3; ++i) {
+    if (::write(master, monitor_sample, std::char_traits<char>::length(monitor_sample)) < 0)
+      return 1;
+    settle(400);
+  }
+  form.monitoring()->flush_recording();
+  form.monitoring()->data_monitor()->refresh();
+  settle(100);
+  if (!save(*form.monitoring()->data_monitor(),
+            out.filePath(QStringLiteral("pelorix-monitor.png"))) ||
+      !save(form, out.filePath(QStringLiteral("pelorix-recording.png")))) {
+    return 1;
+  }
+  form.monitoring()->stop_recording();
+  if (::write(master, widest, std::char_traits<char>::length(widest)) < 0) return 1;
+  form.show_port_dialog();
+  settle(300);
+
+  // Night: the same windows, switched while they are open.
   form.set_night(true);
+  form.monitoring()->data_monitor()->refresh();
   settle(100);
   if (!save(form, out.filePath(QStringLiteral("pelorix-night.png"))) ||
-      !save(*form.port_dialog(), out.filePath(QStringLiteral("pelorix-night-dialog.png")))) {
+      !save(*form.port_dialog(), out.filePath(QStringLiteral("pelorix-night-dialog.png"))) ||
+      !save(*form.monitoring()->data_monitor(),
+            out.filePath(QStringLiteral("pelorix-night-monitor.png")))) {
     return 1;
   }
   ::close(master);
