@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/readout_table.h"
+#include "monitor/traffic.h"
 #include "nmea/decoder.h"
 #include "nmea/format.h"
 #include "nmea/line_framer.h"
@@ -118,6 +119,31 @@ void BM_WholePath(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
 }
 BENCHMARK(BM_WholePath)->Unit(benchmark::kMillisecond);
+
+// The same with every line counted for the data monitor, as the window does whether the monitor
+// is open or not: the difference is what counting costs per line.
+void BM_WholePathCounted(benchmark::State& state) {
+  const std::string& stream = mixed_stream();
+  const std::size_t lines = count_lines(stream);
+  pelorix::PageUpdate update;
+  pelorix::monitor::Traffic traffic;
+  for (auto _ : state) {
+    pelorix::nmea::SentenceStream sentences;
+    for (std::size_t at = 0; at < stream.size(); at += 4096) {
+      sentences.feed(std::string_view(stream).substr(at, 4096),
+                     [&](const pelorix::nmea::Received& received) {
+                       traffic.add_line(received.line, pelorix::monitor::mark_of(received),
+                                        pelorix::monitor::Clock::now());
+                       pelorix::place_readings(received.readings, ".", update);
+                       benchmark::DoNotOptimize(update.write_count);
+                       return true;
+                     });
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
+}
+BENCHMARK(BM_WholePathCounted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
