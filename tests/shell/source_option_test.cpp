@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,31 @@ class SourceOptionTest : public QObject {
     run.pelorix.start(QStringLiteral(PELORIX_BINARY),
                       {QStringLiteral("--source"), QStringLiteral("com2")});
     QVERIFY(server.waitForNewConnection(10000));
+  }
+
+  // --record from the first byte; what arrived is in the file within a second or two while the
+  // program runs, and stays there when it is killed without a chance to close the file.
+  void record_writes_what_the_source_delivers_while_running() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("passage.nmea"));
+    Run run({QStringLiteral("--source"),
+             QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()),
+             QStringLiteral("--record"), file});
+    QVERIFY(server.waitForNewConnection(10000));
+    QTcpSocket* boat = server.nextPendingConnection();
+    const QByteArray bytes = "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n$SDMTW,18.5,C\r\n\xF8\x80";
+    boat->write(bytes);
+    QVERIFY(boat->waitForBytesWritten(5000));
+    const auto recorded = [&] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(recorded(), bytes, 3000);
+    run.pelorix.kill();
+    run.pelorix.waitForFinished();
+    QCOMPARE(recorded(), bytes);
   }
 
   void a_value_that_is_neither_is_refused_data() {
