@@ -15,6 +15,8 @@
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
+#include "network/address.h"
+#include "network/signalk_source.h"
 #include "source/source.h"
 
 namespace pelorix::test {
@@ -209,6 +211,33 @@ class DataMonitorTest : public QObject {
     QCOMPARE(QString::fromStdString(traffic.line(2).text),
              QStringLiteral("navigation.position.longitude null"));
     QCOMPARE(traffic.rows().size(), std::size_t{3});
+  }
+
+  // A Signal K server sends no NMEA 0183: there is nothing to record, and the user is told so.
+  void a_recording_stops_with_a_reason_while_the_source_is_signalk() {
+    QWidget window;
+    Monitoring watching(window);
+    ReadingsSource serial_like;
+    SignalKSource signalk(*parse_source_address(QStringLiteral("ws://127.0.0.1:1")), QString());
+    const QString path = dir.filePath(QStringLiteral("signalk.nmea"));
+
+    watching.watch(&signalk);
+    watching.start_recording(path);
+    QVERIFY(!watching.recording());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(watching.recording_panel_text(), QStringLiteral("REC failed"));
+    QVERIFY2(watching.recording_detail().contains(QStringLiteral("Signal K")),
+             qPrintable(watching.recording_detail()));
+
+    watching.watch(&serial_like);  // a recording running when the user picks a Signal K server
+    watching.start_recording(path);
+    QVERIFY(watching.recording());
+    watching.watch(&signalk);
+    QVERIFY(!watching.recording());
+    QVERIFY(watching.recording_detail().contains(QStringLiteral("Signal K")));
+    watching.stop_recording();  // the user's stop clears the bar
+    QCOMPARE(watching.recording_panel_text(), QString());
+    QCOMPARE(watching.recording_detail(), QString());
   }
 
   // The simulator's bytes, recorded by the window, give pelorix-readout the same writes.
