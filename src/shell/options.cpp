@@ -45,6 +45,15 @@ void set_source(CommandLine& line, std::string_view value) {
   line.settings.source = digits;
 }
 
+void set_record(CommandLine& line, std::string_view value) {
+  if (value.empty()) {
+    line.action = Action::usage_error;
+    line.error = "option '--record' requires a file name";
+    return;
+  }
+  line.settings.record = value;
+}
+
 constexpr OptionRow option_table[] = {
     {"source", '\0', "ADDRESS|COMn", "read from ADDRESS or port COMn instead of COM1 (see below)",
      set_source},
@@ -53,7 +62,7 @@ constexpr OptionRow option_table[] = {
     {"fullscreen", '\0', "", "start full screen (key F11; Esc leaves it)",
      [](CommandLine& line, std::string_view) { line.settings.full_screen = true; }},
     {"record", '\0', "FILE", "record every byte the source delivers into FILE (see below)",
-     [](CommandLine& line, std::string_view value) { line.settings.record = value; }},
+     set_record},
     {"help", 'h', "", "display this help and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::help; }},
     {"version", '\0', "", "output version information and exit",

@@ -192,6 +192,7 @@ TEST(StartOptions, RecordNamesTheFileToRecordInto) {
       {{"--record=/media/stick/log 1.nmea"}, Action::run, "/media/stick/log 1.nmea", ""},
       {{"--night", "--record", "--night"}, Action::run, "--night", ""},  // a value as it is
       {{"--record"}, Action::usage_error, "", "option '--record' requires an argument"},
+      {{"--record="}, Action::usage_error, "", "option '--record' requires a file name"},
   };
   for (const auto& c : cases) {
     const CommandLine line = pelorix::parse_command_line(c.arguments);
