@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSyntaxHighlighter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +58,31 @@ bool passes(std::string_view name, const QString& filter, bool signalk) {
                        text.startsWith(filter, Qt::CaseInsensitive);
 }
 
+// Damaged lines and noise stand out by the font alone, not by a colour: night mode must stay red
+// on black, and a dimmed colour there is too dark to read.
+class MarkHighlighter : public QSyntaxHighlighter {
+ public:
+  explicit MarkHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+
+ protected:
+  void highlightBlock(const QString& text) override {
+    QTextCharFormat format;
+    if (starts_with(text, monitor::Mark::wrong_checksum)) {
+      format.setFontWeight(QFont::Bold);
+    } else if (starts_with(text, monitor::Mark::not_a_sentence)) {
+      format.setFontItalic(true);
+    } else {
+      return;
+    }
+    setFormat(0, static_cast<int>(text.size()), format);
+  }
+
+ private:
+  static bool starts_with(const QString& text, monitor::Mark mark) {
+    return text.startsWith(from_view(monitor::mark_text(mark)));
+  }
+};
+
 void set_cell(QTableWidget& table, int row, int column, const QString& text) {
   QTableWidgetItem* item = table.item(row, column);
   if (!item) {
@@ -90,6 +116,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
   lines_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   lines_->setMaximumBlockCount(static_cast<int>(monitor::Traffic::line_capacity));
+  new MarkHighlighter(lines_->document());
   pause_->setObjectName(QStringLiteral("MonitorPause"));
   pause_->setCheckable(true);
   pause_->setToolTip(QStringLiteral("Holds the lines still; counting goes on"));
