@@ -131,9 +131,9 @@ void Traffic::count(std::string_view name, Mark mark, Clock::time_point at) {
                           [name](const SentenceCount& r) { return r.name == name; });
   if (row == rows_.end()) {
     if (rows_.size() < row_capacity) {
-      rows_.push_back(SentenceCount{std::string(name)});
-    } else if (rows_.size() == row_capacity || rows_.back().name != other_name) {
-      rows_.push_back(SentenceCount{std::string(other_name)});
+      rows_.emplace_back().name = name;
+    } else if (rows_.size() == row_capacity) {
+      rows_.emplace_back().name = other_name;
     }
     row = rows_.end() - 1;
     if (row->count == 0) row->first_seen = at;
