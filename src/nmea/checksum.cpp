@@ -14,9 +14,14 @@ std::optional<unsigned> hex_digit(char c) {
   return std::nullopt;
 }
 
-unsigned exclusive_or(std::string_view characters) {
+// The exclusive-or of `characters`, or nullopt when one of them is no printable ASCII.
+std::optional<unsigned> exclusive_or(std::string_view characters) {
   unsigned sum = 0;
-  for (char c : characters) sum ^= static_cast<unsigned char>(c);
+  for (char c : characters) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e) return std::nullopt;
+    sum ^= byte;
+  }
   return sum;
 }
 
@@ -43,8 +48,8 @@ Checksum check_checksum(std::string_view line) {
   const std::size_t star = line.find('*');
   if (star == std::string_view::npos) return Checksum::absent;
   const std::optional<unsigned> written = written_checksum(line.substr(star + 1));
-  if (!written) return Checksum::wrong;
-  return *written == exclusive_or(line.substr(1, star - 1)) ? Checksum::good : Checksum::wrong;
+  const std::optional<unsigned> computed = exclusive_or(line.substr(1, star - 1));
+  return written && computed && *written == *computed ? Checksum::good : Checksum::wrong;
 }
 
 }  // namespace pelorix::nmea

@@ -36,6 +36,12 @@ const Case cases[] = {
     {"a blank before the digits", "$SDDBT,12.1,f,3.7,M,2.0,F* 32", Checksum::wrong},
     {"a star inside the fields", "$SDDBT,12*1,f,3.7,M,2.0,F*32", Checksum::wrong},
     {"a star inside the fields, no checksum", "$SDDBT,12.1,f,3*7,M", Checksum::wrong},
+    {"two equal control bytes of noise cancel out", std::string("$IIMTW,18.5,\x14\x14") + "C*1F",
+     Checksum::wrong},
+    {"a byte beyond ASCII",
+     "$IIMTW,18.5,\xc3\xc3"
+     "C*1F",
+     Checksum::wrong},
     {"not a sentence", "12.1,f*00", Checksum::absent},
     {"an encapsulated sentence", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26", Checksum::good},
 };
