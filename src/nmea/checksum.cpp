@@ -2,6 +2,8 @@
 #include "nmea/checksum.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace pelorix::nmea {
@@ -14,10 +16,46 @@ std::optional<unsigned> hex_digit(char c) {
   return std::nullopt;
 }
 
-unsigned exclusive_or(std::string_view characters) {
-  unsigned sum = 0;
-  for (char c : characters) sum ^= static_cast<unsigned char>(c);
-  return sum;
+// Eight characters at a time: every sentence passes through here. A word's bytes are summed
+// together and folded at the end; the tests for bytes outside 0x20..0x7e are the usual
+// word-at-a-time ones (a byte with its top bit set; a byte below 0x20; a byte equal to 0x7f).
+constexpr std::uint64_t each_byte = 0x0101010101010101;
+constexpr std::uint64_t top_bits = 0x8080808080808080;
+
+std::uint64_t outside_printable(std::uint64_t word) {
+  const std::uint64_t below_space = (word - each_byte * 0x20) & ~word & top_bits;
+  const std::uint64_t del = word ^ (each_byte * 0x7f);
+  const std::uint64_t is_del = (del - each_byte) & ~del & top_bits;
+  return (word & top_bits) | below_space | is_del;
+}
+
+// The exclusive-or of `characters`, or nullopt when one of them is no printable ASCII.
+std::optional<unsigned> exclusive_or(std::string_view characters) {
+  std::uint64_t sum = 0;
+  std::uint64_t outside = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= characters.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, characters.data() + at, sizeof word);
+    sum ^= word;
+    outside |= outside_printable(word);
+  }
+  // The last characters: padded with zeros for the sum, with blanks for the test.
+  const std::size_t rest = characters.size() - at;
+  char zeros[8] = {};
+  char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::memcpy(zeros, characters.data() + at, rest);
+  std::memcpy(blanks, characters.data() + at, rest);
+  std::uint64_t word;
+  std::memcpy(&word, zeros, sizeof word);
+  sum ^= word;
+  std::memcpy(&word, blanks, sizeof word);
+  outside |= outside_printable(word);
+  if (outside != 0) return std::nullopt;
+  sum ^= sum >> 32;
+  sum ^= sum >> 16;
+  sum ^= sum >> 8;
+  return static_cast<unsigned>(sum & 0xff);
 }
 
 // The value of the one or two hex digits that open `text`, or nullopt when `text` holds no
@@ -43,8 +81,8 @@ Checksum check_checksum(std::string_view line) {
   const std::size_t star = line.find('*');
   if (star == std::string_view::npos) return Checksum::absent;
   const std::optional<unsigned> written = written_checksum(line.substr(star + 1));
-  if (!written) return Checksum::wrong;
-  return *written == exclusive_or(line.substr(1, star - 1)) ? Checksum::good : Checksum::wrong;
+  const std::optional<unsigned> computed = exclusive_or(line.substr(1, star - 1));
+  return written && computed && *written == *computed ? Checksum::good : Checksum::wrong;
 }
 
 }  // namespace pelorix::nmea

@@ -23,6 +23,9 @@ enum class Checksum {
 //   three or more hex digits                     *3C0            wrong (spliced or damaged)
 //   another "*" further on                       *4,f,M*2C       wrong ("*" is no field text)
 //
+// A sentence with a checksum is wrong, too, when a character before its "*" is no printable
+// ASCII: NMEA 0183 sends none, and two equal bytes of noise cancel out of the exclusive-or.
+//
 // Lines that do not start with "$" or "!" are no sentences and carry no checksum (absent).
 Checksum check_checksum(std::string_view line);
 

@@ -3,6 +3,7 @@
 // really arrive in are read as intact.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "nmea/checksum.h"
@@ -36,6 +37,12 @@ const Case cases[] = {
     {"a blank before the digits", "$SDDBT,12.1,f,3.7,M,2.0,F* 32", Checksum::wrong},
     {"a star inside the fields", "$SDDBT,12*1,f,3.7,M,2.0,F*32", Checksum::wrong},
     {"a star inside the fields, no checksum", "$SDDBT,12.1,f,3*7,M", Checksum::wrong},
+    {"two equal control bytes of noise cancel out", std::string("$IIMTW,18.5,\x14\x14") + "C*1F",
+     Checksum::wrong},
+    {"a byte beyond ASCII",
+     "$IIMTW,18.5,\xc3\xc3"
+     "C*1F",
+     Checksum::wrong},
     {"not a sentence", "12.1,f*00", Checksum::absent},
     {"an encapsulated sentence", "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26", Checksum::good},
 };
@@ -43,6 +50,41 @@ const Case cases[] = {
 TEST(Checksum, EachFormHasItsVerdict) {
   for (const Case& c : cases) {
     EXPECT_EQ(check_checksum(c.line), c.verdict) << c.why << ": " << c.line;
+  }
+}
+
+// Wherever it stands, a character NMEA never sends makes the sentence wrong, and every printable
+// one is summed: each position of a sentence longer than a few words is tried.
+TEST(Checksum, EveryCharacterIsSummedAndCheckedWhereverItStands) {
+  const std::string intact = "$GPGLL,4807.038,N,01131.000,E,235959.00,A,A";
+  unsigned sum = 0;
+  for (char c : intact.substr(1)) sum ^= static_cast<unsigned char>(c);
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02X", sum);
+  const std::string checksum = std::string("*") + digits;
+  ASSERT_EQ(check_checksum(intact + checksum), Checksum::good);
+  for (std::size_t at = 1; at < intact.size(); ++at) {
+    for (const char outside : {'\x00', '\x1f', '\x7f', '\x80', '\xff'}) {
+      std::string damaged = intact;
+      damaged[at] = outside;
+      // The sum made to match, so that only the character can tell.
+      const unsigned fixed =
+          sum ^ static_cast<unsigned char>(intact[at]) ^ static_cast<unsigned char>(outside);
+      std::snprintf(digits, sizeof digits, "%02X", fixed);
+      EXPECT_EQ(check_checksum(damaged + "*" + digits), Checksum::wrong)
+          << "byte " << int(static_cast<unsigned char>(outside)) << " at " << at;
+    }
+    std::string flipped = intact;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x02);
+    if (flipped[at] == '*') continue;
+    EXPECT_EQ(check_checksum(flipped + checksum), Checksum::wrong) << "bit flipped at " << at;
+  }
+  for (std::size_t length = 1; length < intact.size(); ++length) {
+    unsigned part = 0;
+    for (char c : intact.substr(1, length - 1)) part ^= static_cast<unsigned char>(c);
+    std::snprintf(digits, sizeof digits, "%02X", part);
+    EXPECT_EQ(check_checksum(intact.substr(0, length) + "*" + digits), Checksum::good)
+        << "length " << length;
   }
 }
 
