@@ -54,7 +54,10 @@ CockpitMenu::CockpitMenu(QWidget& window)
       window_(window),
       night_(new QAction(QStringLiteral("Night"), this)),
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
-      leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)) {
+      leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
+      alarm_(new QAction(QStringLiteral("Shallow alarm\u2026"), this)),
+      alarm_off_(new QAction(QStringLiteral("Alarm off"), this)),
+      silence_(new QAction(QStringLiteral("Silence"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -65,7 +68,13 @@ CockpitMenu::CockpitMenu(QWidget& window)
   leave_full_screen_->setShortcut(QKeySequence(Qt::Key_Escape));
   // Esc belongs to whatever else wants it while the window is not full screen.
   leave_full_screen_->setEnabled(false);
-  for (QAction* key : {night_, full_screen_, leave_full_screen_}) {
+  alarm_->setObjectName(QStringLiteral("AlarmAction"));
+  alarm_off_->setObjectName(QStringLiteral("AlarmOffAction"));
+  alarm_off_->setEnabled(false);
+  silence_->setObjectName(QStringLiteral("SilenceAction"));
+  silence_->setShortcut(QKeySequence(Qt::Key_Space));
+  silence_->setEnabled(false);
+  for (QAction* key : {night_, full_screen_, leave_full_screen_, silence_}) {
     key->setShortcutContext(Qt::WindowShortcut);
     window.addAction(key);
   }
@@ -73,6 +82,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
   connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
   connect(leave_full_screen_, &QAction::triggered, this,
           [this] { emit full_screen_chosen(false); });
+  connect(alarm_, &QAction::triggered, this, &CockpitMenu::alarm_limit_asked);
+  connect(alarm_off_, &QAction::triggered, this, &CockpitMenu::alarm_off_chosen);
+  connect(silence_, &QAction::triggered, this, &CockpitMenu::silence_chosen);
 }
 
 void CockpitMenu::build_menu() {
@@ -88,6 +100,10 @@ void CockpitMenu::build_menu() {
   for (QActionGroup* group : {depth_, speed_, temperature_}) {
     connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
   }
+  menu_->addSeparator();
+  menu_->addAction(alarm_);
+  menu_->addAction(alarm_off_);
+  menu_->addAction(silence_);
   show_settings(shown_);
 }
 
@@ -99,6 +115,11 @@ void CockpitMenu::show_settings(const Settings& settings) {
   check(depth_, static_cast<int>(settings.units.depth));
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
+  alarm_off_->setEnabled(settings.alarm.armed);
+}
+
+void CockpitMenu::show_sounding(bool sounding) {
+  silence_->setEnabled(sounding);
 }
 
 void CockpitMenu::popup(const QPoint& global_position) {

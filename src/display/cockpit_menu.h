@@ -1,5 +1,5 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it) and the units of the read-outs.
+// (F11, Esc leaves it), the units of the read-outs and the shallow-water alarm (Space silences).
 #pragma once
 
 #include <QObject>
@@ -23,6 +23,9 @@ class CockpitMenu : public QObject {
 
   // Checks the entries that match the window's settings.
   void show_settings(const Settings& settings);
+  // "Silence" (and the Space key) works only while the alarm sounds; otherwise Space is the focused
+  // button's.
+  void show_sounding(bool sounding);
   void popup(const QPoint& global_position);
   QMenu* menu() const { return menu_; }  // nullptr until it first opened
 
@@ -30,6 +33,9 @@ class CockpitMenu : public QObject {
   void night_chosen(bool night);
   void full_screen_chosen(bool full_screen);
   void units_chosen(const pelorix::nmea::UnitChoice& units);
+  void alarm_limit_asked();
+  void alarm_off_chosen();
+  void silence_chosen();
 
  private:
   void build_menu();
@@ -39,6 +45,9 @@ class CockpitMenu : public QObject {
   QAction* night_;
   QAction* full_screen_;
   QAction* leave_full_screen_;
+  QAction* alarm_;
+  QAction* alarm_off_;
+  QAction* silence_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

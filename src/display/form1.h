@@ -25,7 +25,9 @@ class QPushButton;
 namespace pelorix {
 
 class CockpitMenu;
+class DataLight;
 class Source;
+class Watchkeeper;
 class StatusBar;
 namespace test {
 struct Form1Probe;
@@ -50,6 +52,8 @@ class Form1 : public QWidget, public ComportOwner {
   void set_full_screen(bool full_screen);
   // New read-outs show in `units`; those on screen change with their next sentence.
   void set_units(const nmea::UnitChoice& units);
+  // Arms the shallow-water alarm with its limit, or disarms it.
+  void set_alarm(const AlarmSetting& alarm);
   CockpitMenu* cockpit_menu() const { return menu_; }
 
   void setup_comport() override;
@@ -66,6 +70,7 @@ class Form1 : public QWidget, public ComportOwner {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   friend struct test::Form1Probe;
@@ -85,6 +90,9 @@ class Form1 : public QWidget, public ComportOwner {
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
+  void on_alarm_chosen(const AlarmSetting& alarm);
+  void ask_alarm_limit();
+  void update_title_band();
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};
@@ -97,6 +105,8 @@ class Form1 : public QWidget, public ComportOwner {
   QLabel* Title = nullptr;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
+  DataLight* light_ = nullptr;
+  Watchkeeper* watch_ = nullptr;
   PortMapping mapping_;
   Source* source_ = nullptr;
 
