@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -173,6 +174,9 @@ class WatchTest : public QObject {
 
   void the_limit_is_asked_and_kept_in_the_unit_on_display() {
     Rig rig;
+    QTemporaryDir config;
+    SettingsKeeper keeper(config.filePath(QStringLiteral("pelorix.ini")));
+    rig.form.use_settings(keeper.stored(), &keeper);
     rig.form.set_units({nmea::DepthUnit::feet});
     rig.form.findChild<QAction*>("AlarmAction")->trigger();
     auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
@@ -183,6 +187,9 @@ class WatchTest : public QObject {
     dialog->accept();
     QVERIFY(rig.form.settings().alarm.armed);
     QCOMPARE(rig.form.settings().alarm.limit_metres, 6 * 0.3048);
+    QCOMPARE(keeper.stored().alarm, (AlarmSetting{true, 6 * 0.3048}));
+    QCOMPARE(load_settings(config.filePath(QStringLiteral("pelorix.ini"))).settings.alarm,
+             (AlarmSetting{true, 6 * 0.3048}));
     QVERIFY(rig.form.findChild<QAction*>("AlarmOffAction")->isEnabled());
     rig.send("$SDDBT,6.1,f,1.86,M,1.0,F*3F\r\n");
     QVERIFY(!*rig.tone_on);
@@ -191,6 +198,7 @@ class WatchTest : public QObject {
     QVERIFY(*rig.tone_on);
     rig.form.findChild<QAction*>("AlarmOffAction")->trigger();
     QVERIFY(!rig.form.settings().alarm.armed);
+    QVERIFY(!keeper.stored().alarm.armed);
     QVERIFY(!*rig.tone_on);
     QCOMPARE(rig.title(), QStringLiteral("Position"));
   }
