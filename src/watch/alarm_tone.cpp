@@ -19,6 +19,7 @@ constexpr double beep_s = 0.25;
 constexpr double pause_s = 0.25;
 constexpr double fade_s = 0.005;  // no click at the beep's edges
 constexpr double amplitude = 0.6 * 32767;
+constexpr double buffer_seconds = 0.5;
 
 QByteArray make_period() {
   const int beep = static_cast<int>(BeepLoop::sample_rate * beep_s);
@@ -76,6 +77,9 @@ void AlarmTone::set_sounding(bool sounding) {
   format.setChannelCount(1);
   format.setSampleFormat(QAudioFormat::Int16);
   sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+  // A long buffer lets the sink wake up a few times a second instead of every few milliseconds:
+  // an alarm may sound for hours.
+  sink_->setBufferSize(static_cast<qsizetype>(buffer_seconds * BeepLoop::sample_rate * 2));
   beeps_ = new BeepLoop(this);
   beeps_->open(QIODevice::ReadOnly);
   sink_->start(beeps_);

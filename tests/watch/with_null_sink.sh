@@ -12,6 +12,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=
   -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
   -L "module-null-sink sink_name=pelorix_test" &
 server=$!
+export PELORIX_SOUND_SERVER_PID=$server  # for a benchmark that counts its share
 cleanup() {
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
