@@ -45,8 +45,8 @@ pids+=($!)
 sleep 0.5
 server=${PELORIX_SOUND_SERVER_PID:?}
 
-measure() {  # LABEL
-  ./build/pelorix >/dev/null 2>&1 &
+measure() {  # LABEL [ENVIRONMENT...]
+  env "${@:2}" ./build/pelorix >/dev/null 2>&1 &
   pelorix=$!; pids+=($pelorix)
   sleep 13  # past the page lifetime: an armed alarm has gone to DEPTH LOST
   local server_before server_after
@@ -61,3 +61,4 @@ echo "== Port open, no data, ${seconds} s, from 13 s after start"
 measure "alarm off"
 printf '[alarm]\narmed=true\nlimit_metres=2\n' > "$XDG_CONFIG_HOME/pelorix/pelorix.ini"
 measure "alarm armed (DEPTH LOST, band flashing, tone playing)"
+measure "alarm armed, no sound server (band flashing only)" PULSE_SERVER=unix:/nonexistent
