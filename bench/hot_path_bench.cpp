@@ -107,8 +107,8 @@ void BM_WholePath(benchmark::State& state) {
     pelorix::nmea::SentenceStream sentences;
     for (std::size_t at = 0; at < stream.size(); at += 4096) {
       sentences.feed(std::string_view(stream).substr(at, 4096),
-                     [&update](std::string_view, const pelorix::nmea::Readings& readings) {
-                       pelorix::place_readings(readings, ".", update);
+                     [&update](const pelorix::nmea::Received& received) {
+                       pelorix::place_readings(received.readings, ".", update);
                        benchmark::DoNotOptimize(update.write_count);
                        return true;
                      });

@@ -57,7 +57,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
       leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
       alarm_(new QAction(QStringLiteral("Shallow alarm\u2026"), this)),
       alarm_off_(new QAction(QStringLiteral("Alarm off"), this)),
-      silence_(new QAction(QStringLiteral("Silence"), this)) {
+      silence_(new QAction(QStringLiteral("Silence"), this)),
+      accept_wrong_checksums_(
+          new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -85,6 +87,10 @@ CockpitMenu::CockpitMenu(QWidget& window)
   connect(alarm_, &QAction::triggered, this, &CockpitMenu::alarm_limit_asked);
   connect(alarm_off_, &QAction::triggered, this, &CockpitMenu::alarm_off_chosen);
   connect(silence_, &QAction::triggered, this, &CockpitMenu::silence_chosen);
+  accept_wrong_checksums_->setObjectName(QStringLiteral("AcceptWrongChecksumsAction"));
+  accept_wrong_checksums_->setCheckable(true);
+  connect(accept_wrong_checksums_, &QAction::triggered, this,
+          &CockpitMenu::accept_wrong_checksums_chosen);
 }
 
 void CockpitMenu::build_menu() {
@@ -101,6 +107,8 @@ void CockpitMenu::build_menu() {
     connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
   }
   menu_->addSeparator();
+  menu_->addAction(accept_wrong_checksums_);
+  menu_->addSeparator();
   menu_->addAction(alarm_);
   menu_->addAction(alarm_off_);
   menu_->addAction(silence_);
@@ -115,6 +123,7 @@ void CockpitMenu::show_settings(const Settings& settings) {
   check(depth_, static_cast<int>(settings.units.depth));
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
+  accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
   alarm_off_->setEnabled(settings.alarm.armed);
 }
 

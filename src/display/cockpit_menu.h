@@ -1,5 +1,6 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it), the units of the read-outs and the shallow-water alarm (Space silences).
+// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted and the
+// shallow-water alarm (Space silences).
 #pragma once
 
 #include <QObject>
@@ -36,6 +37,7 @@ class CockpitMenu : public QObject {
   void alarm_limit_asked();
   void alarm_off_chosen();
   void silence_chosen();
+  void accept_wrong_checksums_chosen(bool accept);
 
  private:
   void build_menu();
@@ -48,6 +50,7 @@ class CockpitMenu : public QObject {
   QAction* alarm_;
   QAction* alarm_off_;
   QAction* silence_;
+  QAction* accept_wrong_checksums_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

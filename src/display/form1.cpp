@@ -130,6 +130,8 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   });
   connect(menu_, &CockpitMenu::silence_chosen, watch_, &Watchkeeper::silence);
   connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
+  connect(menu_, &CockpitMenu::accept_wrong_checksums_chosen, this,
+          &Form1::on_accept_wrong_checksums_chosen);
 }
 
 Form1::~Form1() {
@@ -246,10 +248,10 @@ void Form1::on_source_state_changed() {
 void Form1::on_bytes_received(QByteArrayView bytes) {
   if (ended_) return;
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
-                  [this](std::string_view, const nmea::Readings& readings) {
-                    place_readings(readings, decimal_point_, settings_.units, update_);
+                  [this](const nmea::Received& received) {
+                    place_readings(received.readings, decimal_point_, settings_.units, update_);
                     apply(update_);
-                    watch_->readings_placed(readings, update_, settings_.units);
+                    watch_->readings_placed(received.readings, update_, settings_.units);
                     return !ended_;
                   });
 }
@@ -324,6 +326,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
   keeper_ = keeper;
   set_units(settings.units);
+  set_accept_wrong_checksums(settings.accept_wrong_checksums);
   set_night(settings.night);
   set_full_screen(settings.full_screen);
   set_alarm(settings.alarm);
@@ -429,6 +432,12 @@ void Form1::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+void Form1::set_accept_wrong_checksums(bool accept) {
+  settings_.accept_wrong_checksums = accept;
+  sentences_.accept_wrong_checksums(accept);
+  menu_->show_settings(settings_);
+}
+
 void Form1::on_night_chosen(bool night) {
   set_night(night);
   if (keeper_) keeper_->keep_night(night);
@@ -442,6 +451,11 @@ void Form1::on_full_screen_chosen(bool full_screen) {
 void Form1::on_units_chosen(const nmea::UnitChoice& units) {
   set_units(units);
   if (keeper_) keeper_->keep_units(units);
+}
+
+void Form1::on_accept_wrong_checksums_chosen(bool accept) {
+  set_accept_wrong_checksums(accept);
+  if (keeper_) keeper_->keep_accept_wrong_checksums(accept);
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {

@@ -54,6 +54,8 @@ class Form1 : public QWidget, public ComportOwner {
   void set_units(const nmea::UnitChoice& units);
   // Arms the shallow-water alarm with its limit, or disarms it.
   void set_alarm(const AlarmSetting& alarm);
+  // Whether a sentence whose checksum is wrong changes the read-outs (from its next line on).
+  void set_accept_wrong_checksums(bool accept);
   CockpitMenu* cockpit_menu() const { return menu_; }
 
   void setup_comport() override;
@@ -93,6 +95,7 @@ class Form1 : public QWidget, public ComportOwner {
   void on_alarm_chosen(const AlarmSetting& alarm);
   void ask_alarm_limit();
   void update_title_band();
+  void on_accept_wrong_checksums_chosen(bool accept);
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
   std::array<QWidget*, 5> Frame1{};

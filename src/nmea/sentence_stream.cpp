@@ -3,8 +3,16 @@
 
 namespace pelorix::nmea {
 
-void SentenceStream::decode(std::string_view line) {
+bool SentenceStream::decode(std::string_view line, Checksum checksum) {
+  if (checksum == Checksum::wrong) {
+    ++wrong_checksums_;
+    if (!accept_wrong_checksums_) {
+      readings_.clear();
+      return false;
+    }
+  }
   decode_sentence(line, readings_);
+  return true;
 }
 
 }  // namespace pelorix::nmea

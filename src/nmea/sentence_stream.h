@@ -3,30 +3,48 @@
 
 #include <string_view>
 
+#include "nmea/checksum.h"
 #include "nmea/decoder.h"
 #include "nmea/line_framer.h"
 #include "nmea/readings.h"
 
 namespace pelorix::nmea {
 
+// One complete line as the stream read it.
+struct Received {
+  std::string_view line;  // without its CR LF
+  Checksum checksum;
+  // Not decoded, for its wrong checksum.
+  bool dropped;
+  // What the line measured; empty for a line that measured nothing or was dropped.
+  const Readings& readings;
+};
+
 // The one path from received bytes to readings: framing, the sentence checks, decoding. Every
 // consumer (the window, pelorix-readout, the fuzz targets, the benchmarks) feeds bytes here.
 class SentenceStream {
  public:
   // Feeds received bytes. For every complete line, in arrival order, calls
-  // on_sentence(line, readings), which returns whether to go on (false: the consumer has stopped,
-  // and the remaining lines stay unread). Readings are empty for a line that measured nothing.
+  // on_sentence(const Received&), which returns whether to go on (false: the consumer has stopped,
+  // and the remaining lines stay unread).
   template <typename OnSentence>
   void feed(std::string_view bytes, OnSentence&& on_sentence) {
     framer_.append(bytes);
     while (framer_.has_line()) {
       const std::string_view line = framer_.first_line();
-      decode(line);
-      const bool go_on = on_sentence(line, readings_);
+      const Checksum checksum = check_checksum(line);
+      const bool dropped = !decode(line, checksum);
+      const bool go_on = on_sentence(Received{line, checksum, dropped, readings_});
       framer_.consume_line();
       if (!go_on) return;
     }
   }
+
+  // A sentence whose checksum says it was damaged changes nothing on display, unless the user
+  // asked for the old way for a device whose checksums are broken.
+  void accept_wrong_checksums(bool accept) { accept_wrong_checksums_ = accept; }
+  // Lines with a wrong checksum so far, whether dropped or accepted.
+  unsigned long long wrong_checksums() const { return wrong_checksums_; }
 
   // Drops everything received and not yet a line (the source failed or changed).
   void clear() { framer_.clear(); }
@@ -35,10 +53,13 @@ class SentenceStream {
 
  private:
   // Which lines are decoded at all is decided here, in one place.
-  void decode(std::string_view line);
+  // Decodes `line` into readings_; false when its checksum drops it.
+  bool decode(std::string_view line, Checksum checksum);
 
   LineFramer framer_;
   Readings readings_;
+  bool accept_wrong_checksums_ = false;
+  unsigned long long wrong_checksums_ = 0;
 };
 
 }  // namespace pelorix::nmea

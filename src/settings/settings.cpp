@@ -28,6 +28,7 @@ const QString speed_key = QStringLiteral("units/speed");
 const QString temperature_key = QStringLiteral("units/temperature");
 const QString alarm_armed_key = QStringLiteral("alarm/armed");
 const QString alarm_limit_key = QStringLiteral("alarm/limit_metres");
+const QString accept_wrong_checksums_key = QStringLiteral("input/accept_wrong_checksums");
 
 // The value's index among `words`, or the default when it names none of them.
 template <typename Choice, std::size_t n>
@@ -100,6 +101,8 @@ LoadedSettings load_settings(const QString& file) {
       read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
   s.alarm.armed = read_flag(ini, alarm_armed_key, defaults.alarm.armed);
   s.alarm.limit_metres = read_limit(ini, alarm_limit_key, defaults.alarm.limit_metres);
+  s.accept_wrong_checksums =
+      read_flag(ini, accept_wrong_checksums_key, defaults.accept_wrong_checksums);
   return loaded;
 }
 
@@ -115,6 +118,7 @@ bool save_settings(const QString& file, const Settings& settings) {
   ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
   ini.setValue(alarm_armed_key, settings.alarm.armed);
   ini.setValue(alarm_limit_key, settings.alarm.limit_metres);
+  ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
   ini.sync();
   return ini.status() == QSettings::NoError;
 }
@@ -142,6 +146,11 @@ void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
 
 void SettingsKeeper::keep_alarm(const AlarmSetting& alarm) {
   stored_.alarm = alarm;
+  save();
+}
+
+void SettingsKeeper::keep_accept_wrong_checksums(bool accept) {
+  stored_.accept_wrong_checksums = accept;
   save();
 }
 

@@ -1,5 +1,5 @@
-// The choices that stay between runs: night mode, full screen, the units of the read-outs and the
-// shallow-water alarm.
+// The choices that stay between runs: night mode, full screen, the units of the read-outs,
+// whether sentences with a wrong checksum are shown and the shallow-water alarm.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -22,6 +22,8 @@ struct Settings {
   bool night = false;
   bool full_screen = false;
   nmea::UnitChoice units;
+  // For a device whose checksums are broken: shows what it sends as the instrument once did.
+  bool accept_wrong_checksums = false;
   AlarmSetting alarm;
 
   bool operator==(const Settings&) const = default;
@@ -58,6 +60,7 @@ class SettingsKeeper {
   void keep_full_screen(bool full_screen);
   void keep_units(const nmea::UnitChoice& units);
   void keep_alarm(const AlarmSetting& alarm);
+  void keep_accept_wrong_checksums(bool accept);
 
  private:
   void save();

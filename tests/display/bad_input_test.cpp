@@ -86,9 +86,8 @@ class BadInputTest : public QObject {
         << nothing;
     QTest::newRow("unknown formatters")
         << QByteArray("$GPXYZ,1,2\r\n$PGRME,15.0,M\r\n$P\r\n") << nothing;
-    QTest::newRow("wrong and missing checksums are not examined")
-        << QByteArray("$SDDBT,1.5,f*00\r\n$IIMTW,9.5,C\r\n")
-        << with({{0, "1.5 ft."}, {1, "9.5° C"}});
+    QTest::newRow("a wrong checksum changes nothing, a missing one is no fault")
+        << QByteArray("$SDDBT,1.5,f*00\r\n$IIMTW,9.5,C\r\n") << with({{1, "9.5° C"}});
     QTest::newRow("a short sentence takes nothing from the next line")
         << QByteArray("$IIVWR,45.0,R\r\n$SDDBT,12.1,f,3.7,M,2.0,F\r\n")
         << with({{0, "3.7 Mtr."}, {2, ">> 045°"}});

@@ -112,6 +112,8 @@ class CockpitMenuTest : public QObject {
         "Units > Temperature > °C",
         "Units > Temperature > °F",
         "",
+        "Accept sentences with wrong checksums",
+        "",
         "Shallow alarm…",
         "Alarm off (off)",
         "Silence [Space] (off)",
@@ -254,6 +256,25 @@ class CockpitMenuTest : public QObject {
     QCOMPARE(kept.units.speed, SpeedUnit::kilometres_per_hour);
   }
 
+  // Noise flipped the metres of an intact sentence (its checksum is that of 3.7 m): the read-out
+  // keeps what it had, until the user accepts wrong checksums for a device that breaks them.
+  void a_damaged_sentence_shows_only_when_wrong_checksums_are_accepted() {
+    KeptRig rig;
+    SettingsKeeper keeper(rig.file);
+    rig.form.use_settings(keeper.stored(), &keeper);
+    rig.pty.send(
+        "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n$IIMTW,18.5,C\r\n");
+    QTRY_COMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    QVERIFY(choose(rig.form, QStringLiteral("Accept sentences with wrong checksums")));
+    rig.pty.send("$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n");
+    QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("1.7 Mtr."));
+    QVERIFY(load_settings(rig.file).settings.accept_wrong_checksums);
+    QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
+                        QStringLiteral("Accept sentences with wrong checksums"))
+                ->isChecked());
+  }
+
   void stored_settings_apply_from_the_first_paint() {
     PortsFolder folder;
     PtyPort pty(folder, 1);
@@ -262,6 +283,7 @@ class CockpitMenuTest : public QObject {
     stored.night = true;
     stored.full_screen = true;
     stored.units.depth = DepthUnit::feet;
+    stored.accept_wrong_checksums = true;
     form.use_settings(stored);
     QVERIFY(night_mode());  // before the window first shows
     form.start();

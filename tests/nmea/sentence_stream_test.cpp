@@ -24,11 +24,11 @@ std::vector<std::string> lines_in_chunks(std::size_t chunk) {
   SentenceStream sentences;
   std::vector<std::string> seen;
   for (std::size_t at = 0; at < stream.size(); at += chunk) {
-    sentences.feed(std::string_view(stream).substr(at, chunk),
-                   [&seen](std::string_view line, const Readings& readings) {
-                     seen.push_back(std::string(line) + " -> " + std::to_string(readings.size()));
-                     return true;
-                   });
+    sentences.feed(std::string_view(stream).substr(at, chunk), [&seen](const Received& received) {
+      seen.push_back(std::string(received.line) + " -> " +
+                     std::to_string(received.readings.size()));
+      return true;
+    });
   }
   EXPECT_EQ(sentences.pending(), "$IIMTW,18") << "chunk " << chunk;
   return seen;
@@ -47,7 +47,7 @@ TEST(SentenceStream, EveryChunkingGivesTheSameLinesWithTheirReadings) {
 TEST(SentenceStream, AConsumerThatStopsLeavesTheFollowingLinesUnread) {
   SentenceStream sentences;
   int calls = 0;
-  sentences.feed("$SDDBT,1.5,f\r\n$SDDBT,2.5,f\r\n", [&calls](std::string_view, const Readings&) {
+  sentences.feed("$SDDBT,1.5,f\r\n$SDDBT,2.5,f\r\n", [&calls](const Received&) {
     ++calls;
     return false;
   });
@@ -58,8 +58,8 @@ TEST(SentenceStream, AConsumerThatStopsLeavesTheFollowingLinesUnread) {
 TEST(SentenceStream, ClearDropsTheHalfReceivedLine) {
   SentenceStream sentences;
   std::vector<std::string> seen;
-  const auto record = [&seen](std::string_view line, const Readings&) {
-    seen.emplace_back(line);
+  const auto record = [&seen](const Received& received) {
+    seen.emplace_back(received.line);
     return true;
   };
   sentences.feed("$SDDBT,1", record);

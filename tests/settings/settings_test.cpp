@@ -33,7 +33,7 @@ std::string describe(const Settings& s) {
          std::to_string(static_cast<int>(s.units.speed)) + ", temperature " +
          std::to_string(static_cast<int>(s.units.temperature)) + ", alarm " +
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
-         " m";
+         " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped");
 }
 
 class SettingsFile : public ::testing::Test {
@@ -49,12 +49,20 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
       {true,
        false,
        {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+       false,
        {true, 1.8288}},
       {false,
        true,
        {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius},
+       false,
        {false, 5.4864}},
-      {true, true, {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent}, {true, 0.1}},
+      {true,
+       true,
+       {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent},
+       false,
+       {true, 0.1}},
+      {false, false, {}, true, {}},
+      {false, false, {}, true, {true, 3.0}},
   };
   for (const Settings& written : cases) {
     ASSERT_TRUE(save_settings(file, written));
@@ -69,11 +77,13 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
       file, {true,
              false,
              {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+             false,
              {true, 2.5}}));
   const QByteArray text = read_all(file);
   for (const char* line :
        {"version=1", "[display]", "night=true", "full_screen=false", "[units]", "depth=fathoms",
-        "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true", "limit_metres=2.5"}) {
+        "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true", "limit_metres=2.5",
+        "[input]", "accept_wrong_checksums=false"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
@@ -103,8 +113,8 @@ TEST_P(BrokenSettingsFile, GivesDefaultsWhereItCannotBeRead) {
 
 const Settings defaults;
 const Settings night_in_feet{
-    true, false, {DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::as_sent}, {}};
-const Settings armed_at_3_metres{false, false, {}, {true, 3.0}};
+    true, false, {DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::as_sent}, false, {}};
+const Settings armed_at_3_metres{false, false, {}, false, {true, 3.0}};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSettingsFile,
@@ -118,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"a version that is no number", "version=one\n[display]\nnight=true\n", defaults},
         BrokenFile{"out of range: each value falls back",
                    "version=1\n[display]\nnight=maybe\nfull_screen=2\n"
-                   "[units]\ndepth=furlongs\nspeed=7\ntemperature=kelvin\n",
+                   "[units]\ndepth=furlongs\nspeed=7\ntemperature=kelvin\n"
+                   "[input]\naccept_wrong_checksums=1\n",
                    defaults},
         BrokenFile{"good values beside bad ones are kept",
                    "version=1\n[display]\nnight=true\nfull_screen=yes\n"
@@ -137,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    armed_at_3_metres},
         BrokenFile{"a limit that is no depth falls back, the armed flag stays",
                    "[alarm]\narmed=true\nlimit_metres=-3\n",
-                   Settings{false, false, {}, {true, 2.0}}},
+                   Settings{false, false, {}, false, {true, 2.0}}},
         BrokenFile{"a limit that is no number", "[alarm]\narmed=false\nlimit_metres=shallow\n",
                    defaults},
         BrokenFile{"a limit beyond any sounder's shoal range", "[alarm]\nlimit_metres=1e9\n",

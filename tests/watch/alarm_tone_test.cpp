@@ -90,7 +90,7 @@ class AlarmToneTest : public QObject {
     // Disarmed, a shoal plays nothing: nothing at all reaches the sink.
     Recording before(dir.filePath(QStringLiteral("before.raw")));
     QVERIFY(before.started());
-    rig.pty.send("$SDDBT,,f,1.0,M,,F*0E\r\n");
+    rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTest::qWait(1000);
     before.stop();
     QCOMPARE(before.seconds(), 0.0);
@@ -98,7 +98,7 @@ class AlarmToneTest : public QObject {
     Recording recording(dir.filePath(QStringLiteral("alarm.raw")));
     QVERIFY(recording.started());
     rig.form.set_alarm({true, 2.0});
-    rig.pty.send("$SDDBT,,f,1.0,M,,F*0E\r\n");
+    rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
     QTest::qWait(1500);
     const double silenced_at = recording.seconds();

@@ -1,6 +1,6 @@
 // pelorix-readout: shows what the display would show for an NMEA log, without a display.
 //
-//   pelorix-readout [--final] [FILE]
+//   pelorix-readout [--final] [--accept-bad-checksums] [FILE]
 //
 // Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
 // FILE or standard input. Without --final it prints every read-out write in arrival order, as
@@ -22,10 +22,13 @@ namespace {
 using pelorix::Box;
 
 constexpr const char* usage =
-    "usage: pelorix-readout [--final] [FILE]\n"
+    "usage: pelorix-readout [--final] [--accept-bad-checksums] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
-    "  --final   print only the eight read-outs at the end, page 1 to 4, Text1 before Text2\n"
-    "  --version print the version and exit\n"
+    "  --final                 print only the eight read-outs at the end, page 1 to 4, Text1\n"
+    "                          before Text2\n"
+    "  --accept-bad-checksums  show sentences whose checksum is wrong (a device that writes\n"
+    "                          broken checksums); by default they are dropped, as on the display\n"
+    "  --version               print the version and exit\n"
     "Numbers use the decimal separator of the user's locale, as the display does.\n"
     "Lines end in CR LF, as NMEA 0183 sends them; a lone LF or CR is part of a line, as on the\n"
     "display. A log with CR LF lines and a few stray LF or CR line ends reads normally.\n"
@@ -34,7 +37,9 @@ constexpr const char* usage =
     "  2  bad usage, or FILE cannot be opened or read (a directory, no permission)\n"
     "  3  the input is not empty but holds no CR LF line end at all, so nothing was shown\n"
     "     (a log saved with LF or CR line ends); standard error says how many lines end in LF\n"
-    "     alone and in CR alone\n";
+    "     alone and in CR alone\n"
+    "A sentence whose checksum is wrong changes nothing; standard error says how many there "
+    "were.\n";
 
 constexpr int exit_usage = 2;
 constexpr int exit_unreadable = 2;
@@ -71,14 +76,16 @@ void print_write(std::string& out, std::string_view box, int page, std::string_v
 
 class Readout {
  public:
-  Readout(bool final_only, std::string decimal_point)
-      : final_only_(final_only), decimal_point_(std::move(decimal_point)) {}
+  Readout(bool final_only, bool accept_wrong_checksums, std::string decimal_point)
+      : final_only_(final_only), decimal_point_(std::move(decimal_point)) {
+    sentences_.accept_wrong_checksums(accept_wrong_checksums);
+  }
 
   void feed(std::string_view bytes) {
     count_lone_line_ends(bytes);
-    sentences_.feed(bytes, [this](std::string_view, const pelorix::nmea::Readings& readings) {
+    sentences_.feed(bytes, [this](const pelorix::nmea::Received& received) {
       crlf_seen_ = true;
-      pelorix::place_readings(readings, decimal_point_, update_);
+      pelorix::place_readings(received.readings, decimal_point_, update_);
       record(update_);
       return true;
     });
@@ -90,6 +97,7 @@ class Readout {
   bool held_no_line() const { return any_byte_ && !crlf_seen_; }
   std::size_t lines_ending_in_lf() const { return lf_; }
   std::size_t lines_ending_in_cr() const { return cr_; }
+  unsigned long long wrong_checksums() const { return sentences_.wrong_checksums(); }
 
   void finish() {
     if (final_only_) {
@@ -151,14 +159,24 @@ int report_no_crlf(const char* name, const Readout& readout) {
   return exit_no_crlf;
 }
 
+void report_wrong_checksums(const char* name, unsigned long long count, bool accepted) {
+  if (count == 0) return;
+  std::fprintf(stderr, "pelorix-readout: %s: %llu %s with a wrong checksum %s\n", name, count,
+               count == 1 ? "sentence" : "sentences",
+               accepted ? "shown all the same (--accept-bad-checksums)" : "dropped");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   bool final_only = false;
+  bool accept_wrong_checksums = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--final") == 0) {
       final_only = true;
+    } else if (std::strcmp(argv[i], "--accept-bad-checksums") == 0) {
+      accept_wrong_checksums = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(usage, stdout);
       return 0;
@@ -186,7 +204,7 @@ int main(int argc, char* argv[]) {
     }
   }
   // The same separator as the display's, from the same place.
-  Readout readout(final_only, pelorix::nmea::user_decimal_point());
+  Readout readout(final_only, accept_wrong_checksums, pelorix::nmea::user_decimal_point());
   static char buffer[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
@@ -200,5 +218,6 @@ int main(int argc, char* argv[]) {
   }
   readout.finish();
   if (in != stdin) std::fclose(in);
+  report_wrong_checksums(name, readout.wrong_checksums(), accept_wrong_checksums);
   return readout.held_no_line() ? report_no_crlf(name, readout) : 0;
 }
