@@ -55,6 +55,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
       night_(new QAction(QStringLiteral("Night"), this)),
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
       leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
+      alarm_(new QAction(QStringLiteral("Shallow alarm\u2026"), this)),
+      alarm_off_(new QAction(QStringLiteral("Alarm off"), this)),
+      silence_(new QAction(QStringLiteral("Silence"), this)),
       accept_wrong_checksums_(
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
@@ -71,7 +74,13 @@ CockpitMenu::CockpitMenu(QWidget& window)
   leave_full_screen_->setEnabled(false);
   monitor_->setObjectName(QStringLiteral("DataMonitorAction"));
   monitor_->setShortcut(QKeySequence(Qt::Key_M));
-  for (QAction* key : {night_, full_screen_, leave_full_screen_, monitor_}) {
+  alarm_->setObjectName(QStringLiteral("AlarmAction"));
+  alarm_off_->setObjectName(QStringLiteral("AlarmOffAction"));
+  alarm_off_->setEnabled(false);
+  silence_->setObjectName(QStringLiteral("SilenceAction"));
+  silence_->setShortcut(QKeySequence(Qt::Key_Space));
+  silence_->setEnabled(false);
+  for (QAction* key : {night_, full_screen_, leave_full_screen_, monitor_, silence_}) {
     key->setShortcutContext(Qt::WindowShortcut);
     window.addAction(key);
   }
@@ -79,6 +88,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
   connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
   connect(leave_full_screen_, &QAction::triggered, this,
           [this] { emit full_screen_chosen(false); });
+  connect(alarm_, &QAction::triggered, this, &CockpitMenu::alarm_limit_asked);
+  connect(alarm_off_, &QAction::triggered, this, &CockpitMenu::alarm_off_chosen);
+  connect(silence_, &QAction::triggered, this, &CockpitMenu::silence_chosen);
   accept_wrong_checksums_->setObjectName(QStringLiteral("AcceptWrongChecksumsAction"));
   accept_wrong_checksums_->setCheckable(true);
   connect(accept_wrong_checksums_, &QAction::triggered, this,
@@ -105,6 +117,10 @@ void CockpitMenu::build_menu() {
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
   menu_->addSeparator();
+  menu_->addAction(alarm_);
+  menu_->addAction(alarm_off_);
+  menu_->addAction(silence_);
+  menu_->addSeparator();
   menu_->addAction(monitor_);
   menu_->addAction(record_);
   show_settings(shown_);
@@ -119,6 +135,11 @@ void CockpitMenu::show_settings(const Settings& settings) {
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
   accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
+  alarm_off_->setEnabled(settings.alarm.armed);
+}
+
+void CockpitMenu::show_sounding(bool sounding) {
+  silence_->setEnabled(sounding);
 }
 
 void CockpitMenu::show_recording(bool recording) {

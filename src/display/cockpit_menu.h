@@ -1,6 +1,6 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the data
-// monitor (M) and recording.
+// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the
+// shallow-water alarm (Space silences), the data monitor (M) and recording.
 #pragma once
 
 #include <QObject>
@@ -26,6 +26,9 @@ class CockpitMenu : public QObject {
   void show_settings(const Settings& settings);
   // "Record…" while no recording runs, "Stop recording" while one does.
   void show_recording(bool recording);
+  // "Silence" (and the Space key) works only while the alarm sounds; otherwise Space is the focused
+  // button's.
+  void show_sounding(bool sounding);
   void popup(const QPoint& global_position);
   QMenu* menu() const { return menu_; }  // nullptr until it first opened
 
@@ -33,6 +36,9 @@ class CockpitMenu : public QObject {
   void night_chosen(bool night);
   void full_screen_chosen(bool full_screen);
   void units_chosen(const pelorix::nmea::UnitChoice& units);
+  void alarm_limit_asked();
+  void alarm_off_chosen();
+  void silence_chosen();
   void accept_wrong_checksums_chosen(bool accept);
   void monitor_chosen();
   void record_chosen();
@@ -45,6 +51,9 @@ class CockpitMenu : public QObject {
   QAction* night_;
   QAction* full_screen_;
   QAction* leave_full_screen_;
+  QAction* alarm_;
+  QAction* alarm_off_;
+  QAction* silence_;
   QAction* accept_wrong_checksums_;
   QAction* monitor_;
   QAction* record_;

@@ -5,19 +5,23 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <utility>
 
 #include "display/cockpit_menu.h"
+#include "display/data_light.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
 #include "display/page_button.h"
 #include "display/readout_box.h"
 #include "display/status_bar.h"
+#include "display/watchkeeper.h"
 #include "monitor/monitoring.h"
 #include "nmea/format.h"
 #include "nmea/user_decimal_point.h"
@@ -55,6 +59,7 @@ constexpr QRect lower_caption_rect(8, 155, 209, 17);
 constexpr int button_x = 288, button_width = 65, button_height = 25;
 constexpr int button_y[5] = {0, 32, 88, 144, 200};
 constexpr QRect status_bar_rect(0, 256, 375, 25);
+constexpr QRect data_light_rect(316, 234, 10, 10);  // on the bezel below the page buttons
 // How long a window manager may take to make the window full screen before it does so itself.
 constexpr int window_manager_grace_ms = 500;
 
@@ -111,10 +116,21 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &Form1::on_Timer1_timeout);
 
+  light_ = new DataLight(this);
+  light_->setGeometry(data_light_rect);
+  watch_ = new Watchkeeper(*Title, Text1, Text2, *light_, this);
+  connect(watch_, &Watchkeeper::band_changed, this, &Form1::update_title_band);
+
   menu_ = new CockpitMenu(*this);
   connect(menu_, &CockpitMenu::night_chosen, this, &Form1::on_night_chosen);
   connect(menu_, &CockpitMenu::full_screen_chosen, this, &Form1::on_full_screen_chosen);
   connect(menu_, &CockpitMenu::units_chosen, this, &Form1::on_units_chosen);
+  connect(menu_, &CockpitMenu::alarm_limit_asked, this, &Form1::ask_alarm_limit);
+  connect(menu_, &CockpitMenu::alarm_off_chosen, this, [this] {
+    on_alarm_chosen({false, settings_.alarm.limit_metres});
+  });
+  connect(menu_, &CockpitMenu::silence_chosen, watch_, &Watchkeeper::silence);
+  connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
   connect(menu_, &CockpitMenu::accept_wrong_checksums_chosen, this,
           &Form1::on_accept_wrong_checksums_chosen);
 
@@ -233,6 +249,7 @@ void Form1::on_source_state_changed() {
   port_ok = source_->is_open();
   // What a failed source left half-received can never become a line.
   if (!port_ok) sentences_.clear();
+  watch_->source_state(port_ok);
 }
 
 void Form1::on_bytes_received(QByteArrayView bytes) {
@@ -242,6 +259,7 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
                     monitoring_->count_line(received);
                     place_readings(received.readings, decimal_point_, settings_.units, update_);
                     apply(update_);
+                    watch_->readings_placed(received.readings, update_, settings_.units);
                     return !ended_;
                   });
 }
@@ -250,6 +268,7 @@ void Form1::on_readings_received(const nmea::Readings& readings) {
   if (ended_) return;
   place_readings(readings, decimal_point_, settings_.units, update_);
   apply(update_);
+  watch_->readings_placed(readings, update_, settings_.units);
 }
 
 void Form1::apply(const PageUpdate& update) {
@@ -268,14 +287,17 @@ void Form1::set_value_text(QLineEdit* box, const QString& text) {
 }
 
 void Form1::on_Timer1_timeout() {
+  std::array<bool, 5> blanked{};
   for (int i = 1; i <= 4; ++i) {
     if (page_ttl[i] > 0) {
       --page_ttl[i];
     } else {
       set_value_text(Text1[i], placeholder_text());
       set_value_text(Text2[i], placeholder_text());
+      blanked[i] = true;
     }
   }
+  watch_->tick(blanked);
 }
 
 void Form1::on_Command1_clicked(int page) {
@@ -284,7 +306,7 @@ void Form1::on_Command1_clicked(int page) {
   Frame1[page]->show();
   Frame1[current_page]->hide();
   current_page = page;
-  Title->setText(QString::fromUtf8(page_texts[page].title));
+  watch_->show_page(page, QString::fromUtf8(page_texts[page].title));
 }
 
 void Form1::show_port_dialog() {
@@ -315,12 +337,14 @@ void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
   set_accept_wrong_checksums(settings.accept_wrong_checksums);
   set_night(settings.night);
   set_full_screen(settings.full_screen);
+  set_alarm(settings.alarm);
 }
 
 void Form1::set_night(bool night) {
   settings_.night = night;
   set_night_mode(night);
   apply_face_palette();
+  watch_->restyle();
   menu_->show_settings(settings_);
 }
 
@@ -366,6 +390,54 @@ void Form1::leave_full_screen() {
 void Form1::set_units(const nmea::UnitChoice& units) {
   settings_.units = units;
   menu_->show_settings(settings_);
+}
+
+void Form1::set_alarm(const AlarmSetting& alarm) {
+  settings_.alarm = alarm;
+  watch_->set_alarm(alarm);
+  menu_->show_settings(settings_);
+}
+
+void Form1::on_alarm_chosen(const AlarmSetting& alarm) {
+  set_alarm(alarm);
+  if (keeper_) keeper_->keep_alarm(alarm);
+}
+
+// The limit is asked in the unit the depth read-out shows, and kept in metres. The dialog does not
+// block the window: depths and the alarm go on while the user types.
+void Form1::ask_alarm_limit() {
+  const nmea::Unit unit = watch_->depth_unit_shown(settings_.units);
+  const QString unit_name = unit == nmea::Unit::feet      ? QStringLiteral("ft.")
+                            : unit == nmea::Unit::fathoms ? QStringLiteral("fm.")
+                                                          : QStringLiteral("Mtr.");
+  auto* dialog = new QInputDialog(this);
+  dialog->setObjectName(QStringLiteral("AlarmLimitDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Shallow alarm"));
+  dialog->setInputMode(QInputDialog::DoubleInput);
+  dialog->setLabelText(QStringLiteral("Sound the alarm below (%1):").arg(unit_name));
+  dialog->setDoubleDecimals(1);
+  dialog->setDoubleRange(0.1, watch::depth_from_metres(999, unit));
+  dialog->setDoubleValue(watch::depth_from_metres(settings_.alarm.limit_metres, unit));
+  dialog->setOkButtonText(QStringLiteral("Arm"));
+  connect(dialog, &QInputDialog::doubleValueSelected, this, [this, unit](double limit) {
+    on_alarm_chosen({true, watch::depth_to_metres(limit, unit)});
+  });
+  dialog->open();
+}
+
+void Form1::update_title_band() {
+  update(fit_.is_one_to_one() ? title_band : scaled_rect(title_band, fit_));
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+  const QRect band = fit_.is_one_to_one() ? title_band : scaled_rect(title_band, fit_);
+  if (event->button() == Qt::LeftButton && band.contains(event->position().toPoint())) {
+    watch_->silence();
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
 }
 
 void Form1::set_accept_wrong_checksums(bool accept) {
@@ -422,6 +494,7 @@ void Form1::paintEvent(QPaintEvent*) {
   if (fit_.is_one_to_one()) {
     painter.fillRect(rect(), palette().color(QPalette::Dark));
     paint_background(painter, face);
+    if (watch_->band_lit()) painter.fillRect(title_band, face.alarm_band);
     return;
   }
   // Full screen: the bezel's colour all round, the face as one picture in the middle.
@@ -431,6 +504,7 @@ void Form1::paintEvent(QPaintEvent*) {
   painter.translate(fit_.origin);
   painter.scale(fit_.scale, fit_.scale);
   paint_background(painter, face);
+  if (watch_->band_lit()) painter.fillRect(title_band, face.alarm_band);
 }
 
 }  // namespace pelorix

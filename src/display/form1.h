@@ -25,8 +25,10 @@ class QPushButton;
 namespace pelorix {
 
 class CockpitMenu;
+class DataLight;
 class Monitoring;
 class Source;
+class Watchkeeper;
 class StatusBar;
 namespace test {
 struct Form1Probe;
@@ -51,6 +53,8 @@ class Form1 : public QWidget, public ComportOwner {
   void set_full_screen(bool full_screen);
   // New read-outs show in `units`; those on screen change with their next sentence.
   void set_units(const nmea::UnitChoice& units);
+  // Arms the shallow-water alarm with its limit, or disarms it.
+  void set_alarm(const AlarmSetting& alarm);
   // Whether a sentence whose checksum is wrong changes the read-outs (from its next line on).
   void set_accept_wrong_checksums(bool accept);
   CockpitMenu* cockpit_menu() const { return menu_; }
@@ -71,6 +75,7 @@ class Form1 : public QWidget, public ComportOwner {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   friend struct test::Form1Probe;
@@ -90,6 +95,9 @@ class Form1 : public QWidget, public ComportOwner {
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
   void on_units_chosen(const nmea::UnitChoice& units);
+  void on_alarm_chosen(const AlarmSetting& alarm);
+  void ask_alarm_limit();
+  void update_title_band();
   void on_accept_wrong_checksums_chosen(bool accept);
   void show_recording();
 
@@ -104,6 +112,8 @@ class Form1 : public QWidget, public ComportOwner {
   QLabel* Title = nullptr;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
+  DataLight* light_ = nullptr;
+  Watchkeeper* watch_ = nullptr;
   PortMapping mapping_;
   Source* source_ = nullptr;
 

@@ -98,6 +98,7 @@ void place_readings(const nmea::Readings& readings, std::string_view decimal_poi
     ReadoutWrite& w = out.writes[out.write_count++];
     w.page = place.page;
     w.box = place.box;
+    w.no_fix = r.no_fix;
     w.text.clear();
     place.recipe(w.text, r, units, decimal_point);
     // Each page once, in the order its readings came.

@@ -27,7 +27,8 @@ inline constexpr int page_lifetime = 10;
 struct ReadoutWrite {
   int page = 0;
   Box box = Box::upper;
-  std::string text;  // UTF-8
+  std::string text;     // UTF-8
+  bool no_fix = false;  // from a receiver that says it has no fix: shown, but not to be trusted
 };
 
 // What one sentence does to the pages, in the order it must be applied: the writes first, then

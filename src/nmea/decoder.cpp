@@ -55,20 +55,25 @@ void add_longitude(Context& x, const Position& p) {
 
 // $--GLL,llll.ll,a,yyyyy.yy,a,hhmmss.ss,A*hh  1 lat  2 N/S  3 lon  4 E/W  5 time  6 status
 void decode_gll(Context& x) {
-  x.cursor.to_first_comma();  // field 1
-  const Position p = read_position(x.cursor);
+  FieldCursor& c = x.cursor;
+  c.to_first_comma();  // field 1
+  const Position p = read_position(c);
   add_latitude(x, p);
   add_longitude(x, p);
+  c.advance_field();                                                // field 5
+  if (c.text_at(c.advance_field(), 1) == "V") x.out.mark_no_fix();  // field 6, absent before 2.3
 }
 
 // $--GGA,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x,xx,x.x,x.x,M,x.x,M,x.x,xxxx*hh
-//   1 time  2 lat  3 N/S  4 lon  5 E/W  6 quality ...
+//   1 time  2 lat  3 N/S  4 lon  5 E/W  6 quality (0 no fix) ...
 void decode_gga(Context& x) {
-  x.cursor.to_first_comma();  // field 1
-  x.cursor.advance_field();   // field 2
-  const Position p = read_position(x.cursor);
+  FieldCursor& c = x.cursor;
+  c.to_first_comma();  // field 1
+  c.advance_field();   // field 2
+  const Position p = read_position(c);
   add_latitude(x, p);
   add_longitude(x, p);
+  if (c.text_at(c.advance_field(), 1) == "0") x.out.mark_no_fix();  // field 6, quality
 }
 
 // Course and speed follow the position in RMA and RMC; the read-outs interleave the two pages.
@@ -84,27 +89,30 @@ void add_position_course_speed(Context& x, const Position& p, std::optional<Deci
 //   1 status  2 lat  3 N/S  4 lon  5 E/W  6 TD A  7 TD B  8 SOG kn  9 COG  10 variation  11 E/W
 void decode_rma(Context& x) {
   FieldCursor& c = x.cursor;
-  c.to_first_comma();  // field 1
-  c.advance_field();   // field 2
+  c.to_first_comma();                                // field 1
+  const bool no_fix = c.text_at(c.at(1), 1) == "V";  // field 1
+  c.advance_field();                                 // field 2
   const Position p = read_position(c);
   c.advance_field();                                   // field 6
   c.advance_field();                                   // field 7
   const auto speed = c.number_at(c.advance_field());   // field 8
   const auto course = c.number_at(c.advance_field());  // field 9
   add_position_course_speed(x, p, speed, course);
+  if (no_fix) x.out.mark_no_fix();
 }
 
 // $--RMC,hhmmss.ss,A,llll.ll,a,yyyyy.yy,a,x.x,x.x,xxxxxx,x.x,a*hh
 //   1 time  2 status  3 lat  4 N/S  5 lon  6 E/W  7 SOG kn  8 COG  9 date  10 variation  11 E/W
 void decode_rmc(Context& x) {
   FieldCursor& c = x.cursor;
-  c.to_first_comma();  // field 1
-  c.advance_field();   // field 2
-  c.advance_field();   // field 3
+  c.to_first_comma();                                          // field 1
+  const bool no_fix = c.text_at(c.advance_field(), 1) == "V";  // field 2
+  c.advance_field();                                           // field 3
   const Position p = read_position(c);
   const auto speed = c.number_at(c.advance_field());   // field 7
   const auto course = c.number_at(c.advance_field());  // field 8
   add_position_course_speed(x, p, speed, course);
+  if (no_fix) x.out.mark_no_fix();
 }
 
 // $--DBT,x.x,f,x.x,M,x.x,F*hh  1 depth ft  2 f  3 depth m  4 M  5 depth fathoms  6 F

@@ -54,6 +54,9 @@ struct Reading {
   // A depth's other two units (DBT sends feet, metres and fathoms), so that a chosen unit shows
   // the sounder's own figure; Unit::none where the sentence sent nothing more.
   std::array<OtherUnit, 2> other_units{};
+  // The receiver says it has no fix (status "V", GGA quality 0) yet sent a value: the last one it
+  // had, which must not look live.
+  bool no_fix = false;
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded: a sentence
@@ -75,7 +78,12 @@ class Readings {
     r.letter = letter;
     r.degrees = degrees;
     r.other_units = {};
+    r.no_fix = false;
     return r;
+  }
+  // Marks every reading so far as sent without a fix.
+  void mark_no_fix() {
+    for (std::size_t i = 0; i < count_; ++i) items_[i].no_fix = true;
   }
 
   std::size_t size() const { return count_; }

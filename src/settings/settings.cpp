@@ -26,6 +26,8 @@ const QString full_screen_key = QStringLiteral("display/full_screen");
 const QString depth_key = QStringLiteral("units/depth");
 const QString speed_key = QStringLiteral("units/speed");
 const QString temperature_key = QStringLiteral("units/temperature");
+const QString alarm_armed_key = QStringLiteral("alarm/armed");
+const QString alarm_limit_key = QStringLiteral("alarm/limit_metres");
 const QString accept_wrong_checksums_key = QStringLiteral("input/accept_wrong_checksums");
 
 // The value's index among `words`, or the default when it names none of them.
@@ -53,6 +55,13 @@ bool read_flag(const QSettings& file, const QString& key, bool fallback) {
   if (value == QLatin1String("true")) return true;
   if (value == QLatin1String("false")) return false;
   return fallback;
+}
+
+// A depth limit: a positive number of metres, below 1000 (no sounder reads deeper in shoal water).
+double read_limit(const QSettings& file, const QString& key, double fallback) {
+  bool number = false;
+  const double value = file.value(key).toString().trimmed().toDouble(&number);
+  return number && value > 0 && value < 1000 ? value : fallback;
 }
 
 // The file's version: absent counts as this one; std::nullopt for a version that is no number.
@@ -90,6 +99,8 @@ LoadedSettings load_settings(const QString& file) {
   s.units.speed = read_word(ini, speed_key, speed_words, defaults.units.speed);
   s.units.temperature =
       read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
+  s.alarm.armed = read_flag(ini, alarm_armed_key, defaults.alarm.armed);
+  s.alarm.limit_metres = read_limit(ini, alarm_limit_key, defaults.alarm.limit_metres);
   s.accept_wrong_checksums =
       read_flag(ini, accept_wrong_checksums_key, defaults.accept_wrong_checksums);
   return loaded;
@@ -105,6 +116,8 @@ bool save_settings(const QString& file, const Settings& settings) {
   ini.setValue(depth_key, word_of(settings.units.depth, depth_words));
   ini.setValue(speed_key, word_of(settings.units.speed, speed_words));
   ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
+  ini.setValue(alarm_armed_key, settings.alarm.armed);
+  ini.setValue(alarm_limit_key, settings.alarm.limit_metres);
   ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
   ini.sync();
   return ini.status() == QSettings::NoError;
@@ -128,6 +141,11 @@ void SettingsKeeper::keep_full_screen(bool full_screen) {
 
 void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
   stored_.units = units;
+  save();
+}
+
+void SettingsKeeper::keep_alarm(const AlarmSetting& alarm) {
+  stored_.alarm = alarm;
   save();
 }
 

@@ -1,5 +1,5 @@
-// The choices that stay between runs: night mode, full screen, the units of the read-outs and
-// whether sentences with a wrong checksum are shown.
+// The choices that stay between runs: night mode, full screen, the units of the read-outs,
+// whether sentences with a wrong checksum are shown and the shallow-water alarm.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -9,12 +9,22 @@
 
 namespace pelorix {
 
+// The shallow-water alarm: off until the user arms it; the limit is kept in metres whatever unit
+// it was entered in.
+struct AlarmSetting {
+  bool armed = false;
+  double limit_metres = 2.0;
+
+  bool operator==(const AlarmSetting&) const = default;
+};
+
 struct Settings {
   bool night = false;
   bool full_screen = false;
   nmea::UnitChoice units;
   // For a device whose checksums are broken: shows what it sends as the instrument once did.
   bool accept_wrong_checksums = false;
+  AlarmSetting alarm;
 
   bool operator==(const Settings&) const = default;
 };
@@ -49,6 +59,7 @@ class SettingsKeeper {
   void keep_night(bool night);
   void keep_full_screen(bool full_screen);
   void keep_units(const nmea::UnitChoice& units);
+  void keep_alarm(const AlarmSetting& alarm);
   void keep_accept_wrong_checksums(bool accept);
 
  private:

@@ -25,7 +25,8 @@ using nmea::TemperatureUnit;
 namespace {
 
 // The menu's entries as a reader sees them: "Night [N] x" for a checked entry with its key,
-// "Units > Depth > Feet" for entries in submenus.
+// "Units > Depth > Feet" for entries in submenus, "Silence (off)" for one that cannot be chosen
+// now, "" for a separator.
 QStringList entries_of(const QMenu& menu, const QString& path = {}) {
   QStringList entries;
   for (QAction* action : menu.actions()) {
@@ -38,6 +39,7 @@ QStringList entries_of(const QMenu& menu, const QString& path = {}) {
     if (!action->shortcut().isEmpty())
       entry += QStringLiteral(" [%1]").arg(action->shortcut().toString());
     if (action->isChecked()) entry += QStringLiteral(" x");
+    if (!action->isEnabled()) entry += QStringLiteral(" (off)");
     entries << entry;
   }
   return entries;
@@ -111,6 +113,10 @@ class CockpitMenuTest : public QObject {
         "Units > Temperature > °F",
         "",
         "Accept sentences with wrong checksums",
+        "",
+        "Shallow alarm…",
+        "Alarm off (off)",
+        "Silence [Space] (off)",
         "",
         "Data monitor [M]",
         "Record…",

@@ -212,7 +212,8 @@ class FullScreenTest : public QObject {
     QCOMPARE(rig.form.grab().toImage(), before);
   }
 
-  // Night and scaling add no paint: a sentence that changes no read-out repaints nothing.
+  // Night and scaling add no paint: a sentence that changes no read-out repaints nothing but the
+  // data light, which blinks for every sentence and paints only itself.
   void an_unchanged_readout_costs_no_repaint_data() {
     QTest::addColumn<bool>("night");
     QTest::addColumn<bool>("full_screen");
@@ -225,8 +226,8 @@ class FullScreenTest : public QObject {
     QFETCH(bool, full_screen);
     struct PaintCounter : QObject {
       int paints = 0;
-      bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+      bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->objectName() != "DataLight") ++paints;
         return false;
       }
     } counter;

@@ -247,3 +247,51 @@ TEST(ReadingsDeathTest, AFifthReadingStopsInsteadOfOverwritingMemory) {
   EXPECT_EQ(readings.size(), Readings::capacity);
   EXPECT_DEATH(readings.add(Quantity::depth, Unit::metres, Decimal(1.5)), "");
 }
+
+namespace {
+
+// Which readings of a sentence the receiver sent without a fix, as "latitude longitude ...".
+std::string without_fix(std::string_view line) {
+  Readings readings;
+  decode_sentence(line, readings);
+  const char* names[] = {"depth", "water_temp", "wind_angle", "wind_speed",
+                         "cog",   "sog",        "latitude",   "longitude"};
+  std::string out;
+  for (const Reading& r : readings) {
+    if (!r.no_fix) continue;
+    if (!out.empty()) out += ' ';
+    out += names[static_cast<int>(r.quantity)];
+  }
+  return out;
+}
+
+}  // namespace
+
+// A receiver that lost its fix often repeats its last position; the sentence says so, and every
+// value it carries is marked, while its text stays what it always was.
+TEST(Decoder, MarksWhatAReceiverSentWithoutAFix) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"$GPRMC,101500,V,5404.870,N,01107.391,E,6.4,231.8,131226,,", "latitude cog longitude sog"},
+      {"$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,", ""},
+      {"$GPRMA,V,5404.870,N,01107.391,E,,,6.4,231.8,,", "latitude cog longitude sog"},
+      {"$GPRMA,A,5404.870,N,01107.391,E,,,6.4,231.8,,", ""},
+      {"$GPGLL,5404.870,N,01107.391,E,101500,V", "latitude longitude"},
+      {"$GPGLL,5404.870,N,01107.391,E,101500,A", ""},
+      {"$GPGLL,5404.870,N,01107.391,E", ""},  // before NMEA 2.3: no status, a fix assumed
+      {"$GPGGA,101500,5404.870,N,01107.391,E,0,00,,,M,,M,,", "latitude longitude"},
+      {"$GPGGA,101500,5404.870,N,01107.391,E,1,08,0.9,5.0,M,,M,,", ""},
+      {"$GPGGA,101500,5404.870,N,01107.391,E,,08", ""},  // quality empty: nothing said
+      {"$GPGGA,101500,5404.870,N,01107.391,E,2,08", ""},
+      {"$SDDBT,12.1,f,3.7,M,2.0,F", ""},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(without_fix(line), expected) << line;
+  // The no-fix mark travels to the read-outs, the texts unchanged.
+  EXPECT_EQ(describe("$GPRMC,,V,4807.038,N,01131.000,E,022.4,084.4"),
+            describe("$GPRMC,,A,4807.038,N,01131.000,E,022.4,084.4"));
+  Readings readings;
+  decode_sentence("$GPGLL,5404.870,N,01107.391,E,101500,V", readings);
+  pelorix::PageUpdate update;
+  pelorix::place_readings(readings, ".", update);
+  ASSERT_EQ(update.write_count, 2);
+  EXPECT_TRUE(update.writes[0].no_fix && update.writes[1].no_fix);
+}

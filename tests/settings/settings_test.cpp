@@ -31,8 +31,9 @@ std::string describe(const Settings& s) {
          (s.full_screen ? "on" : "off") + ", depth " +
          std::to_string(static_cast<int>(s.units.depth)) + ", speed " +
          std::to_string(static_cast<int>(s.units.speed)) + ", temperature " +
-         std::to_string(static_cast<int>(s.units.temperature)) + ", wrong checksums " +
-         (s.accept_wrong_checksums ? "accepted" : "dropped");
+         std::to_string(static_cast<int>(s.units.temperature)) + ", alarm " +
+         (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
+         " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped");
 }
 
 class SettingsFile : public ::testing::Test {
@@ -45,10 +46,23 @@ class SettingsFile : public ::testing::Test {
 TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
   const Settings cases[] = {
       {},
-      {true, false, {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit}},
-      {false, true, {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius}},
-      {true, true, {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent}},
-      {false, false, {}, true},
+      {true,
+       false,
+       {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+       false,
+       {true, 1.8288}},
+      {false,
+       true,
+       {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius},
+       false,
+       {false, 5.4864}},
+      {true,
+       true,
+       {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent},
+       false,
+       {true, 0.1}},
+      {false, false, {}, true, {}},
+      {false, false, {}, true, {true, 3.0}},
   };
   for (const Settings& written : cases) {
     ASSERT_TRUE(save_settings(file, written));
@@ -62,11 +76,14 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
   ASSERT_TRUE(save_settings(
       file, {true,
              false,
-             {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit}}));
+             {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+             false,
+             {true, 2.5}}));
   const QByteArray text = read_all(file);
   for (const char* line :
        {"version=1", "[display]", "night=true", "full_screen=false", "[units]", "depth=fathoms",
-        "speed=km_h", "temperature=fahrenheit", "[input]", "accept_wrong_checksums=false"}) {
+        "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true", "limit_metres=2.5",
+        "[input]", "accept_wrong_checksums=false"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
@@ -96,7 +113,8 @@ TEST_P(BrokenSettingsFile, GivesDefaultsWhereItCannotBeRead) {
 
 const Settings defaults;
 const Settings night_in_feet{
-    true, false, {DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::as_sent}};
+    true, false, {DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::as_sent}, false, {}};
+const Settings armed_at_3_metres{false, false, {}, false, {true, 3.0}};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSettingsFile,
@@ -125,7 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                    defaults},
         BrokenFile{"an older file of this version with blanks and quotes",
                    "version = 1\n[display]\nnight = true \n[units]\ndepth = \"feet\"\n",
-                   night_in_feet}));
+                   night_in_feet},
+        BrokenFile{"an armed alarm and its limit", "[alarm]\narmed=true\nlimit_metres=3\n",
+                   armed_at_3_metres},
+        BrokenFile{"a limit that is no depth falls back, the armed flag stays",
+                   "[alarm]\narmed=true\nlimit_metres=-3\n",
+                   Settings{false, false, {}, false, {true, 2.0}}},
+        BrokenFile{"a limit that is no number", "[alarm]\narmed=false\nlimit_metres=shallow\n",
+                   defaults},
+        BrokenFile{"a limit beyond any sounder's shoal range", "[alarm]\nlimit_metres=1e9\n",
+                   defaults}));
 
 TEST(SettingsFiles, WhatIsNoFileGivesDefaults) {
   QTemporaryDir dir;
@@ -152,7 +179,9 @@ TEST(SettingsKeeper, WritesEachChangeOnTopOfWhatTheFileHeld) {
   EXPECT_EQ(load_settings(file).settings, expected);
   keeper.keep_units({DepthUnit::metres, SpeedUnit::metres_per_second, TemperatureUnit::celsius});
   keeper.keep_full_screen(true);
+  keeper.keep_alarm({true, 1.5});
   expected.full_screen = true;
+  expected.alarm = {true, 1.5};
   expected.units = {DepthUnit::metres, SpeedUnit::metres_per_second, TemperatureUnit::celsius};
   EXPECT_EQ(load_settings(file).settings, expected);
   EXPECT_EQ(keeper.stored(), expected);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "display/form1.h"
+#include "display/watchkeeper.h"
 #include "pty_port.h"
 #include "serial/serial_source.h"
 
@@ -22,6 +23,7 @@ struct Form1Probe {
   static int lifetime(const Form1& form, int page) { return form.page_ttl[page]; }
   static std::string_view pending(const Form1& form) { return form.sentences_.pending(); }
   static Source* source(const Form1& form) { return form.source_; }
+  static Watchkeeper* watchkeeper(const Form1& form) { return form.watch_; }
 };
 
 inline bool is_port_ok(const Form1& form) {
@@ -32,6 +34,10 @@ inline int page_now(const Form1& form) {
 }
 inline int lifetime(const Form1& form, int page) {
   return Form1Probe::lifetime(form, page);
+}
+// The window's watch: the alarm, the read-outs' ages, the data light's count.
+inline Watchkeeper& watchkeeper_of(const Form1& form) {
+  return *Form1Probe::watchkeeper(form);
 }
 // The characters received and not yet a line.
 inline std::string_view pending_input(const Form1& form) {

@@ -6,16 +6,19 @@
 // The window gets its data the way it always does: through a port, here a pseudo-terminal linked
 // as COM1 in a temporary ports folder. Writes pelorix-depth.png, pelorix-wind.png,
 // pelorix-course.png, pelorix-position.png, pelorix-widest.png and pelorix-dialog.png, then the
-// night face and dialog as pelorix-night.png and pelorix-night-dialog.png; the data monitor by day
-// while recording, with the face's bar, as pelorix-monitor.png and pelorix-recording.png, and at
-// night as pelorix-night-monitor.png. With --full-screen it
-// writes only the face full screen on the Wind page, as pelorix-full-screen-WxH.png.
+// night face and dialog as pelorix-night.png and pelorix-night-dialog.png; the shallow-water
+// alarm by day and by night as pelorix-alarm.png and pelorix-night-alarm.png; the data monitor by
+// day while recording, with the face's bar, as pelorix-monitor.png and pelorix-recording.png, and
+// at night as pelorix-night-monitor.png. With --full-screen it writes only the face full screen on
+// the Wind page, as pelorix-full-screen-WxH.png.
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,6 +29,7 @@
 #include "display/form1.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
+#include "display/night_mode.h"
 
 namespace {
 
@@ -56,6 +60,15 @@ void settle(int ms) {
   }
 }
 
+// Waits for the flashing alarm band's lit half (its title in the alarm's colour).
+void settle_until_band_lit(const QWidget& form) {
+  const auto* title = form.findChild<QLabel*>(QStringLiteral("Title"));
+  for (int i = 0; i < 150; ++i) {
+    if (title->palette().color(QPalette::WindowText) == pelorix::face_palette().alarm_text) return;
+    settle(10);
+  }
+}
+
 bool save(QWidget& widget, const QString& file) {
   if (widget.grab().save(file)) return true;
   std::fprintf(stderr, "pelorix-screenshot: cannot write %s\n", qPrintable(file));
@@ -65,6 +78,8 @@ bool save(QWidget& widget, const QString& file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The alarm is shown, never heard: no sound server can be reached from here.
+  qputenv("PULSE_SERVER", "unix:/nonexistent");
   QApplication app(argc, argv);
   const bool full_screen = argc == 3 && std::strcmp(argv[1], "--full-screen") == 0;
   if (argc != 2 && !full_screen) {
@@ -148,6 +163,20 @@ int main(int argc, char* argv[]) {
             out.filePath(QStringLiteral("pelorix-night-monitor.png")))) {
     return 1;
   }
+  form.port_dialog()->hide();
+
+  // The shallow-water alarm armed at 3 m, and a depth of 2.1 m, by day and by night.
+  form.set_night(false);
+  form.set_alarm({true, 3.0});
+  form.findChild<QPushButton*>(QStringLiteral("Command1_1"))->click();
+  constexpr const char* shoal = "$SDDBT,6.9,f,2.1,M,1.1,F\r\n$IIMTW,14.5,C\r\n";
+  if (::write(master, shoal, std::char_traits<char>::length(shoal)) < 0) return 1;
+  settle(100);
+  settle_until_band_lit(form);
+  if (!save(form, out.filePath(QStringLiteral("pelorix-alarm.png")))) return 1;
+  form.set_night(true);
+  settle_until_band_lit(form);
+  if (!save(form, out.filePath(QStringLiteral("pelorix-night-alarm.png")))) return 1;
   ::close(master);
   ::close(slave);
   return 0;

@@ -1,0 +1,300 @@
+// Watch keeping in the window: the shallow-water alarm on the title band, dimmed read-outs and
+// the data light, driven by real sentences through a pseudo-terminal, the tick slot and a clock
+// the test moves. The tone here is a recorder of what the window asked for; the real one is
+// heard in alarm_tone_test.
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "display/cockpit_menu.h"
+#include "display/data_light.h"
+#include "display/instrument_face.h"
+#include "display/night_mode.h"
+#include "form_probe.h"
+
+using namespace pelorix;
+using namespace pelorix::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ToneLog : watch::Tone {
+  explicit ToneLog(std::shared_ptr<bool> on) : on_(std::move(on)) {}
+  void set_sounding(bool sounding) override { *on_ = sounding; }
+  std::shared_ptr<bool> on_;
+};
+
+// A started window on a pseudo-terminal, its clock in the test's hand and its tone recorded.
+struct Rig : StartedOnCom1 {
+  watch::Clock::time_point now{};
+  std::shared_ptr<bool> tone_on = std::make_shared<bool>(false);
+  int tones_made = 0;
+
+  Rig() {
+    Watchkeeper& watch = watchkeeper_of(form);
+    watch.set_clock([this] { return now; });
+    watch.set_tone_maker([this] {
+      ++tones_made;
+      return std::make_unique<ToneLog>(tone_on);
+    });
+  }
+  void arm(double limit_metres) { form.set_alarm({true, limit_metres}); }
+  // Sends a sentence and waits until the window has read it.
+  void send(const char* sentence) {
+    pty.send(sentence);
+    QTest::qWait(0);
+    QTRY_VERIFY(pending_input(form).empty());
+    QCoreApplication::processEvents();
+  }
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
+  }
+  QString title() const { return form.findChild<QLabel*>("Title")->text(); }
+  bool band_lit() const { return watchkeeper_of(form).band_lit(); }
+  QLineEdit* box(const char* name) const { return form.findChild<QLineEdit*>(name); }
+  bool dimmed(const char* name) const {
+    return box(name)->palette().color(QPalette::Text) == face_palette().dimmed_text;
+  }
+  QColor band_pixel() { return form.grab().toImage().pixelColor(28, 26); }
+};
+
+bool wait_for_read(Rig& rig, const QString& box, const QString& text) {
+  return QTest::qWaitFor([&] { return rig.box(box.toLatin1())->text() == text; }, 5000);
+}
+
+}  // namespace
+
+class WatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { set_night_mode(false); }
+
+  void a_shallow_depth_sounds_on_any_page_until_silenced_and_clears_above_the_margin() {
+    Rig rig;
+    rig.arm(2.0);
+    rig.form.on_Command1_clicked(2);  // the Wind page is on show
+    rig.pty.send("$SDDBT,16.4,f,5.0,M,2.7,F*35\r\n");
+    QVERIFY(wait_for_read(rig, "Text1_1", "5.0 Mtr."));
+    QCOMPARE(rig.title(), QStringLiteral("Wind"));
+    QVERIFY(!*rig.tone_on);
+    rig.pty.send("$SDDBT,6.2,f,1.9,M,1.0,F*0B\r\n");
+    QVERIFY(wait_for_read(rig, "Text1_1", "1.9 Mtr."));
+    // At once with the reading, not at the next tick.
+    QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.9 Mtr."));
+    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.band_lit());
+    QCOMPARE(rig.band_pixel(), day_palette.alarm_band);
+    // The band flashes once a second: half a second lit, half plain.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.band_lit(), 800);
+    QCOMPARE(rig.band_pixel(), day_palette.band);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.band_lit(), 800);
+    // Space silences the tone; the band keeps flashing and saying why.
+    rig.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.form));
+    QTest::keyClick(&rig.form, Qt::Key_Space);
+    QVERIFY(!*rig.tone_on);
+    QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.9 Mtr."));
+    // Flicker around the limit and inside the margin (2.3 m) does not sound again.
+    for (const char* depth :
+         {"$SDDBT,,f,2.1,M,,F*05\r\n", "$SDDBT,,f,1.95,M,,F*3B\r\n", "$SDDBT,,f,2.3,M,,F*07\r\n"}) {
+      rig.send(depth);
+      QVERIFY2(!*rig.tone_on, depth);
+      QVERIFY2(rig.title().startsWith(QStringLiteral("SHALLOW")), depth);
+    }
+    rig.send("$SDDBT,,f,2.4,M,,F*00\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Wind"));
+    QVERIFY(!rig.band_lit());
+    QCOMPARE(rig.band_pixel(), day_palette.band);
+    // Re-armed: the next shoal sounds again.
+    rig.send("$SDDBT,,f,1.5,M,,F*02\r\n");
+    QVERIFY(*rig.tone_on);
+  }
+
+  void a_click_on_the_band_or_the_menu_silences() {
+    Rig rig;
+    rig.arm(3.0);
+    rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QVERIFY(*rig.tone_on);
+    QTest::mouseClick(rig.form.findChild<QLabel*>("Title"), Qt::LeftButton);
+    QVERIFY(!*rig.tone_on);
+    QVERIFY(rig.title().startsWith(QStringLiteral("SHALLOW")));
+    rig.send("$SDDBT,,f,4.0,M,,F*02\r\n");
+    rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QVERIFY(*rig.tone_on);
+    auto* silence = rig.form.findChild<QAction*>("SilenceAction");
+    QVERIFY(silence && silence->isEnabled());
+    silence->trigger();
+    QVERIFY(!*rig.tone_on);
+    QVERIFY(!silence->isEnabled());  // Space belongs to the focused button again
+  }
+
+  void disarmed_it_stays_silent_and_opens_no_sound_device() {
+    Rig rig;
+    rig.send("$SDDBT,,f,0.5,M,,F*03\r\n");
+    rig.tick(30);
+    rig.pty.hang_up();
+    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    QCOMPARE(rig.tones_made, 0);
+    QVERIFY(!rig.band_lit());
+  }
+
+  void depth_lost_when_the_depth_page_blanks_until_depths_come_back() {
+    Rig rig;
+    rig.arm(2.0);
+    rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    rig.tick(page_lifetime);
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    rig.tick();  // the tick that blanks the Depth page
+    QCOMPARE(rig.box("Text1_1")->text(), placeholder);
+    QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
+    QVERIFY(*rig.tone_on);
+    // A sounder that lost the bottom sends empty fields: no depth, the alarm stays.
+    rig.send("$SDDBT,,f,,M,,F*28\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
+    rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    QVERIFY(!*rig.tone_on);
+  }
+
+  void depth_lost_when_the_source_reports_an_error() {
+    Rig rig;
+    rig.arm(2.0);
+    rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    rig.pty.hang_up();
+    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
+    QVERIFY(*rig.tone_on);
+    QCOMPARE(rig.form.findChild<DataLight*>("DataLight")->state(), DataLight::State::error);
+  }
+
+  void the_limit_is_asked_and_kept_in_the_unit_on_display() {
+    Rig rig;
+    QTemporaryDir config;
+    SettingsKeeper keeper(config.filePath(QStringLiteral("pelorix.ini")));
+    rig.form.use_settings(keeper.stored(), &keeper);
+    rig.form.set_units({nmea::DepthUnit::feet});
+    rig.form.findChild<QAction*>("AlarmAction")->trigger();
+    auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
+    QVERIFY(dialog);
+    QVERIFY(dialog->labelText().contains(QStringLiteral("ft.")));
+    QCOMPARE(dialog->doubleValue(), 6.6);  // the default 2 m, in feet
+    dialog->setDoubleValue(6.0);
+    dialog->accept();
+    QVERIFY(rig.form.settings().alarm.armed);
+    QCOMPARE(rig.form.settings().alarm.limit_metres, 6 * 0.3048);
+    QCOMPARE(keeper.stored().alarm, (AlarmSetting{true, 6 * 0.3048}));
+    QCOMPARE(load_settings(config.filePath(QStringLiteral("pelorix.ini"))).settings.alarm,
+             (AlarmSetting{true, 6 * 0.3048}));
+    QVERIFY(rig.form.findChild<QAction*>("AlarmOffAction")->isEnabled());
+    rig.send("$SDDBT,6.1,f,1.86,M,1.0,F*3F\r\n");
+    QVERIFY(!*rig.tone_on);
+    rig.send("$SDDBT,5.9,f,1.80,M,1.0,F*32\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("SHALLOW 5.9 ft."));
+    QVERIFY(*rig.tone_on);
+    rig.form.findChild<QAction*>("AlarmOffAction")->trigger();
+    QVERIFY(!rig.form.settings().alarm.armed);
+    QVERIFY(!keeper.stored().alarm.armed);
+    QVERIFY(!*rig.tone_on);
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+  }
+
+  void a_value_dims_when_well_past_its_own_rhythm() {
+    Rig rig;
+    // Latitude and longitude every second, water temperature every 5 s; DBT keeps page 1 alive.
+    for (int s = 0; s <= 10; ++s) {
+      rig.now = watch::Clock::time_point(std::chrono::seconds(s));
+      rig.send("$GPGLL,5404.870,N,01107.391,E*6D\r\n");
+      rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+      if (s % 5 == 0) rig.send("$IIMTW,14.5,C*13\r\n");
+      rig.tick();
+    }
+    rig.now = watch::Clock::time_point(14s);  // the position 4 s old, the temperature 4 s old
+    rig.tick();
+    QVERIFY(rig.dimmed("Text1_4"));
+    QVERIFY(rig.dimmed("Text2_4"));
+    QVERIFY(!rig.dimmed("Text2_1"));
+    QCOMPARE(rig.box("Text1_4")->text(), QStringLiteral("54° 04.87' N"));  // its text stays
+    rig.send("$GPGLL,5404.870,N,01107.391,E*6D\r\n");
+    QVERIFY(!rig.dimmed("Text1_4"));
+    rig.now = watch::Clock::time_point(21s);  // the temperature 11 s old: twice 5 s and more
+    rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    rig.tick();
+    QVERIFY(rig.dimmed("Text2_1"));
+    // A blanked page has nothing left to dim.
+    rig.tick(page_lifetime + 1);
+    QCOMPARE(rig.box("Text1_4")->text(), placeholder);
+    QVERIFY(!rig.dimmed("Text1_4"));
+  }
+
+  // A receiver that lost its fix and keeps repeating its last position (RMC status V).
+  void a_position_without_a_fix_is_dimmed_and_the_title_says_so() {
+    Rig rig;
+    rig.send("$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,*11\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    QVERIFY(!rig.dimmed("Text1_4"));
+    rig.send("$GPRMC,101501,V,5404.870,N,01107.391,E,6.4,231.8,131226,,*07\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position \u2013 no fix"));
+    QCOMPARE(rig.box("Text1_4")->text(), QStringLiteral("54° 04.87' N"));
+    for (const char* box : {"Text1_4", "Text2_4", "Text1_3", "Text2_3"})
+      QVERIFY2(rig.dimmed(box), box);
+    QCOMPARE(lifetime(rig.form, 4), page_lifetime);  // its lifetime is renewed as always
+    rig.form.on_Command1_clicked(3);
+    QCOMPARE(rig.title(), QStringLiteral("Course \u2013 no fix"));
+    rig.form.on_Command1_clicked(1);
+    QCOMPARE(rig.title(), QStringLiteral("Depth"));
+    rig.form.on_Command1_clicked(4);
+    rig.send("$GPGGA,101502,5404.870,N,01107.391,E,1,08,0.9,5.0,M,,M,,*59\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    QVERIFY(!rig.dimmed("Text1_4"));
+    QVERIFY(rig.dimmed("Text1_3"));  // the course still came from the RMC without a fix
+    rig.send("$GPGGA,101503,5404.870,N,01107.391,E,0,00,,,M,,M,,*5D\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position \u2013 no fix"));
+  }
+
+  void the_data_light_blinks_counts_and_shows_errors() {
+    Rig rig;
+    auto* light = rig.form.findChild<DataLight*>("DataLight");
+    QVERIFY(light);
+    QCOMPARE(light->state(), DataLight::State::off);
+    rig.tick();
+    for (int i = 0; i < 5; ++i) rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    rig.send("$GPXTE,A,A,0.67,L,N*6F\r\n");  // a sentence this display does not decode
+    QCOMPARE(light->state(), DataLight::State::on);
+    QTRY_COMPARE(light->state(), DataLight::State::off);
+    rig.now += 1s;
+    rig.tick();
+    QCOMPARE(light->toolTip(), QStringLiteral("Data: 5 sentences/s"));
+    rig.now += 1s;
+    rig.tick();
+    QCOMPARE(light->toolTip(), QStringLiteral("Data: 0 sentences/s"));
+    rig.pty.hang_up();
+    QTRY_COMPARE(light->state(), DataLight::State::error);
+  }
+
+  void night_alarm_colours_are_bright_red_not_white() {
+    Rig rig;
+    rig.form.set_night(true);
+    rig.arm(2.0);
+    rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QVERIFY(rig.band_lit());
+    const QColor band = rig.band_pixel();
+    QCOMPARE(band, night_palette.alarm_band);
+    QCOMPARE(band.green(), 0);
+    QCOMPARE(band.blue(), 0);
+    auto* title = rig.form.findChild<QLabel*>("Title");
+    QCOMPARE(title->palette().color(QPalette::WindowText), night_palette.alarm_text);
+    // Back to day while it flashes: the day's alarm colours, nothing of the night left.
+    rig.form.set_night(false);
+    if (!rig.band_lit()) QTRY_VERIFY_WITH_TIMEOUT(rig.band_lit(), 800);
+    QCOMPARE(rig.band_pixel(), day_palette.alarm_band);
+    QCOMPARE(title->palette().color(QPalette::WindowText), day_palette.alarm_text);
+  }
+};
+
+QTEST_MAIN(WatchTest)
+#include "watch_test.moc"

@@ -1,0 +1,126 @@
+// The alarm heard: the window plays its tone through a real sound server (PulseAudio with a null
+// sink, started for this test alone by with_null_sink.sh), the test records what reaches the
+// sink and sox measures it. A tone while the alarm sounds, silence before it and after Silence.
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "display/watchkeeper.h"
+#include "form_probe.h"
+
+using namespace pelorix;
+using namespace pelorix::test;
+
+namespace {
+
+const QString sink_monitor = QStringLiteral("pelorix_test.monitor");
+const QStringList raw_format = {"-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "1"};
+
+// What sox's `stat` says of a recording.
+struct Heard {
+  double seconds = 0;
+  double rms = -1;  // of full scale
+  int frequency = 0;
+};
+
+// Records the null sink's monitor from construction to stop(). The monitor of a null sink that
+// nobody has played to yet delivers nothing at all; once a stream played, it delivers silence too.
+class Recording {
+ public:
+  explicit Recording(const QString& file) : file_(file) {
+    parec_.setStandardOutputFile(file);
+    parec_.start(QStringLiteral("parec"), {"-d", sink_monitor, "--rate=44100", "--channels=1",
+                                           "--format=s16le", "--raw", "--latency-msec=50"});
+  }
+  bool started() { return parec_.waitForStarted(5000); }
+  void stop() {
+    parec_.terminate();
+    parec_.waitForFinished(5000);
+  }
+  double seconds() const { return QFileInfo(file_).size() / (44100.0 * 2); }
+  // What was heard from `from` seconds on, for `length` seconds.
+  Heard heard(double from, double length) const {
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              raw_format + QStringList{file_, "-n", "trim", QString::number(from),
+                                       QString::number(length), "stat"});
+    sox.waitForFinished(10000);
+    const QString report = QString::fromLocal8Bit(sox.readAllStandardError());
+    const auto number = [&report](const char* label) {
+      const QRegularExpression line(QStringLiteral("%1:\\s*(\\S+)").arg(QLatin1String(label)));
+      return line.match(report).captured(1).toDouble();
+    };
+    Heard heard;
+    heard.seconds = number("Length \\(seconds\\)");
+    heard.rms = number("RMS\\s+amplitude");
+    heard.frequency = static_cast<int>(number("Rough\\s+frequency"));
+    return heard;
+  }
+
+ private:
+  QString file_;
+  QProcess parec_;
+};
+
+QByteArray describe(const Heard& h) {
+  return QStringLiteral("%1 s, RMS %2, about %3 Hz")
+      .arg(h.seconds)
+      .arg(h.rms)
+      .arg(h.frequency)
+      .toUtf8();
+}
+
+}  // namespace
+
+class AlarmToneTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+      QFAIL("run through with_null_sink.sh: the test needs its own sound server");
+    }
+  }
+
+  void a_tone_while_the_alarm_sounds_and_silence_after_silence() {
+    QTemporaryDir dir;
+    StartedOnCom1 rig;
+    // Disarmed, a shoal plays nothing: nothing at all reaches the sink.
+    Recording before(dir.filePath(QStringLiteral("before.raw")));
+    QVERIFY(before.started());
+    rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QTest::qWait(1000);
+    before.stop();
+    QCOMPARE(before.seconds(), 0.0);
+
+    Recording recording(dir.filePath(QStringLiteral("alarm.raw")));
+    QVERIFY(recording.started());
+    rig.form.set_alarm({true, 2.0});
+    rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
+    QTest::qWait(1500);
+    const double silenced_at = recording.seconds();
+    rig.form.findChild<QAction*>("SilenceAction")->trigger();
+    QVERIFY(!watchkeeper_of(rig.form).alarm().sounding());
+    QTest::qWait(1500);
+    recording.stop();
+    const double length = recording.seconds();
+    QVERIFY2(length > 2, QByteArray::number(length));
+
+    const Heard tone = recording.heard(0, silenced_at);
+    qInfo("while sounding: %s; after Silence: %s", describe(tone).constData(),
+          describe(recording.heard(silenced_at + 0.4, length - silenced_at - 0.4)).constData());
+    QVERIFY2(tone.rms > 0.1, describe(tone));
+    QVERIFY2(tone.frequency > 1800 && tone.frequency < 2200, describe(tone));
+    // After the silence, once what the server had buffered has drained: nothing but zeros.
+    const Heard silence = recording.heard(silenced_at + 0.4, length - silenced_at - 0.4);
+    QVERIFY2(silence.seconds > 0.8 && silence.rms < 0.001, describe(silence));
+    // The alarm itself is still up: only the tone stopped.
+    QCOMPARE(watchkeeper_of(rig.form).alarm().alarm(), watch::Alarm::shallow);
+  }
+};
+
+QTEST_MAIN(AlarmToneTest)
+#include "alarm_tone_test.moc"
