@@ -55,6 +55,7 @@ CockpitMenu::CockpitMenu(QWidget& window)
       night_(new QAction(QStringLiteral("Night"), this)),
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
       leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
+      watch_aids_(new QAction(QStringLiteral("Value age and data light"), this)),
       alarm_(new QAction(QStringLiteral("Shallow alarm\u2026"), this)),
       alarm_off_(new QAction(QStringLiteral("Alarm off"), this)),
       silence_(new QAction(QStringLiteral("Silence"), this)),
@@ -88,6 +89,9 @@ CockpitMenu::CockpitMenu(QWidget& window)
   connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
   connect(leave_full_screen_, &QAction::triggered, this,
           [this] { emit full_screen_chosen(false); });
+  watch_aids_->setObjectName(QStringLiteral("WatchAidsAction"));
+  watch_aids_->setCheckable(true);
+  connect(watch_aids_, &QAction::triggered, this, &CockpitMenu::watch_aids_chosen);
   connect(alarm_, &QAction::triggered, this, &CockpitMenu::alarm_limit_asked);
   connect(alarm_off_, &QAction::triggered, this, &CockpitMenu::alarm_off_chosen);
   connect(silence_, &QAction::triggered, this, &CockpitMenu::silence_chosen);
@@ -117,6 +121,7 @@ void CockpitMenu::build_menu() {
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
   menu_->addSeparator();
+  menu_->addAction(watch_aids_);
   menu_->addAction(alarm_);
   menu_->addAction(alarm_off_);
   menu_->addAction(silence_);
@@ -131,6 +136,7 @@ void CockpitMenu::show_settings(const Settings& settings) {
   night_->setChecked(settings.night);
   full_screen_->setChecked(settings.full_screen);
   leave_full_screen_->setEnabled(settings.full_screen);
+  watch_aids_->setChecked(settings.watch_aids);
   check(depth_, static_cast<int>(settings.units.depth));
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));

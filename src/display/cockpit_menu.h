@@ -35,6 +35,7 @@ class CockpitMenu : public QObject {
  signals:
   void night_chosen(bool night);
   void full_screen_chosen(bool full_screen);
+  void watch_aids_chosen(bool watch_aids);
   void units_chosen(const pelorix::nmea::UnitChoice& units);
   void alarm_limit_asked();
   void alarm_off_chosen();
@@ -51,6 +52,7 @@ class CockpitMenu : public QObject {
   QAction* night_;
   QAction* full_screen_;
   QAction* leave_full_screen_;
+  QAction* watch_aids_;
   QAction* alarm_;
   QAction* alarm_off_;
   QAction* silence_;

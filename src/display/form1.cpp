@@ -124,6 +124,7 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   menu_ = new CockpitMenu(*this);
   connect(menu_, &CockpitMenu::night_chosen, this, &Form1::on_night_chosen);
   connect(menu_, &CockpitMenu::full_screen_chosen, this, &Form1::on_full_screen_chosen);
+  connect(menu_, &CockpitMenu::watch_aids_chosen, this, &Form1::on_watch_aids_chosen);
   connect(menu_, &CockpitMenu::units_chosen, this, &Form1::on_units_chosen);
   connect(menu_, &CockpitMenu::alarm_limit_asked, this, &Form1::ask_alarm_limit);
   connect(menu_, &CockpitMenu::alarm_off_chosen, this, [this] {
@@ -337,6 +338,7 @@ void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
   set_accept_wrong_checksums(settings.accept_wrong_checksums);
   set_night(settings.night);
   set_full_screen(settings.full_screen);
+  set_watch_aids(settings.watch_aids);
   set_alarm(settings.alarm);
 }
 
@@ -390,6 +392,17 @@ void Form1::leave_full_screen() {
 void Form1::set_units(const nmea::UnitChoice& units) {
   settings_.units = units;
   menu_->show_settings(settings_);
+}
+
+void Form1::set_watch_aids(bool watch_aids) {
+  settings_.watch_aids = watch_aids;
+  watch_->set_aids(watch_aids);
+  menu_->show_settings(settings_);
+}
+
+void Form1::on_watch_aids_chosen(bool watch_aids) {
+  set_watch_aids(watch_aids);
+  if (keeper_) keeper_->keep_watch_aids(watch_aids);
 }
 
 void Form1::set_alarm(const AlarmSetting& alarm) {

@@ -51,6 +51,8 @@ class Form1 : public QWidget, public ComportOwner {
   const Settings& settings() const { return settings_; }
   void set_night(bool night);
   void set_full_screen(bool full_screen);
+  // Dimmed read-outs (old, or without a fix) and the data light, or the face as it always was.
+  void set_watch_aids(bool watch_aids);
   // New read-outs show in `units`; those on screen change with their next sentence.
   void set_units(const nmea::UnitChoice& units);
   // Arms the shallow-water alarm with its limit, or disarms it.
@@ -94,6 +96,7 @@ class Form1 : public QWidget, public ComportOwner {
   void cover_screen_if_nobody_did();
   void on_night_chosen(bool night);
   void on_full_screen_chosen(bool full_screen);
+  void on_watch_aids_chosen(bool watch_aids);
   void on_units_chosen(const nmea::UnitChoice& units);
   void on_alarm_chosen(const AlarmSetting& alarm);
   void ask_alarm_limit();

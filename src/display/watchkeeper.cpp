@@ -38,6 +38,7 @@ Watchkeeper::Watchkeeper(QLabel& title, const Boxes& upper, const Boxes& lower, 
     boxes_[index(page, Box::upper)].box = upper[page];
     boxes_[index(page, Box::lower)].box = lower[page];
   }
+  light_.hide();  // until the user asks for the watch aids
   flash_->setInterval(flash_ms);
   connect(flash_, &QTimer::timeout, this, &Watchkeeper::flash);
 }
@@ -53,7 +54,7 @@ void Watchkeeper::show_page(int page, const QString& title) {
 void Watchkeeper::readings_placed(const nmea::Readings& readings, const PageUpdate& update,
                                   const nmea::UnitChoice& units) {
   if (readings.empty()) return;
-  light_.blink();
+  if (aids_) light_.blink();
   rate_.sentence();
   const watch::Clock::time_point now = clock_();
   const bool page_had_no_fix = no_fix_on(page_);
@@ -100,6 +101,16 @@ void Watchkeeper::source_state(bool open) {
   alarm_stepped();
 }
 
+void Watchkeeper::set_aids(bool on) {
+  aids_ = on;
+  light_.setVisible(on);
+  const watch::Clock::time_point now = clock_();
+  for (BoxWatch& watch : boxes_) {
+    if (watch.box) judge_dim(watch, now);
+  }
+  show_title();
+}
+
 void Watchkeeper::set_alarm(const AlarmSetting& alarm) {
   if (alarm.armed) {
     alarm_.arm(alarm.limit_metres);
@@ -115,7 +126,8 @@ void Watchkeeper::silence() {
 }
 
 bool Watchkeeper::no_fix_on(int page) const {
-  return boxes_[index(page, Box::upper)].no_fix || boxes_[index(page, Box::lower)].no_fix;
+  return aids_ &&
+         (boxes_[index(page, Box::upper)].no_fix || boxes_[index(page, Box::lower)].no_fix);
 }
 
 nmea::Unit Watchkeeper::depth_unit_shown(const nmea::UnitChoice& units) const {
@@ -123,7 +135,7 @@ nmea::Unit Watchkeeper::depth_unit_shown(const nmea::UnitChoice& units) const {
 }
 
 void Watchkeeper::judge_dim(BoxWatch& watch, watch::Clock::time_point now) {
-  const bool dimmed = watch.no_fix || watch.age.stale(now);
+  const bool dimmed = aids_ && (watch.no_fix || watch.age.stale(now));
   if (dimmed == watch.dimmed) return;
   watch.dimmed = dimmed;
   paint_dim(watch);

@@ -52,6 +52,8 @@ class Watchkeeper : public QObject {
   void tick(const std::array<bool, 5>& blanked);
   void source_state(bool open);
 
+  // Dimming and the data light; off, the face looks as it always has (the alarm works either way).
+  void set_aids(bool on);
   void set_alarm(const AlarmSetting& alarm);
   void silence();
   // Colours follow the mode: called after a switch between day and night.
@@ -60,6 +62,7 @@ class Watchkeeper : public QObject {
   const watch::ShallowAlarm& alarm() const { return alarm_; }
   bool band_lit() const { return band_lit_; }
   bool dimmed(int page, Box box) const { return boxes_[index(page, box)].dimmed; }
+  // Whether a read-out of `page` comes from a receiver without a fix and the title says so.
   bool no_fix_on(int page) const;
   // The unit a depth limit is entered in: the one the depth read-out shows.
   nmea::Unit depth_unit_shown(const nmea::UnitChoice& units) const;
@@ -95,6 +98,7 @@ class Watchkeeper : public QObject {
   watch::ShallowAlarm alarm_{page_lifetime};
   watch::SentenceRate rate_;
   QTimer* flash_;
+  bool aids_ = false;
   bool band_lit_ = false;
   bool sounding_ = false;
   nmea::Unit as_sent_unit_ = nmea::Unit::metres;  // of the last depth the sounder sent

@@ -26,6 +26,7 @@ const QString full_screen_key = QStringLiteral("display/full_screen");
 const QString depth_key = QStringLiteral("units/depth");
 const QString speed_key = QStringLiteral("units/speed");
 const QString temperature_key = QStringLiteral("units/temperature");
+const QString watch_aids_key = QStringLiteral("display/watch_aids");
 const QString alarm_armed_key = QStringLiteral("alarm/armed");
 const QString alarm_limit_key = QStringLiteral("alarm/limit_metres");
 const QString accept_wrong_checksums_key = QStringLiteral("input/accept_wrong_checksums");
@@ -99,6 +100,7 @@ LoadedSettings load_settings(const QString& file) {
   s.units.speed = read_word(ini, speed_key, speed_words, defaults.units.speed);
   s.units.temperature =
       read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
+  s.watch_aids = read_flag(ini, watch_aids_key, defaults.watch_aids);
   s.alarm.armed = read_flag(ini, alarm_armed_key, defaults.alarm.armed);
   s.alarm.limit_metres = read_limit(ini, alarm_limit_key, defaults.alarm.limit_metres);
   s.accept_wrong_checksums =
@@ -116,6 +118,7 @@ bool save_settings(const QString& file, const Settings& settings) {
   ini.setValue(depth_key, word_of(settings.units.depth, depth_words));
   ini.setValue(speed_key, word_of(settings.units.speed, speed_words));
   ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
+  ini.setValue(watch_aids_key, settings.watch_aids);
   ini.setValue(alarm_armed_key, settings.alarm.armed);
   ini.setValue(alarm_limit_key, settings.alarm.limit_metres);
   ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
@@ -141,6 +144,11 @@ void SettingsKeeper::keep_full_screen(bool full_screen) {
 
 void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
   stored_.units = units;
+  save();
+}
+
+void SettingsKeeper::keep_watch_aids(bool watch_aids) {
+  stored_.watch_aids = watch_aids;
   save();
 }
 

@@ -1,5 +1,5 @@
 // The choices that stay between runs: night mode, full screen, the units of the read-outs,
-// whether sentences with a wrong checksum are shown and the shallow-water alarm.
+// whether sentences with a wrong checksum are shown, the shallow-water alarm and the watch aids.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -25,6 +25,9 @@ struct Settings {
   // For a device whose checksums are broken: shows what it sends as the instrument once did.
   bool accept_wrong_checksums = false;
   AlarmSetting alarm;
+  // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
+  // looks as it always has until the user asks for them.
+  bool watch_aids = false;
 
   bool operator==(const Settings&) const = default;
 };
@@ -58,6 +61,7 @@ class SettingsKeeper {
   const Settings& stored() const { return stored_; }
   void keep_night(bool night);
   void keep_full_screen(bool full_screen);
+  void keep_watch_aids(bool watch_aids);
   void keep_units(const nmea::UnitChoice& units);
   void keep_alarm(const AlarmSetting& alarm);
   void keep_accept_wrong_checksums(bool accept);

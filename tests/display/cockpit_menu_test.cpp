@@ -114,6 +114,7 @@ class CockpitMenuTest : public QObject {
         "",
         "Accept sentences with wrong checksums",
         "",
+        "Value age and data light",
         "Shallow alarm…",
         "Alarm off (off)",
         "Silence [Space] (off)",

@@ -205,6 +205,7 @@ class WatchTest : public QObject {
 
   void a_value_dims_when_well_past_its_own_rhythm() {
     Rig rig;
+    rig.form.set_watch_aids(true);
     // Latitude and longitude every second, water temperature every 5 s; DBT keeps page 1 alive.
     for (int s = 0; s <= 10; ++s) {
       rig.now = watch::Clock::time_point(std::chrono::seconds(s));
@@ -234,6 +235,7 @@ class WatchTest : public QObject {
   // A receiver that lost its fix and keeps repeating its last position (RMC status V).
   void a_position_without_a_fix_is_dimmed_and_the_title_says_so() {
     Rig rig;
+    rig.form.set_watch_aids(true);
     rig.send("$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,*11\r\n");
     QCOMPARE(rig.title(), QStringLiteral("Position"));
     QVERIFY(!rig.dimmed("Text1_4"));
@@ -258,6 +260,7 @@ class WatchTest : public QObject {
 
   void the_data_light_blinks_counts_and_shows_errors() {
     Rig rig;
+    rig.form.set_watch_aids(true);
     auto* light = rig.form.findChild<DataLight*>("DataLight");
     QVERIFY(light);
     QCOMPARE(light->state(), DataLight::State::off);
@@ -274,6 +277,30 @@ class WatchTest : public QObject {
     QCOMPARE(light->toolTip(), QStringLiteral("Data: 0 sentences/s"));
     rig.pty.hang_up();
     QTRY_COMPARE(light->state(), DataLight::State::error);
+  }
+
+  // Until the user asks for the watch aids, the face looks and reads as it always has: a stale
+  // value or a lost fix dims nothing, the title is the page's, and there is no lamp. Asked for,
+  // they judge what is on the face at once.
+  void without_the_watch_aids_the_face_is_as_it_always_was() {
+    Rig rig;
+    auto* light = rig.form.findChild<DataLight*>("DataLight");
+    QVERIFY(light);
+    rig.send("$GPRMC,101501,V,5404.870,N,01107.391,E,6.4,231.8,131226,,*07\r\n");
+    rig.now = watch::Clock::time_point(9s);
+    rig.tick();
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    for (const char* box : {"Text1_4", "Text2_4", "Text1_3", "Text2_3"})
+      QVERIFY2(!rig.dimmed(box), box);
+    QVERIFY(!light->isVisible());
+    rig.form.set_watch_aids(true);
+    QCOMPARE(rig.title(), QStringLiteral("Position \u2013 no fix"));
+    QVERIFY(rig.dimmed("Text1_4"));
+    QVERIFY(light->isVisible());
+    rig.form.set_watch_aids(false);
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    QVERIFY(!rig.dimmed("Text1_4"));
+    QVERIFY(!light->isVisible());
   }
 
   void night_alarm_colours_are_bright_red_not_white() {

@@ -33,7 +33,8 @@ std::string describe(const Settings& s) {
          std::to_string(static_cast<int>(s.units.speed)) + ", temperature " +
          std::to_string(static_cast<int>(s.units.temperature)) + ", alarm " +
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
-         " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped");
+         " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped") +
+         ", watch aids " + (s.watch_aids ? "on" : "off");
 }
 
 class SettingsFile : public ::testing::Test {
@@ -63,6 +64,7 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
        {true, 0.1}},
       {false, false, {}, true, {}},
       {false, false, {}, true, {true, 3.0}},
+      {false, false, {}, false, {}, true},
   };
   for (const Settings& written : cases) {
     ASSERT_TRUE(save_settings(file, written));
@@ -81,9 +83,9 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
              {true, 2.5}}));
   const QByteArray text = read_all(file);
   for (const char* line :
-       {"version=1", "[display]", "night=true", "full_screen=false", "[units]", "depth=fathoms",
-        "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true", "limit_metres=2.5",
-        "[input]", "accept_wrong_checksums=false"}) {
+       {"version=1", "[display]", "night=true", "full_screen=false", "watch_aids=false", "[units]",
+        "depth=fathoms", "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true",
+        "limit_metres=2.5", "[input]", "accept_wrong_checksums=false"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
