@@ -1,5 +1,10 @@
 // A pull-mode audio sink reads the beep loop for as long as the alarm sounds; stopping it and
 // dropping the sink releases the sound card, so a silent alarm holds no audio stream open.
+// Qt's PulseAudio sink pulls on a 20 ms timer for as long as its source has data, whatever the
+// buffer (and in push mode keeps that timer running regardless); when a read returns nothing the
+// timer stops until the source's readyRead. So the loop hands out only what the sink's buffer has
+// room for, every two seconds: the sink fills its 4 s buffer in one burst and then sleeps, instead
+// of waking fifty times a second for hours.
 #include "watch/alarm_tone.h"
 
 #include <QAudioFormat>
@@ -19,7 +24,8 @@ constexpr double beep_s = 0.25;
 constexpr double pause_s = 0.25;
 constexpr double fade_s = 0.005;  // no click at the beep's edges
 constexpr double amplitude = 0.6 * 32767;
-constexpr double buffer_seconds = 0.5;
+constexpr double buffer_seconds = 4;
+constexpr int refill_ms = 2000;  // half the buffer: it never runs dry, even on a late timer
 
 QByteArray make_period() {
   const int beep = static_cast<int>(BeepLoop::sample_rate * beep_s);
@@ -41,11 +47,17 @@ QByteArray make_period() {
 BeepLoop::BeepLoop(QObject* parent) : QIODevice(parent), period_(make_period()) {}
 
 qint64 BeepLoop::bytesAvailable() const {
-  return period_.size() + QIODevice::bytesAvailable();
+  return allowed_ + QIODevice::bytesAvailable();
+}
+
+void BeepLoop::allow(qint64 bytes) {
+  allowed_ = bytes - bytes % 2;  // whole samples only
+  emit readyRead();
 }
 
 qint64 BeepLoop::readData(char* data, qint64 max_size) {
-  max_size -= max_size % 2;  // whole samples only
+  max_size = std::min(max_size, allowed_);
+  max_size -= max_size % 2;
   qint64 done = 0;
   while (done < max_size) {
     const qint64 n = std::min(max_size - done, period_.size() - at_);
@@ -53,10 +65,14 @@ qint64 BeepLoop::readData(char* data, qint64 max_size) {
     done += n;
     at_ = (at_ + n) % period_.size();
   }
+  allowed_ -= done;
   return done;
 }
 
-AlarmTone::AlarmTone(QObject* parent) : QObject(parent) {}
+AlarmTone::AlarmTone(QObject* parent) : QObject(parent) {
+  refill_.setInterval(refill_ms);
+  connect(&refill_, &QTimer::timeout, this, [this] { beeps_->allow(sink_->bytesFree()); });
+}
 
 AlarmTone::~AlarmTone() {
   if (sink_) sink_->stop();
@@ -66,6 +82,7 @@ void AlarmTone::set_sounding(bool sounding) {
   if (sounding == sounding_) return;
   sounding_ = sounding;
   if (!sounding) {
+    refill_.stop();
     sink_->stop();
     sink_.reset();
     delete beeps_;
@@ -77,12 +94,13 @@ void AlarmTone::set_sounding(bool sounding) {
   format.setChannelCount(1);
   format.setSampleFormat(QAudioFormat::Int16);
   sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
-  // A long buffer lets the sink wake up a few times a second instead of every few milliseconds:
-  // an alarm may sound for hours.
   sink_->setBufferSize(static_cast<qsizetype>(buffer_seconds * BeepLoop::sample_rate * 2));
   beeps_ = new BeepLoop(this);
-  beeps_->open(QIODevice::ReadOnly);
+  // Unbuffered: QIODevice's own read-ahead would take more than the sink has asked for.
+  beeps_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sink_->start(beeps_);
+  beeps_->allow(sink_->bytesFree());
+  refill_.start();
 }
 
 }  // namespace pelorix::watch

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 class QAudioSink;
@@ -18,7 +19,8 @@ class Tone {
   virtual void set_sounding(bool sounding) = 0;
 };
 
-// Endless beeps, a quarter second of 2 kHz and a quarter of silence, as PCM.
+// Endless beeps, a quarter second of 2 kHz and a quarter of silence, as PCM, handed out only as
+// far as allowed: a reader that finds nothing allowed stops asking until readyRead.
 class BeepLoop : public QIODevice {
   Q_OBJECT
 
@@ -28,6 +30,8 @@ class BeepLoop : public QIODevice {
 
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override;
+  // Lets the reader have `bytes` more and tells it so.
+  void allow(qint64 bytes);
 
  protected:
   qint64 readData(char* data, qint64 max_size) override;
@@ -36,6 +40,7 @@ class BeepLoop : public QIODevice {
  private:
   QByteArray period_;  // one beep and its pause, 16-bit mono samples
   qint64 at_ = 0;
+  qint64 allowed_ = 0;
 };
 
 // The default audio output of the user's sound server, opened when the alarm first sounds.
@@ -51,6 +56,7 @@ class AlarmTone : public QObject, public Tone {
  private:
   std::unique_ptr<QAudioSink> sink_;
   BeepLoop* beeps_ = nullptr;
+  QTimer refill_;
   bool sounding_ = false;
 };
 
