@@ -104,6 +104,18 @@ SeenLine& Traffic::next_slot(Clock::time_point at) {
   return slot;
 }
 
+namespace {
+
+// Whether `name` can be a talker and sentence type; noise that hit the address, or a line with
+// none, is counted in the last row rather than given a row of its own named with its garbage.
+bool is_address(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+}  // namespace
+
 void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
   SeenLine& slot = next_slot(at);
   slot.text.assign(line.substr(0, max_line_length));
@@ -111,7 +123,7 @@ void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
   const std::string_view name = sentence_name(slot.text);
   slot.name_start = name.empty() ? 0 : 1;
   slot.name_length = static_cast<std::uint16_t>(name.size());
-  if (mark != Mark::not_a_sentence) count(name, mark, at);
+  if (mark != Mark::not_a_sentence) count(is_address(name) ? name : other_name, mark, at);
 }
 
 void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at) {

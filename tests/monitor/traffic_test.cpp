@@ -99,6 +99,19 @@ TEST(Traffic, NamesBeyondTheTableCountInOneLastRow) {
   EXPECT_EQ(traffic.rows().back().count, 100 - Traffic::row_capacity);
 }
 
+TEST(Traffic, AnAddressHitByNoiseCountsInTheLastRow) {
+  Traffic traffic;
+  traffic.add_line("$GPGL\xFF,5404.8229,N*6F", Mark::wrong_checksum, start);
+  traffic.add_line("$,1,2", Mark::not_shown, start);
+  traffic.add_line("$gprmc,1,2", Mark::not_shown, start);
+  traffic.add_line("$SDDBT,1*00", Mark::wrong_checksum, start);
+  ASSERT_EQ(traffic.rows().size(), 2u);
+  EXPECT_EQ(traffic.rows()[0].name, Traffic::other_name);
+  EXPECT_EQ(traffic.rows()[0].count, 3u);
+  EXPECT_EQ(traffic.rows()[0].wrong_checksums, 1u);
+  EXPECT_EQ(traffic.rows()[1].name, "SDDBT");
+}
+
 TEST(Traffic, SentenceNamesAreTalkerAndType) {
   const struct {
     const char* line;
