@@ -12,31 +12,8 @@ if [[ -z "${PULSE_SERVER:-}" ]]; then
   exec tests/watch/with_null_sink.sh "$0" "$@"
 fi
 
-work=$(mktemp -d -t pelorix-bench.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config
-ports=$XDG_CONFIG_HOME/pelorix/ports
-mkdir -p "$ports"
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-sleep 1
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-cpu_percent() {  # PID SECONDS: share of one core the process used over that time
-  local before after
-  before=$(ticks "$1"); sleep "$2"; after=$(ticks "$1")
-  awk -v t=$((after - before)) -v hz="$hz" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
-}
+source bench/session.sh
+start_xvfb
 
 /usr/bin/python3 -c 'import os, pty, sys, time
 master, slave = pty.openpty(); os.symlink(os.ttyname(slave), sys.argv[1]); time.sleep(1e6)' \

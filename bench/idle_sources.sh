@@ -7,28 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-work=$(mktemp -d -t pelorix-idle.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+source bench/session.sh
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 idle() {  # NAME ADDRESS [SERVER KIND]
-  local name=$1 address=$2 before after
+  local name=$1 address=$2
   ./build/pelorix --source "$address" >/dev/null 2>&1 &
   local pelorix=$!; pids+=($pelorix)
   sleep 2
-  before=$(ticks $pelorix); sleep "$seconds"; after=$(ticks $pelorix)
-  echo "  $name ($address): $(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN {printf "%.3f", 100 * t / hz / s}') % of one core over $seconds s"
+  echo "  $name ($address): $(cpu_percent $pelorix "$seconds") % of one core over $seconds s"
   kill $pelorix; wait $pelorix 2>/dev/null || true
 }
 

@@ -6,32 +6,8 @@ cd "$(dirname "$0")/.."
 idle_seconds=${1:-60}
 source bench/prepare.sh
 
-work=$(mktemp -d -t pelorix-bench.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config
-ports=$XDG_CONFIG_HOME/pelorix/ports
-mkdir -p "$ports"
-
-# A display of our own, so that the figures include real X11 drawing.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-sleep 1
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-cpu_percent() {  # PID SECONDS: share of one core the process used over that time
-  local before after
-  before=$(ticks "$1"); sleep "$2"; after=$(ticks "$1")
-  awk -v t=$((after - before)) -v hz="$hz" -v s="$2" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
-}
+source bench/session.sh
+start_xvfb
 
 echo "== Idle: port open, no data, ${idle_seconds} s"
 /usr/bin/python3 -c 'import os, pty, sys, time
