@@ -27,9 +27,9 @@
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
+#include "display/night_mode.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
-#include "display/night_mode.h"
 
 namespace {
 
