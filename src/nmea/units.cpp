@@ -10,20 +10,6 @@ namespace {
 constexpr Unit depth_units[] = {Unit::none, Unit::metres, Unit::feet, Unit::fathoms};
 constexpr Unit speed_units[] = {Unit::knots, Unit::kilometres_per_hour, Unit::metres_per_second};
 
-// How many metres one of `unit` is; 0 for a unit that is no length.
-constexpr double metres_in(Unit unit) {
-  switch (unit) {
-    case Unit::metres:
-      return 1;
-    case Unit::feet:
-      return metres_per_foot;
-    case Unit::fathoms:
-      return metres_per_foot * feet_per_fathom;
-    default:
-      return 0;
-  }
-}
-
 std::optional<Decimal> convert(const std::optional<Decimal>& value, double factor_from,
                                double factor_to) {
   if (!value || factor_from == 0 || factor_to == 0) return std::nullopt;

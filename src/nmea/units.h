@@ -34,6 +34,20 @@ inline constexpr double metres_per_foot = 0.3048;
 inline constexpr double feet_per_fathom = 6;
 inline constexpr double metres_per_nautical_mile = 1852;
 
+// How many metres one of `unit` is; 0 for a unit that is no length.
+constexpr double metres_in(Unit unit) {
+  switch (unit) {
+    case Unit::metres:
+      return 1;
+    case Unit::feet:
+      return metres_per_foot;
+    case Unit::fathoms:
+      return metres_per_foot * feet_per_fathom;
+    default:
+      return 0;
+  }
+}
+
 // The unit a depth shows in for an explicit choice (Unit::none for as_sent).
 Unit depth_unit(DepthUnit choice);
 Unit speed_unit(SpeedUnit choice);

@@ -8,31 +8,16 @@
 
 namespace pelorix::watch {
 
-namespace {
-
-double metres_per(nmea::Unit unit) {
-  switch (unit) {
-    case nmea::Unit::feet:
-      return nmea::metres_per_foot;
-    case nmea::Unit::fathoms:
-      return nmea::metres_per_foot * nmea::feet_per_fathom;
-    default:
-      return 1;
-  }
-}
-
-}  // namespace
-
 double all_clear_depth(double limit_metres) {
   return limit_metres + std::max(0.1 * limit_metres, 0.3);
 }
 
 double depth_to_metres(double value, nmea::Unit unit) {
-  return value * metres_per(unit);
+  return value * nmea::metres_in(unit);
 }
 
 double depth_from_metres(double metres, nmea::Unit unit) {
-  return metres / metres_per(unit);
+  return metres / nmea::metres_in(unit);
 }
 
 std::optional<double> depth_metres(const nmea::Reading& depth) {

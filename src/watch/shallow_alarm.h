@@ -19,7 +19,7 @@ enum class Alarm : std::uint8_t {
 // 10 % and 0.3 m, so that a depth that flickers around the limit does not sound again and again.
 double all_clear_depth(double limit_metres);
 
-// A depth limit in the unit the read-out shows (metres, feet or fathoms) and back.
+// A depth limit in the unit the read-out shows (metres, feet or fathoms: a length) and back.
 double depth_to_metres(double value, nmea::Unit unit);
 double depth_from_metres(double metres, nmea::Unit unit);
 // A depth reading in metres, from whichever of its units the sounder filled; none when it sent
