@@ -192,11 +192,13 @@ void DataMonitor::refresh_lines() {
   for (std::size_t i = 0; i < traffic.line_count(); ++i) {
     const monitor::SeenLine& line = traffic.line(i);
     if (!passes(line.name(), filter, signalk)) continue;
-    if (!signalk) {
+    if (signalk) {
+      text += QString::fromStdString(monitor::visible_utf8(line.text));
+    } else {
       text += from_view(monitor::mark_text(line.mark));
       text += QLatin1String("  ");
+      text += QString::fromStdString(monitor::visible(line.text));
     }
-    text += QString::fromStdString(monitor::visible(line.text));
     text += QLatin1Char('\n');
   }
   text.chop(1);

@@ -10,6 +10,7 @@
 
 #include "monitor/data_monitor.h"
 #include "network/signalk_source.h"
+#include "nmea/format.h"
 #include "source/source.h"
 
 namespace pelorix {
@@ -24,15 +25,29 @@ constexpr std::string_view quantity_paths[nmea::quantity_count] = {
     "navigation.position.latitude",      "navigation.position.longitude",
 };
 
-constexpr const char* unit_names[] = {"",       " m",       " ft",   " kn",
-                                      "\u00B0", " fathoms", " km/h", " m/s"};
+// How a value shows in each unit: its suffix and the digits it is given. A Signal K value comes
+// as a double in SI units, and converting it leaves float noise in its last digits (12.40000314
+// kn): the monitor shows the precision of the read-outs' units instead, a tenth of a metre, knot
+// or degree.
+struct UnitText {
+  std::string_view suffix;
+  std::string_view pattern;
+};
+constexpr UnitText unit_texts[] = {
+    {"", "0.0"},       {" m", "0.0"},       {" ft", "0.0"},   {" kn", "0.0"},
+    {"\u00B0", "0.0"}, {" fathoms", "0.0"}, {" km/h", "0.0"}, {" m/s", "0.0"},
+};
+// The minutes of a position to a thousandth, under two metres.
+constexpr std::string_view minutes_pattern = "0.000";
 
 std::string value_text(const nmea::Reading& reading) {
   if (!reading.value) return "null";
+  const UnitText& unit = unit_texts[static_cast<std::size_t>(reading.unit)];
+  const bool position = !reading.degrees.empty();
   std::string text(reading.degrees);
-  if (!text.empty()) text += "\u00B0 ";
-  text += QString::number(reading.value->to_double(), 'g', 10).toStdString();
-  text += reading.degrees.empty() ? unit_names[static_cast<int>(reading.unit)] : "'";
+  if (position) text += "\u00B0 ";
+  nmea::append_number(text, *reading.value, position ? minutes_pattern : unit.pattern, ".");
+  text += position ? "'" : unit.suffix;
   if (!reading.letter.empty()) text += " " + std::string(reading.letter);
   return text;
 }

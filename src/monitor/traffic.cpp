@@ -46,20 +46,73 @@ std::string_view mark_text(Mark mark) {
   return mark_texts[static_cast<std::size_t>(mark)];
 }
 
-std::string visible(std::string_view raw) {
+namespace {
+
+void append_hex(std::string& text, unsigned char byte) {
   static constexpr char hex[] = "0123456789ABCDEF";
+  text += '<';
+  text += hex[byte >> 4];
+  text += hex[byte & 0xF];
+  text += '>';
+}
+
+bool is_printable_ascii(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` if it is a printable
+// character, else 0: no C0 or C1 control, DEL, overlong form, surrogate or value beyond U+10FFFF.
+std::size_t printable_utf8_length(std::string_view text) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  struct Lead {
+    unsigned char first, last;  // the lead bytes of this length
+    std::size_t length;
+    char32_t smallest;  // the first printable code point of this length
+  };
+  static constexpr Lead leads[] = {
+      {0xC2, 0xDF, 2, 0xA0}, {0xE0, 0xEF, 3, 0x800}, {0xF0, 0xF4, 4, 0x10000}};
+  if (is_printable_ascii(byte(0))) return 1;
+  for (const Lead& lead : leads) {
+    if (byte(0) < lead.first || byte(0) > lead.last) continue;
+    if (text.size() < lead.length) return 0;
+    char32_t code = byte(0) & (0x7F >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      if ((byte(i) & 0xC0) != 0x80) return 0;
+      code = (code << 6) | (byte(i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code >= lead.smallest && code <= 0x10FFFF && !surrogate ? lead.length : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string visible(std::string_view raw) {
   std::string text;
   text.reserve(raw.size());
   for (const char c : raw) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (is_printable_ascii(byte)) {
       text += c;
     } else {
-      text += '<';
-      text += hex[byte >> 4];
-      text += hex[byte & 0xF];
-      text += '>';
+      append_hex(text, byte);
     }
+  }
+  return text;
+}
+
+std::string visible_utf8(std::string_view raw) {
+  std::string text;
+  text.reserve(raw.size());
+  while (!raw.empty()) {
+    const std::size_t length = printable_utf8_length(raw);
+    if (length > 0) {
+      text.append(raw.substr(0, length));
+    } else {
+      append_hex(text, static_cast<unsigned char>(raw[0]));
+    }
+    raw.remove_prefix(std::max<std::size_t>(length, 1));
   }
   return text;
 }
@@ -87,7 +140,7 @@ double SentenceCount::rate(Clock::time_point now) const {
 }
 
 Traffic::Traffic() : lines_(line_capacity) {
-  rows_.reserve(row_capacity + 1);
+  rows_.reserve(row_capacity + 2);
 }
 
 const SeenLine& Traffic::line(std::size_t i) const {
@@ -123,7 +176,7 @@ void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
   const std::string_view name = sentence_name(slot.text);
   slot.name_start = name.empty() ? 0 : 1;
   slot.name_length = static_cast<std::uint16_t>(name.size());
-  if (mark != Mark::not_a_sentence) count(is_address(name) ? name : other_name, mark, at);
+  if (mark != Mark::not_a_sentence) count(row_name(name, mark), mark, at);
 }
 
 void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at) {
@@ -138,22 +191,36 @@ void Traffic::add_value(std::string_view path, std::string_view value, Clock::ti
   count(path, Mark::shown, at);
 }
 
+std::string_view Traffic::row_name(std::string_view name, Mark mark) {
+  const bool damaged = mark == Mark::wrong_checksum;
+  if (!is_address(name)) return damaged ? damaged_name : other_name;
+  // Only a sentence whose checksum holds (or that carries none) can name a new row.
+  return damaged && find_row(name) == nullptr ? damaged_name : name;
+}
+
+SentenceCount* Traffic::find_row(std::string_view name) {
+  const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                [name](const SentenceCount& r) { return r.name == name; });
+  return row == rows_.end() ? nullptr : &*row;
+}
+
+SentenceCount& Traffic::row_named(std::string_view name, Clock::time_point at) {
+  if (SentenceCount* row = find_row(name)) return *row;
+  const bool extra = name == other_name || name == damaged_name;
+  if (!extra && rows_.size() - extra_rows_ == row_capacity) return row_named(other_name, at);
+  extra_rows_ += extra ? 1 : 0;
+  SentenceCount& row = rows_.emplace_back();
+  row.name = name;
+  row.first_seen = at;
+  return row;
+}
+
 void Traffic::count(std::string_view name, Mark mark, Clock::time_point at) {
-  auto row = std::find_if(rows_.begin(), rows_.end(),
-                          [name](const SentenceCount& r) { return r.name == name; });
-  if (row == rows_.end()) {
-    if (rows_.size() < row_capacity) {
-      rows_.emplace_back().name = name;
-    } else if (rows_.size() == row_capacity) {
-      rows_.emplace_back().name = other_name;
-    }
-    row = rows_.end() - 1;
-    if (row->count == 0) row->first_seen = at;
-  }
-  count_in_second(*row, at);
-  ++row->count;
-  if (mark == Mark::wrong_checksum) ++row->wrong_checksums;
-  row->last_seen = at;
+  SentenceCount& row = row_named(name, at);
+  count_in_second(row, at);
+  ++row.count;
+  if (mark == Mark::wrong_checksum) ++row.wrong_checksums;
+  row.last_seen = at;
 }
 
 void Traffic::clear() {
@@ -161,6 +228,7 @@ void Traffic::clear() {
   next_ = 0;
   line_count_ = 0;
   rows_.clear();
+  extra_rows_ = 0;
   added_ = 0;
 }
 

@@ -32,6 +32,9 @@ std::string_view mark_text(Mark mark);
 // `raw` with every byte that is not printable ASCII shown as <XX> in hexadecimal, so that a
 // wrong baud rate shows as what it is rather than as blanks.
 std::string visible(std::string_view raw);
+// The same for text that is UTF-8 (what the monitor lists of a Signal K source): each printable
+// character as it is, each byte of a control character or of broken UTF-8 as <XX>.
+std::string visible_utf8(std::string_view raw);
 
 // The talker and sentence type of an NMEA line ("GPRMC", "PSTLK"): what lies between its "$" and
 // its first "," or "*", at most 8 characters; empty for a line that is no sentence.
@@ -70,10 +73,14 @@ class Traffic {
  public:
   static constexpr std::size_t line_capacity = 300;
   static constexpr std::size_t max_line_length = 256;  // a line without CR LF can be long
-  // Rows of the table; names beyond them (noise that happens to start with "$") count in one
-  // last row named other_name.
+  // Rows of the table for talkers and sentence types; names beyond them (noise that happens to
+  // start with "$") count in one row named other_name. A damaged sentence never makes a row of
+  // its own, as noise on the address would fill the table with names no device sends: it counts
+  // under its type when that row exists, else in one row named damaged_name. These two rows come
+  // on top of row_capacity.
   static constexpr std::size_t row_capacity = 64;
   static constexpr std::string_view other_name = "(other)";
+  static constexpr std::string_view damaged_name = "(damaged)";
 
   Traffic();
 
@@ -91,12 +98,16 @@ class Traffic {
 
  private:
   SeenLine& next_slot(Clock::time_point at);
+  std::string_view row_name(std::string_view name, Mark mark);
+  SentenceCount* find_row(std::string_view name);
+  SentenceCount& row_named(std::string_view name, Clock::time_point at);
   void count(std::string_view name, Mark mark, Clock::time_point at);
 
   std::vector<SeenLine> lines_;
   std::size_t next_ = 0;
   std::size_t line_count_ = 0;
   std::vector<SentenceCount> rows_;
+  std::size_t extra_rows_ = 0;  // other_name and damaged_name, when they have been made
   unsigned long long added_ = 0;
 };
 

@@ -10,13 +10,17 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include "display/cockpit_menu.h"
+#include "display/form1.h"
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 #include "network/address.h"
 #include "network/signalk_source.h"
+#include "pty_port.h"
 #include "source/source.h"
 
 namespace pelorix::test {
@@ -49,6 +53,26 @@ class ReadingsSource : public Source {
   QString status_text() const override { return QStringLiteral("Signal K"); }
   QString address() const override { return QStringLiteral("ws://boat.local:3000"); }
   void close() override {}
+};
+
+// A Signal K server of this process: the hello, then each delta the test sends.
+struct SignalKServer {
+  QWebSocketServer server{QStringLiteral("test-server"), QWebSocketServer::NonSecureMode};
+  QWebSocket* client = nullptr;
+
+  bool listen() {
+    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
+      client = server.nextPendingConnection();
+      client->sendTextMessage(
+          QStringLiteral(R"({"name":"test","version":"1.46.3","self":"vessels.self"})"));
+    });
+    return server.listen(QHostAddress::LocalHost);
+  }
+  QString address() const { return QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()); }
+  void send_value(const char* path, const char* value) {
+    client->sendTextMessage(QStringLiteral(R"({"updates":[{"values":[{"path":"%1","value":%2}]}]})")
+                                .arg(QLatin1String(path), QLatin1String(value)));
+  }
 };
 
 class DataMonitorTest : public QObject {
@@ -211,6 +235,47 @@ class DataMonitorTest : public QObject {
     QCOMPARE(QString::fromStdString(traffic.line(2).text),
              QStringLiteral("navigation.position.longitude null"));
     QCOMPARE(traffic.rows().size(), std::size_t{3});
+  }
+
+  // SI values as a server sends them: converting them leaves float noise (6.379 m/s is
+  // 12.39999... kn), and the degree sign is UTF-8 like the rest of the server's text.
+  void signal_k_values_show_in_utf8_at_the_precision_of_their_unit() {
+    SignalKServer server;
+    QVERIFY(server.listen());
+    PortsFolder folder;
+    Form1 window(folder.mapping());
+    window.start(server.address());
+    QTRY_VERIFY(window.monitoring()->source()->is_open());
+    const struct {
+      const char* path;
+      const char* value;
+      const char* shown;
+    } values[] = {
+        {"environment.depth.belowTransducer", "12.4", "12.4 m"},
+        {"environment.water.temperature", "291.65", "18.5 C"},
+        {"environment.wind.angleApparent", "-0.7853", "45.0\u00B0 L"},
+        {"environment.wind.speedApparent", "6.379", "12.4 kn"},
+        {"navigation.courseOverGroundTrue", "4.0463", "231.8\u00B0"},
+        {"navigation.speedOverGround", "3.29", "6.4 kn"},
+        {"navigation.position", R"({"latitude":54.0800583,"longitude":-11.12})",
+         "54\u00B0 4.803' N"},
+    };
+    QStringList expected;
+    for (const auto& v : values) {
+      server.send_value(v.path, v.value);
+      expected << QStringLiteral("%1 %2").arg(QLatin1String(v.path), QString::fromUtf8(v.shown));
+    }
+    expected.last().replace(QStringLiteral("navigation.position"),
+                            QStringLiteral("navigation.position.latitude"));
+    expected << QStringLiteral("navigation.position.longitude 011\u00B0 7.200' W");
+    QTRY_COMPARE(window.monitoring()->traffic().line_count(), std::size_t{8});
+    QTest::keyClick(&window, Qt::Key_M);
+    auto* monitor = window.findChild<DataMonitor*>(QStringLiteral("DataMonitor"));
+    QVERIFY(monitor);
+    monitor->refresh();
+    const QString lines =
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MonitorLines"))->toPlainText();
+    QCOMPARE(lines.split(QLatin1Char('\n')), expected);
   }
 
   // A Signal K server sends no NMEA 0183: there is nothing to record, and the user is told so.

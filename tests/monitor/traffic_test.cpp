@@ -99,17 +99,74 @@ TEST(Traffic, NamesBeyondTheTableCountInOneLastRow) {
   EXPECT_EQ(traffic.rows().back().count, 100 - Traffic::row_capacity);
 }
 
-TEST(Traffic, AnAddressHitByNoiseCountsInTheLastRow) {
+TEST(Traffic, ALineWithoutAnAddressCountsInTheOtherRowAndADamagedOneInTheDamagedRow) {
+  const struct {
+    const char* line;
+    Mark mark;
+    std::string_view row;
+  } cases[] = {
+      {"$GPGL\xFF,5404.8229,N*6F", Mark::wrong_checksum, Traffic::damaged_name},  // noise in it
+      {"$SDDBT,1*00", Mark::wrong_checksum, Traffic::damaged_name},  // no SDDBT row yet
+      {"$,1,2", Mark::not_shown, Traffic::other_name},               // no address at all
+      {"$gprmc,1,2", Mark::not_shown, Traffic::other_name},          // no address of NMEA
+  };
+  for (const auto& c : cases) {
+    Traffic traffic;
+    traffic.add_line(c.line, c.mark, start);
+    ASSERT_EQ(traffic.rows().size(), 1u) << c.line;
+    EXPECT_EQ(traffic.rows()[0].name, c.row) << c.line;
+    EXPECT_EQ(traffic.rows()[0].wrong_checksums, c.mark == Mark::wrong_checksum ? 1u : 0u);
+  }
+}
+
+// A GPS on a noisy line: noise hits its address again and again (GXRMA, G0RMC, ...), each time
+// breaking the checksum; a sounder is connected later and must still get a row of its own.
+TEST(Traffic, DamagedSentenceTypesMakeNoRowsAndLeaveRoomForARealInstrument) {
+  const std::string rmc = "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+  std::string bytes = "$" + rmc + "\r\n";
+  for (int i = 0; i < 100; ++i) {
+    std::string damaged = rmc;
+    damaged[static_cast<std::size_t>(i % 5)] = static_cast<char>('A' + i / 5);
+    damaged[static_cast<std::size_t>((i + 1) % 5)] = static_cast<char>('0' + i % 10);
+    bytes += "$" + damaged + "\r\n";
+  }
+  bytes += "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,009.1,W*6A\r\n";
+  bytes += "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n";  // the sounder
+
+  const Traffic traffic = feed(bytes).traffic;
+  ASSERT_EQ(traffic.line_count(), 103u);
+  for (std::size_t i = 1; i < 102; ++i) ASSERT_EQ(traffic.line(i).mark, Mark::wrong_checksum) << i;
+  struct Row {
+    std::string_view name;
+    unsigned long long count;
+    unsigned long long wrong;
+  };
+  const Row expected[] = {
+      {"GPRMC", 2, 1},                    // its own damaged sentence counts under it
+      {Traffic::damaged_name, 100, 100},  // every type that noise made up
+      {"SDDBT", 1, 0},
+  };
+  ASSERT_EQ(traffic.rows().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(traffic.rows()[i].name, expected[i].name);
+    EXPECT_EQ(traffic.rows()[i].count, expected[i].count) << expected[i].name;
+    EXPECT_EQ(traffic.rows()[i].wrong_checksums, expected[i].wrong) << expected[i].name;
+  }
+}
+
+TEST(Traffic, TheDamagedAndOtherRowsHaveRoomWhenTheTableIsFull) {
   Traffic traffic;
-  traffic.add_line("$GPGL\xFF,5404.8229,N*6F", Mark::wrong_checksum, start);
-  traffic.add_line("$,1,2", Mark::not_shown, start);
-  traffic.add_line("$gprmc,1,2", Mark::not_shown, start);
-  traffic.add_line("$SDDBT,1*00", Mark::wrong_checksum, start);
-  ASSERT_EQ(traffic.rows().size(), 2u);
-  EXPECT_EQ(traffic.rows()[0].name, Traffic::other_name);
-  EXPECT_EQ(traffic.rows()[0].count, 3u);
-  EXPECT_EQ(traffic.rows()[0].wrong_checksums, 1u);
-  EXPECT_EQ(traffic.rows()[1].name, "SDDBT");
+  for (int i = 0; i < 70; ++i) {
+    traffic.add_line("$X" + std::to_string(i) + ",1", Mark::not_shown, start);
+  }
+  traffic.add_line("$X3,1*00", Mark::wrong_checksum, start);  // its row exists
+  traffic.add_line("$X99,1*00", Mark::wrong_checksum, start);
+  ASSERT_EQ(traffic.rows().size(), Traffic::row_capacity + 2);
+  EXPECT_EQ(traffic.rows()[3].wrong_checksums, 1u);
+  EXPECT_EQ(traffic.rows()[Traffic::row_capacity].name, Traffic::other_name);
+  EXPECT_EQ(traffic.rows()[Traffic::row_capacity].count, 70 - Traffic::row_capacity);
+  EXPECT_EQ(traffic.rows().back().name, Traffic::damaged_name);
+  EXPECT_EQ(traffic.rows().back().count, 1u);
 }
 
 TEST(Traffic, SentenceNamesAreTalkerAndType) {
@@ -139,6 +196,27 @@ TEST(Traffic, UnprintableBytesAreShownAsHex) {
       {"\xC3\xA9", "<C3><A9>"},            // UTF-8 is no NMEA either
   };
   for (const auto& c : cases) EXPECT_EQ(visible(c.raw), c.shown) << c.shown;
+}
+
+TEST(Traffic, Utf8TextShowsItsCharactersAndHexForTheRest) {
+  const struct {
+    std::string raw;
+    const char* shown;
+  } cases[] = {
+      {"12.4 kn", "12.4 kn"},                            // ASCII as it is
+      {"54\u00B0 4.803' N", "54\u00B0 4.803' N"},        // a two-byte character
+      {"\u20AC \U0001F6A2", "\u20AC \U0001F6A2"},        // three and four bytes
+      {std::string("a\0b\t\x7F", 5), "a<00>b<09><7F>"},  // control characters and DEL
+      {"\xC2\x85", "<C2><85>"},                          // a C1 control (NEL)
+      {"\xB0 \xC2", "<B0> <C2>"},                        // a lone continuation, a cut lead
+      {"\xC0\xB0\xE0\x80\xB0", "<C0><B0><E0><80><B0>"},  // overlong forms
+      {"\xED\xA0\x80", "<ED><A0><80>"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "<F4><90><80><80>"},          // beyond U+10FFFF
+      {"\xC2"
+       "A",
+       "<C2>A"},  // a lead without its continuation
+  };
+  for (const auto& c : cases) EXPECT_EQ(visible_utf8(c.raw), c.shown) << c.shown;
 }
 
 TEST(Traffic, RateIsLinesPerSecondOverTheLastTenSeconds) {
