@@ -37,7 +37,8 @@ constexpr Column columns[] = {
     {"Last seen", "Last seen"},
     {"Wrong checksum", "Wrong checksum"},
 };
-constexpr int column_count = static_cast<int>(std::size(columns));
+constexpr int column_count = DataMonitor::column_count;
+static_assert(std::size(columns) == column_count);
 
 QString from_view(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -125,7 +126,10 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   filter_->setClearButtonEnabled(true);
   table_->setObjectName(QStringLiteral("MonitorTable"));
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Sized by fit_columns, not ResizeToContents: a column sized to its contents measures every
+  // row again for each cell that changes, and four times a second nearly every cell changes, so
+  // the cost grew with the square of the rows (15 % of a core with 43 rows).
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -216,21 +220,40 @@ void DataMonitor::refresh_table() {
     const QTableWidgetItem* header = table_->horizontalHeaderItem(c);
     if (!header || header->text() != headers[c]) {
       table_->setHorizontalHeaderLabels(headers);
+      fitted_ = false;
       break;
     }
   }
   table_->setColumnHidden(column_count - 1, signalk);
   const auto& rows = monitoring_.traffic().rows();
+  if (static_cast<int>(rows.size()) < table_->rowCount()) widest_ = {};  // a new source
   table_->setRowCount(static_cast<int>(rows.size()));
   const auto now = Clock::now();
+  std::array<bool, column_count> grown{};
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const monitor::SentenceCount& row = rows[static_cast<std::size_t>(r)];
-    set_cell(*table_, r, 0, QString::fromStdString(row.name));
-    set_cell(*table_, r, 1, QString::number(row.count));
-    set_cell(*table_, r, 2, QString::number(row.rate(now), 'f', 1));
-    set_cell(*table_, r, 3, seconds_ago(row.last_seen, now));
-    set_cell(*table_, r, 4, QString::number(row.wrong_checksums));
+    const QString texts[column_count] = {
+        QString::fromStdString(row.name),       QString::number(row.count),
+        QString::number(row.rate(now), 'f', 1), seconds_ago(row.last_seen, now),
+        QString::number(row.wrong_checksums),
+    };
+    for (int c = 0; c < column_count; ++c) {
+      set_cell(*table_, r, c, texts[c]);
+      const auto column = static_cast<std::size_t>(c);
+      grown[column] = grown[column] || texts[c].size() > widest_[column];
+      widest_[column] = std::max(widest_[column], texts[c].size());
+    }
   }
+  fit_columns(grown);
+}
+
+void DataMonitor::fit_columns(const std::array<bool, column_count>& grown) {
+  // The name column takes what is left; the others fit their widest text, measured again only
+  // when a text in them has grown longer (digits are all of one width).
+  for (int c = 1; c < column_count; ++c) {
+    if (grown[static_cast<std::size_t>(c)] || !fitted_) table_->resizeColumnToContents(c);
+  }
+  fitted_ = true;
 }
 
 }  // namespace pelorix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,8 @@ class DataMonitor : public QWidget {
  public:
   // Repaints at most this often, however fast lines arrive.
   static constexpr int refresh_ms = 250;
+  // Columns of the table: name, count, per second, last seen, wrong checksums.
+  static constexpr int column_count = 5;
 
   DataMonitor(const Monitoring& monitoring, QWidget* parent);
 
@@ -36,6 +39,7 @@ class DataMonitor : public QWidget {
   void refresh_lines();
   void refresh_table();
   void refresh_status();
+  void fit_columns(const std::array<bool, column_count>& grown);
 
   const Monitoring& monitoring_;
   QLabel* source_;
@@ -47,6 +51,8 @@ class DataMonitor : public QWidget {
   QTimer* timer_;
   unsigned long long shown_added_ = ~0ULL;  // the model's count when the lines were last shown
   QString shown_filter_;
+  std::array<qsizetype, column_count> widest_{};  // the longest text so far in each column
+  bool fitted_ = false;                           // the columns fit the header labels
 };
 
 }  // namespace pelorix

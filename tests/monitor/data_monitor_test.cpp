@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,17 @@ struct SignalKServer {
   void send_value(const char* path, const char* value) {
     client->sendTextMessage(QStringLiteral(R"({"updates":[{"values":[{"path":"%1","value":%2}]}]})")
                                 .arg(QLatin1String(path), QLatin1String(value)));
+  }
+};
+
+// Counts how often the table measures a cell.
+class MeasuringDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  mutable int measured = 0;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++measured;
+    return QStyledItemDelegate::sizeHint(option, index);
   }
 };
 
@@ -159,6 +171,31 @@ class DataMonitorTest : public QObject {
       in_monitor<QLineEdit>("MonitorFilter")->setText(QString::fromLatin1(f.filter));
       const QString text = monitor_lines();
       QCOMPARE(text.isEmpty() ? 0 : text.count(QLatin1Char('\n')) + 1, f.lines);
+    }
+  }
+
+  // Four times a second nearly every cell of the table changes. A column sized to its contents
+  // measured every row again for each changed cell: a repaint cost the square of the rows, and
+  // the CPU climbed as a noisy line's rows filled up.
+  void a_refresh_measures_each_cell_at_most_once_however_many_rows() {
+    QByteArray types;
+    for (int i = 0; i < 60; ++i) types += "$GP" + QByteArray::number(100 + i) + ",1\r\n";
+    send(types);
+    DataMonitor* monitor = open_monitor();
+    auto* table = in_monitor<QTableWidget>("MonitorTable");
+    QCOMPARE(table->rowCount(), 60);
+    auto* delegate = new MeasuringDelegate(table);
+    table->setItemDelegate(delegate);
+    for (int round = 0; round < 3; ++round) {
+      monitor->refresh();
+      QCoreApplication::processEvents();
+      QTest::qSleep(150);  // no event loop: every row's "Last seen" is due to change
+      const QString last_seen = cell(0, 3);
+      delegate->measured = 0;
+      monitor->refresh();
+      QVERIFY(cell(0, 3) != last_seen);
+      QVERIFY2(delegate->measured <= table->rowCount() * DataMonitor::column_count,
+               qPrintable(QStringLiteral("%1 measurements").arg(delegate->measured)));
     }
   }
 
