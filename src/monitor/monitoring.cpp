@@ -119,21 +119,23 @@ QString Monitoring::file_from_dialog() {
       QStringLiteral("NMEA 0183 (*.nmea *.log *.txt);;All files (*)"));
 }
 
-void Monitoring::start_recording(const QString& path) {
+void Monitoring::start_recording(const QString& path, recording::Existing existing) {
   stop_recording();
   refusal_.clear();
   recorder_.reset();
+  failure_told_ = false;
   if (source_is_signalk()) return refuse_signalk();
-  recorder_ = std::make_unique<recording::Recorder>(QFile::encodeName(path).toStdString());
+  recorder_ =
+      std::make_unique<recording::Recorder>(QFile::encodeName(path).toStdString(), existing);
   if (recorder_->running()) flush_timer_->start();
-  emit recording_changed();
+  changed();
 }
 
 void Monitoring::refuse_signalk() {
   recorder_.reset();
   refusal_ = QStringLiteral("Recording stopped: a Signal K server sends no NMEA 0183 to record");
   flush_timer_->stop();
-  emit recording_changed();
+  changed();
 }
 
 void Monitoring::stop_recording() {
@@ -147,14 +149,23 @@ void Monitoring::stop_recording() {
   flush_timer_->stop();
   // A recording the user stopped leaves nothing on the bar; one that failed keeps its reason.
   if (recorder_->error().empty()) recorder_.reset();
-  emit recording_changed();
+  changed();
 }
 
 void Monitoring::flush_recording() {
   if (!recorder_) return;
   recorder_->flush();
   if (!recorder_->running()) flush_timer_->stop();
+  changed();
+}
+
+void Monitoring::changed() {
   emit recording_changed();
+  const bool failed = !recording() && (recorder_ || !refusal_.isEmpty());
+  if (failed && !failure_told_) {
+    failure_told_ = true;
+    emit recording_failed(recording_detail());
+  }
 }
 
 QString Monitoring::recording_panel_text() const {

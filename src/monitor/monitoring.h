@@ -45,9 +45,12 @@ class Monitoring : public QObject {
 
   // "Record…": stops a running recording, or asks for a file and records into it.
   void choose_recording();
-  void start_recording(const QString& path);
+  void start_recording(const QString& path,
+                       recording::Existing existing = recording::Existing::replace);
   void stop_recording();
   bool recording() const { return recorder_ && recorder_->running(); }
+  // Whether the last start left a file that holds bytes as it was (Existing::keep).
+  bool recording_kept_existing() const { return recorder_ && recorder_->kept_existing(); }
   // Writes out what is held; the flush timer calls it once a second while recording.
   void flush_recording();
   // Status bar panel 2 while recording ("\u25CF 1.2 MB") or after a failure ("REC failed");
@@ -62,18 +65,22 @@ class Monitoring : public QObject {
  signals:
   // A recording started, grew, stopped or failed.
   void recording_changed();
+  // A recording could not start or stopped on its own, with recording_detail(); once each.
+  void recording_failed(const QString& detail);
 
  private:
   void on_bytes(QByteArrayView bytes);
   void on_readings(const nmea::Readings& readings);
   void refuse_signalk();
   QString file_from_dialog();
+  void changed();
 
   QWidget& window_;
   QPointer<Source> source_;  // the window owns and replaces it
   monitor::Traffic traffic_;
   std::unique_ptr<recording::Recorder> recorder_;
   QString refusal_;  // why no recording runs although one was asked for
+  bool failure_told_ = false;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

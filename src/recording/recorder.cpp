@@ -3,6 +3,7 @@
 #include "recording/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,29 @@
 
 namespace pelorix::recording {
 
-Recorder::Recorder(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) fail("cannot open", errno);
+Recorder::Recorder(std::string path, Existing existing) : path_(std::move(path)) {
+  open_file(existing);
   held_.reserve(max_held);
+}
+
+// The window's thread opens and writes, so nothing may wait: with O_NONBLOCK a FIFO without a
+// reader fails at once (ENXIO) instead of freezing the window until one comes, a device does not
+// wait for its carrier, and a write that would wait fails (EAGAIN). Regular files never wait.
+void Recorder::open_file(Existing existing) {
+  const int empty_it = existing == Existing::replace ? O_TRUNC : 0;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | empty_it,
+               0644);
+  if (fd_ < 0) return fail("cannot open", errno);
+  struct stat file {};
+  if (existing == Existing::replace || ::fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode) ||
+      file.st_size == 0) {
+    return;
+  }
+  // Perhaps the very log a simulator replays into this run: it stays as it is.
+  kept_existing_ = true;
+  ::close(fd_);
+  fd_ = -1;
+  error_ = "will not empty " + path_ + ": it holds " + std::to_string(file.st_size) + " bytes";
 }
 
 Recorder::~Recorder() {

@@ -7,6 +7,7 @@
 #include "network/address.h"
 #include "settings/settings.h"
 #include "shell/options.h"
+#include "shell/stop_signals.h"
 
 namespace {
 
@@ -22,9 +23,26 @@ bool first_source(const pelorix::RunSettings& settings, QString& source) {
   return false;
 }
 
+// --record from the start. A failed recording is told on standard error too, where a kiosk's
+// journal keeps it; the display goes on either way.
+void start_recording(pelorix::Monitoring& monitoring, const pelorix::RunSettings& settings) {
+  QObject::connect(&monitoring, &pelorix::Monitoring::recording_failed, [](const QString& detail) {
+    std::cerr << "pelorix: " << detail.toLocal8Bit().constData() << '\n';
+  });
+  if (settings.record.empty()) return;
+  monitoring.start_recording(QString::fromLocal8Bit(settings.record.c_str()),
+                             settings.record_replace ? pelorix::recording::Existing::replace
+                                                     : pelorix::recording::Existing::keep);
+  if (monitoring.recording_kept_existing()) {
+    std::cerr << "pelorix: '--record' never empties a file; '--record-replace " << settings.record
+              << "' does\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pelorix::ignore_broken_pipes();
   // Read before Qt starts, so that --help and --version answer without a display. Qt's own
   // options stay in argv for QApplication.
   const pelorix::CommandLine command_line = pelorix::parse_command_line(
@@ -45,10 +63,9 @@ int main(int argc, char* argv[]) {
   if (command_line.settings.full_screen) run.full_screen = true;
   pelorix::Form1 form;
   form.use_settings(run, &keeper);
-  if (!command_line.settings.record.empty()) {
-    form.monitoring()->start_recording(
-        QString::fromLocal8Bit(command_line.settings.record.c_str()));
-  }
+  start_recording(*form.monitoring(), command_line.settings);
+  // A stop by signal ends the run as closing the window does: the recording is kept whole.
+  const pelorix::StopSignals stop_signals([&form] { form.close(); });
   form.start(source);
   return QApplication::exec();
 }

@@ -45,13 +45,14 @@ void set_source(CommandLine& line, std::string_view value) {
   line.settings.source = digits;
 }
 
-void set_record(CommandLine& line, std::string_view value) {
+void set_record(CommandLine& line, std::string_view option, std::string_view value, bool replace) {
   if (value.empty()) {
     line.action = Action::usage_error;
-    line.error = "option '--record' requires a file name";
+    line.error = "option '--" + std::string(option) + "' requires a file name";
     return;
   }
   line.settings.record = value;
+  line.settings.record_replace = replace;
 }
 
 constexpr OptionRow option_table[] = {
@@ -62,7 +63,11 @@ constexpr OptionRow option_table[] = {
     {"fullscreen", '\0', "", "start full screen (key F11; Esc leaves it)",
      [](CommandLine& line, std::string_view) { line.settings.full_screen = true; }},
     {"record", '\0', "FILE", "record every byte the source delivers into FILE (see below)",
-     set_record},
+     [](CommandLine& line, std::string_view file) { set_record(line, "record", file, false); }},
+    {"record-replace", '\0', "FILE", "the same, emptying FILE if it holds anything",
+     [](CommandLine& line, std::string_view file) {
+       set_record(line, "record-replace", file, true);
+     }},
     {"help", 'h', "", "display this help and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::help; }},
     {"version", '\0', "", "output version information and exit",
@@ -213,8 +218,9 @@ std::string help_text(std::span<const OptionRow> options) {
       "COMn is the file com<n> holding an ADDRESS or the link com<n> in\n"
       "$XDG_CONFIG_HOME/pelorix/ports (by default ~/.config/pelorix/ports), or else the\n"
       "n-th serial port of the system.\n"
-      "FILE is created or emptied; --record stops with a message in the data monitor (key M)\n"
-      "if FILE cannot be written, and the display goes on; pelorix-sim replays FILE.\n"
+      "FILE is created; --record keeps a FILE that holds anything as it is and records\n"
+      "nothing. The recording stops with a message in the data monitor (key M) if FILE\n"
+      "cannot be written, and the display goes on; pelorix-sim replays FILE.\n"
       "Qt's own options (-platform NAME, -style NAME, ...) work as in every Qt program.\n\n"
       "Full documentation: man pelorix\n";
   return text;

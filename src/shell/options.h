@@ -20,7 +20,9 @@ struct RunSettings {
   bool night = false;
   bool full_screen = false;
   // --record: a file to record what the source delivers into, from the start; empty for none.
+  // A file that holds bytes is kept as it is unless --record-replace named it.
   std::string record;
+  bool record_replace = false;
 };
 
 struct CommandLine {

@@ -1,5 +1,8 @@
 // The data monitor and recording on a running window: what the monitor shows of a small capture,
 // pause and filter, and recordings that run, fail on a full disk, and replay to the same read-outs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -237,6 +240,40 @@ class DataMonitorTest : public QObject {
     QVERIFY(
         in_monitor<QLabel>("MonitorRecording")->text().contains(QStringLiteral("No space left")));
     send("$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n$SDMTW,19.0,C\r\n");
+    QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("19.0\u00B0 C"));
+  }
+
+  // Nobody calls the flush here: the window's own timer puts each round of bytes on the disk
+  // within about a second, the second round as the first.
+  void the_timer_puts_each_second_of_a_recording_on_the_disk() {
+    const QString path = dir.filePath(QStringLiteral("timed.nmea"));
+    monitoring().start_recording(path);
+    const QByteArray first = "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n";
+    const QByteArray second = "$SDMTW,18.5,C\r\n";
+    send(first);
+    QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), first, 5000);
+    send(second);
+    QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), first + second, 5000);
+  }
+
+  // A pipe is written without waiting: one whose reader does not keep up fails the recording
+  // instead of freezing the window.
+  void a_pipe_not_read_fails_the_recording_and_the_display_goes_on() {
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    struct Reader {
+      int fd;
+      ~Reader() { ::close(fd); }
+    } reader{::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    QVERIFY(reader.fd >= 0);
+    monitoring().start_recording(QFile::decodeName(fifo));
+    QVERIFY(monitoring().recording());
+    // More than the pipe and the recorder's memory hold together.
+    feed_in_chunks(rig->pty, QByteArray("$SDMTW,18.5,C\r\n").repeated(20000), 4096);
+    QTRY_COMPARE(panel_text(form(), 2), QStringLiteral("REC failed"));
+    QVERIFY2(panel_hint(form(), 2).contains(QStringLiteral("Resource temporarily unavailable")),
+             qPrintable(panel_hint(form(), 2)));
+    send("$SDMTW,19.0,C\r\n");
     QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("19.0\u00B0 C"));
   }
 

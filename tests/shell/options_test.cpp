@@ -185,19 +185,34 @@ TEST(StartOptions, RecordNamesTheFileToRecordInto) {
     std::vector<std::string_view> arguments;
     Action action;
     std::string record;
+    bool replace;  // whether a file that holds bytes is emptied
     std::string error;
   } cases[] = {
-      {{}, Action::run, "", ""},
-      {{"--record", "passage.nmea"}, Action::run, "passage.nmea", ""},
-      {{"--record=/media/stick/log 1.nmea"}, Action::run, "/media/stick/log 1.nmea", ""},
-      {{"--night", "--record", "--night"}, Action::run, "--night", ""},  // a value as it is
-      {{"--record"}, Action::usage_error, "", "option '--record' requires an argument"},
-      {{"--record="}, Action::usage_error, "", "option '--record' requires a file name"},
+      {{}, Action::run, "", false, ""},
+      {{"--record", "passage.nmea"}, Action::run, "passage.nmea", false, ""},
+      {{"--record=/media/stick/log 1.nmea"}, Action::run, "/media/stick/log 1.nmea", false, ""},
+      {{"--night", "--record", "--night"}, Action::run, "--night", false, ""},  // a value as it is
+      {{"--record"}, Action::usage_error, "", false, "option '--record' requires an argument"},
+      {{"--record="}, Action::usage_error, "", false, "option '--record' requires a file name"},
+      {{"--record-replace", "passage.nmea"}, Action::run, "passage.nmea", true, ""},
+      {{"--record-replace="},
+       Action::usage_error,
+       "",
+       false,
+       "option '--record-replace' requires a file name"},
+      // The last one counts, as for every option that takes a value.
+      {{"--record-replace", "old.nmea", "--record", "new.nmea"},
+       Action::run,
+       "new.nmea",
+       false,
+       ""},
+      {{"--record", "old.nmea", "--record-replace", "new.nmea"}, Action::run, "new.nmea", true, ""},
   };
   for (const auto& c : cases) {
     const CommandLine line = pelorix::parse_command_line(c.arguments);
     EXPECT_EQ(line.action, c.action) << c.record;
     EXPECT_EQ(line.settings.record, c.record);
+    EXPECT_EQ(line.settings.record_replace, c.replace) << c.record;
     EXPECT_EQ(line.error, c.error);
   }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QElapsedTimer>
@@ -586,6 +587,12 @@ class SimTest : public QObject {
                                                "alone, 0 in CR alone)");
     QTest::newRow("CR LF: no warning")
         << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\n") << QByteArray();
+    // The simulator reads 64 KiB at a time: a line end across two reads is still one CR LF.
+    QTest::newRow("the only CR LF across two reads: no warning")
+        << QByteArray(65535, 'x') + "\r\n$IIMTW,14.6,C*16" << QByteArray();
+    QTest::newRow("a line longer than a read, LF alone")
+        << QByteArray(3 * 65536 + 7, 'x') + "\n"
+        << QByteArray("no CR LF line ends (1 lines end in LF alone, 0 in CR alone)");
   }
   void warns_of_a_replay_without_cr_lf_line_ends() {
     QFETCH(QByteArray, log);
@@ -616,6 +623,12 @@ class SimTest : public QObject {
         << QStringList{"--replay", "<files>/empty"} << QByteArray("empty");
     QTest::newRow("an empty file, looped")
         << QStringList{"--replay", "<files>/empty", "--loop"} << QByteArray("empty");
+    // Read whole, /dev/zero grew until the memory ran out, and a pipe waited for a writer.
+    QTest::newRow("a pipe") << QStringList{"--replay", "<files>/fifo"}
+                            << QByteArray("it is a pipe, not a regular file");
+    QTest::newRow("a character device")
+        << QStringList{"--replay", "/dev/null"}
+        << QByteArray("cannot replay /dev/null: it is a character device, not a regular file");
     QTest::newRow("--trace: a replay has no boat to trace")
         << QStringList{"--replay", "<files>/log", "--trace", "<config>/trace.txt"}
         << QByteArray("--trace");
@@ -628,6 +641,9 @@ class SimTest : public QObject {
     Files files;
     files.write(QStringLiteral("empty"), {});
     files.write(QStringLiteral("log"), "$IIMTW,14.5,C*15\r\n");
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(files.dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+        0);
     SimRig rig;
     options.replaceInStrings(QStringLiteral("<files>"), files.dir.path());
     options.replaceInStrings(QStringLiteral("<config>"), rig.config.path());

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "boat.h"
 #include "line.h"
@@ -92,32 +91,31 @@ void sail(const Options& o, Line& line, Trace& trace) {
 }
 
 // One pass, --count passes, or with --loop alone until stopped.
-void replay(const Options& o, std::string_view bytes, Line& line) {
+void replay(const Options& o, const ReplayFile& file, Line& line) {
   const long passes = o.count > 0 ? o.count : o.loop ? -1 : 1;
-  const std::vector<std::string_view> lines = replay_lines(bytes);
+  const auto send = [&line](std::string_view piece) { return line.send(piece); };
   for (long pass = 0; passes < 0 || pass < passes; ++pass) {
-    for (std::string_view piece : lines) {
-      if (!line.send(piece)) return;
-    }
+    if (!file.send_pass(send)) return;
   }
 }
 
-std::string read_and_check_replay(const std::string& path) {
-  std::string bytes = read_replay(path);
-  const std::string warning = line_end_warning(path, count_line_ends(bytes));
+std::unique_ptr<ReplayFile> open_and_check_replay(const std::string& path) {
+  auto file = std::make_unique<ReplayFile>(path);
+  const std::string warning = line_end_warning(path, file->count_line_ends());
   if (!warning.empty()) std::fprintf(stderr, "pelorix-sim: warning: %s\n", warning.c_str());
-  return bytes;
+  return file;
 }
 
 void run(const Options& o) {
-  const std::string replayed = o.replay.empty() ? std::string() : read_and_check_replay(o.replay);
+  const std::unique_ptr<ReplayFile> replayed =
+      o.replay.empty() ? nullptr : open_and_check_replay(o.replay);
   const std::unique_ptr<Output> output = make_output(o);
   Trace trace(o.trace);
   Line line(o, *output);
-  if (o.replay.empty()) {
-    sail(o, line, trace);
+  if (replayed) {
+    replay(o, *replayed, line);
   } else {
-    replay(o, replayed, line);
+    sail(o, line, trace);
   }
   trace.finish();
 }

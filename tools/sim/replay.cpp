@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "stop.h"
@@ -13,50 +14,98 @@ namespace pelorix::sim {
 
 namespace {
 
-// Closes the file however the read ends.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
+struct FileKind {
+  mode_t type;
+  const char* name;
 };
+
+constexpr FileKind not_regular[] = {
+    {S_IFDIR, "a directory"},    {S_IFIFO, "a pipe"},    {S_IFCHR, "a character device"},
+    {S_IFBLK, "a block device"}, {S_IFSOCK, "a socket"},
+};
+
+const char* kind_of(mode_t mode) {
+  const auto* kind = std::find_if(std::begin(not_regular), std::end(not_regular),
+                                  [&](const FileKind& k) { return (mode & S_IFMT) == k.type; });
+  return kind == std::end(not_regular) ? "not a regular file" : kind->name;
+}
 
 }  // namespace
 
-std::string read_replay(const std::string& path) {
-  const std::string cannot = "cannot replay " + path;
-  OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) fail_with_errno(2, cannot);
+// O_NONBLOCK: a FIFO would otherwise wait for a writer before it could be refused. Reads of a
+// regular file never wait, with or without it.
+ReplayFile::ReplayFile(std::string path) : path_(std::move(path)) {
+  const std::string cannot = "cannot replay " + path_;
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) fail_with_errno(2, cannot);
   struct stat st {};
-  if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    refuse(cannot + ": it is a directory; give a log file");
+  if (::fstat(fd_, &st) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    errno = error;
+    fail_with_errno(2, cannot);
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_with_errno(2, cannot);
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  std::string refusal;
+  if (!S_ISREG(st.st_mode)) {
+    refusal = cannot + ": it is " + kind_of(st.st_mode) + ", not a regular file; give a log file";
+  } else if (st.st_size == 0) {
+    refusal = cannot + ": it is empty";
   }
-  if (bytes.empty()) refuse(cannot + ": it is empty");
-  return bytes;
+  if (!refusal.empty()) {
+    ::close(fd_);
+    refuse(refusal);
+  }
+  size_ = st.st_size;
 }
 
-LineEnds count_line_ends(std::string_view bytes) {
-  LineEnds ends;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      ++ends.cr_lf;
-      ++i;
-    } else if (bytes[i] == '\r') {
-      ++ends.cr_only;
-    } else if (bytes[i] == '\n') {
-      ++ends.lf_only;
+ReplayFile::~ReplayFile() {
+  ::close(fd_);
+}
+
+bool ReplayFile::send_pass(const std::function<bool(std::string_view)>& send) const {
+  std::string pending;
+  char buffer[read_size];
+  for (off_t offset = 0; offset < size_ || !pending.empty();) {
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(size_ - offset, read_size));
+    const ssize_t n = wanted == 0 ? 0 : ::pread(fd_, buffer, wanted, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_with_errno(1, "cannot replay " + path_);
+    offset = n == 0 ? size_ : offset + n;  // a file cut short meanwhile ends the pass there
+    pending.append(buffer, static_cast<std::size_t>(n));
+    std::string_view rest(pending);
+    while (!rest.empty()) {
+      std::size_t length = piece_length(rest, offset >= size_);
+      if (length == 0 && rest.size() < read_size) break;
+      if (length == 0) length = rest.size() - (rest.back() == '\r' ? 1 : 0);
+      if (!send(rest.substr(0, length))) return false;
+      rest.remove_prefix(length);
     }
+    pending.erase(0, pending.size() - rest.size());
   }
+  return true;
+}
+
+LineEnds ReplayFile::count_line_ends() const {
+  LineEnds ends;
+  send_pass([&ends](std::string_view piece) {
+    if (piece.ends_with("\r\n")) {
+      ++ends.cr_lf;
+    } else if (piece.ends_with('\n')) {
+      ++ends.lf_only;
+    } else if (piece.ends_with('\r')) {
+      ++ends.cr_only;
+    }
+    return true;
+  });
   return ends;
+}
+
+std::size_t piece_length(std::string_view bytes, bool last) {
+  const std::size_t end = bytes.find_first_of("\r\n");
+  if (end == std::string_view::npos) return last ? bytes.size() : 0;
+  if (bytes[end] == '\n') return end + 1;
+  if (end + 1 < bytes.size()) return end + (bytes[end + 1] == '\n' ? 2 : 1);
+  return last ? end + 1 : 0;  // a CR at the end: its LF may be in the next read
 }
 
 std::string line_end_warning(const std::string& path, const LineEnds& ends) {
@@ -64,21 +113,6 @@ std::string line_end_warning(const std::string& path, const LineEnds& ends) {
   return path + " holds no CR LF line ends (" + std::to_string(ends.lf_only) +
          " lines end in LF alone, " + std::to_string(ends.cr_only) +
          " in CR alone): Pelorix takes only CR LF as a line end and will show nothing of it";
-}
-
-std::vector<std::string_view> replay_lines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      end = bytes.size();
-    } else {
-      end += bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-    }
-    lines.push_back(bytes.substr(0, end));
-    bytes.remove_prefix(end);
-  }
-  return lines;
 }
 
 }  // namespace pelorix::sim
