@@ -35,7 +35,7 @@ constexpr Column columns[] = {
     {"Count", "Count"},
     {"Per second", "Per second"},
     {"Last seen", "Last seen"},
-    {"Wrong checksum", "Wrong checksum"},
+    {"Wrong checksum", "Out of range"},
 };
 constexpr int column_count = static_cast<int>(std::size(columns));
 
@@ -217,7 +217,6 @@ void DataMonitor::refresh_table() {
       break;
     }
   }
-  table_->setColumnHidden(column_count - 1, signalk);
   const auto& rows = monitoring_.traffic().rows();
   table_->setRowCount(static_cast<int>(rows.size()));
   const auto now = Clock::now();
@@ -227,7 +226,7 @@ void DataMonitor::refresh_table() {
     set_cell(*table_, r, 1, QString::number(row.count));
     set_cell(*table_, r, 2, QString::number(row.rate(now), 'f', 1));
     set_cell(*table_, r, 3, seconds_ago(row.last_seen, now));
-    set_cell(*table_, r, 4, QString::number(row.wrong_checksums));
+    set_cell(*table_, r, 4, QString::number(signalk ? row.out_of_range : row.wrong_checksums));
   }
 }
 
