@@ -248,7 +248,7 @@ class DialogTest : public QObject {
     QCOMPARE(hint(8), QStringLiteral("COM8: tcp://10.0.0.5:10110"));
   }
 
-  void chosen_port_delivers_data() {
+  void a_chosen_port_delivers_its_sentences() {
     Rig rig;
     rig.choose(QStringLiteral("COM2"));
     rig.com2.send("$SDDBT,12.1,f,3.7,M\r\n");

@@ -169,7 +169,7 @@ class NetworkSourcesTest : public QObject {
     QCOMPARE(rig.peers.size(), 1);
   }
 
-  void back_off_doubles_from_one_to_five_seconds_and_starts_again_after_valid_data() {
+  void back_off_doubles_from_one_to_five_seconds_and_starts_again_once_valid_data_arrives() {
     ConnectionWatch watch(NetworkTiming{});
     QList<int> delays;
     for (int i = 0; i < 6; ++i) {
