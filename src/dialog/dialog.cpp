@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "dialog/comport_owner.h"
@@ -65,12 +66,29 @@ void Dialog::showEvent(QShowEvent* event) {
 }
 
 void Dialog::on_OKButton_clicked() {
-  // A network address counts whole. Otherwise only the last character counts: "COM3" is port 3,
-  // "COM12" is port 2.
+  // A network address counts whole, and a mistyped one is refused: the port in use stays, and the
+  // dialog with the entry, to be put right. Otherwise only the last character counts: "COM3" is
+  // port 3, "COM12" is port 2.
   const QString entry = Port->currentText();
+  if (const QString problem = address_problem(entry); !problem.isEmpty()) {
+    refuse(entry.trimmed(), problem);
+    return;
+  }
   owner_.comport = parse_source_address(entry) ? entry.trimmed() : entry.right(1);
   owner_.setup_comport();
   hide();
+}
+
+void Dialog::refuse(const QString& entry, const QString& problem) {
+  // Open, not exec: the display goes on while the message stands.
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Com Port"),
+                      QStringLiteral("%1 is no address Pelorix can read: %2.").arg(entry, problem),
+                      QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("AddressRefused"));
+  box->setInformativeText(QStringLiteral("The forms: ") + address_forms());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void Dialog::on_CancelButton_clicked() {

@@ -24,6 +24,8 @@ class Dialog : public QWidget {
  private:
   void on_OKButton_clicked();
   void on_CancelButton_clicked();
+  // Says why `entry` is no address; nothing else changes.
+  void refuse(const QString& entry, const QString& problem);
   void showEvent(QShowEvent* event) override;
 
   ComportOwner& owner_;

@@ -235,6 +235,7 @@ void Form1::use_source(Source* source) {
   source_ = source;
   monitoring_->watch(source_);  // first, so that a recording has the bytes the window reads
   connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
+  connect(source_, &Source::datagram_ended, this, &Form1::on_datagram_ended);
   connect(source_, &Source::readings_received, this, &Form1::on_readings_received);
   connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
   on_source_state_changed();
@@ -263,6 +264,11 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
                     watch_->readings_placed(received.readings, update_, settings_.units);
                     return !ended_;
                   });
+}
+
+void Form1::on_datagram_ended() {
+  // A datagram is a whole number of lines, also when the sender left out the last CR LF.
+  if (!sentences_.pending().empty()) on_bytes_received(QByteArrayView("\r\n"));
 }
 
 void Form1::on_readings_received(const nmea::Readings& readings) {

@@ -84,6 +84,7 @@ class Form1 : public QWidget, public ComportOwner {
 
   void build_pages();
   void on_bytes_received(QByteArrayView bytes);
+  void on_datagram_ended();
   void on_readings_received(const nmea::Readings& readings);
   void use_source(Source* source);
   void on_source_state_changed();

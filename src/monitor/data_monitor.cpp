@@ -36,7 +36,7 @@ constexpr Column columns[] = {
     {"Count", "Count"},
     {"Per second", "Per second"},
     {"Last seen", "Last seen"},
-    {"Wrong checksum", "Wrong checksum"},
+    {"Wrong checksum", "Out of range"},
 };
 constexpr int column_count = DataMonitor::column_count;
 static_assert(std::size(columns) == column_count);
@@ -225,7 +225,6 @@ void DataMonitor::refresh_table() {
       break;
     }
   }
-  table_->setColumnHidden(column_count - 1, signalk);
   const auto& rows = monitoring_.traffic().rows();
   if (static_cast<int>(rows.size()) < table_->rowCount()) widest_ = {};  // a new source
   table_->setRowCount(static_cast<int>(rows.size()));
@@ -234,9 +233,11 @@ void DataMonitor::refresh_table() {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const monitor::SentenceCount& row = rows[static_cast<std::size_t>(r)];
     const QString texts[column_count] = {
-        QString::fromStdString(row.name),       QString::number(row.count),
-        QString::number(row.rate(now), 'f', 1), seconds_ago(row.last_seen, now),
-        QString::number(row.wrong_checksums),
+        QString::fromStdString(row.name),
+        QString::number(row.count),
+        QString::number(row.rate(now), 'f', 1),
+        seconds_ago(row.last_seen, now),
+        QString::number(signalk ? row.out_of_range : row.wrong_checksums),
     };
     for (int c = 0; c < column_count; ++c) {
       set_cell(*table_, r, c, texts[c]);

@@ -73,6 +73,7 @@ void Monitoring::watch(Source* source) {
   traffic_.clear();
   connect(source, &Source::bytes_received, this, &Monitoring::on_bytes);
   connect(source, &Source::readings_received, this, &Monitoring::on_readings);
+  connect(source, &Source::readings_out_of_range, this, &Monitoring::on_readings_out_of_range);
   if (recording() && source_is_signalk()) refuse_signalk();
 }
 
@@ -90,6 +91,14 @@ void Monitoring::on_readings(const nmea::Readings& readings) {
   for (const nmea::Reading& reading : readings) {
     traffic_.add_value(quantity_paths[static_cast<std::size_t>(reading.quantity)],
                        value_text(reading), now);
+  }
+}
+
+void Monitoring::on_readings_out_of_range(const nmea::Readings& readings) {
+  const auto now = monitor::Clock::now();
+  for (const nmea::Reading& reading : readings) {
+    traffic_.add_value(quantity_paths[static_cast<std::size_t>(reading.quantity)],
+                       value_text(reading), now, monitor::Mark::out_of_range);
   }
 }
 

@@ -71,6 +71,7 @@ class Monitoring : public QObject {
  private:
   void on_bytes(QByteArrayView bytes);
   void on_readings(const nmea::Readings& readings);
+  void on_readings_out_of_range(const nmea::Readings& readings);
   void refuse_signalk();
   QString file_from_dialog();
   void changed();

@@ -9,7 +9,7 @@ namespace pelorix::monitor {
 namespace {
 
 constexpr std::string_view mark_texts[] = {"shown         ", "not shown     ", "wrong checksum",
-                                           "not a sentence"};
+                                           "not a sentence", "out of range  "};
 
 bool is_sentence(std::string_view line) {
   return !line.empty() && (line[0] == '$' || line[0] == '!');
@@ -179,16 +179,18 @@ void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
   if (mark != Mark::not_a_sentence) count(row_name(name, mark), mark, at);
 }
 
-void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at) {
+void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at,
+                        Mark mark) {
   SeenLine& slot = next_slot(at);
   path = path.substr(0, max_line_length / 2);
   slot.text.assign(path);
   slot.text += ' ';
   slot.text.append(value.substr(0, max_line_length / 2));
-  slot.mark = Mark::shown;
+  if (mark == Mark::out_of_range) slot.text += " (out of range, not shown)";
+  slot.mark = mark;
   slot.name_start = 0;
   slot.name_length = static_cast<std::uint16_t>(path.size());
-  count(path, Mark::shown, at);
+  count(path, mark, at);
 }
 
 std::string_view Traffic::row_name(std::string_view name, Mark mark) {
@@ -220,6 +222,7 @@ void Traffic::count(std::string_view name, Mark mark, Clock::time_point at) {
   count_in_second(row, at);
   ++row.count;
   if (mark == Mark::wrong_checksum) ++row.wrong_checksums;
+  if (mark == Mark::out_of_range) ++row.out_of_range;
   row.last_seen = at;
 }
 

@@ -23,6 +23,7 @@ enum class Mark : std::uint8_t {
   not_shown,       // a sentence this display has no read-out for
   wrong_checksum,  // its checksum says it was damaged
   not_a_sentence,  // no "$" or "!" at its start: noise, a wrong baud rate, another protocol
+  out_of_range,    // a Signal K value outside its quantity's range: dropped, never shown
 };
 
 Mark mark_of(const nmea::Received& received);
@@ -58,6 +59,7 @@ struct SentenceCount {
   std::string name;
   unsigned long long count = 0;
   unsigned long long wrong_checksums = 0;
+  unsigned long long out_of_range = 0;  // Signal K values dropped as out of range
   Clock::time_point first_seen;
   Clock::time_point last_seen;
   // Lines per whole second of the steady clock, the newest at newest_second % rate_seconds.
@@ -84,9 +86,11 @@ class Traffic {
 
   Traffic();
 
-  // An NMEA line as the sentence stream read it, and a Signal K value as text under its path.
+  // An NMEA line as the sentence stream read it, and a Signal K value as text under its path
+  // (shown, or out of range).
   void add_line(std::string_view line, Mark mark, Clock::time_point at);
-  void add_value(std::string_view path, std::string_view value, Clock::time_point at);
+  void add_value(std::string_view path, std::string_view value, Clock::time_point at,
+                 Mark mark = Mark::shown);
 
   // The newest lines, oldest first; i < line_count().
   std::size_t line_count() const { return line_count_; }

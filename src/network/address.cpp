@@ -1,4 +1,5 @@
-// Parsing network source addresses; strict, so that a typo is a port entry, not a strange host.
+// Parsing network source addresses; strict, so that a typo is refused with its reason, never
+// taken for a strange host.
 #include "network/address.h"
 
 #include <QHostAddress>
@@ -87,39 +88,102 @@ QString SourceAddress::short_name() const {
   return QLatin1String(names[static_cast<int>(kind)]);
 }
 
-std::optional<SourceAddress> parse_source_address(const QString& text) {
+namespace {
+
+// The stream path a Signal K server advertises in its discovery document; Pelorix asks for it
+// whatever was typed, and with its own query.
+constexpr QLatin1String signalk_stream_path("/signalk/v1/stream");
+
+// What may follow the authority: nothing or "/", and for a Signal K server its stream's path
+// with any query.
+bool valid_rest(const QString& rest, const Scheme& scheme) {
+  if (rest.isEmpty() || rest == QLatin1String("/")) return true;
+  if (scheme.kind != SourceAddress::Kind::signalk) return false;
+  QString path = rest.left(rest.indexOf(QLatin1Char('?')));
+  if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path.isEmpty() || path == signalk_stream_path;
+}
+
+std::optional<SourceAddress> parse(const Scheme& scheme, const QString& after_scheme,
+                                   QString& problem) {
+  const auto slash = after_scheme.indexOf(QLatin1Char('/'));
+  const auto question = after_scheme.indexOf(QLatin1Char('?'));
+  const qsizetype rest_at = slash < 0 || (question >= 0 && question < slash) ? question : slash;
+  const QString authority = after_scheme.left(rest_at);
+  const QString rest = rest_at < 0 ? QString() : after_scheme.mid(rest_at);
+  const QString name = QLatin1String(scheme.prefix);
+  if (!valid_rest(rest, scheme)) {
+    problem = scheme.kind == SourceAddress::Kind::signalk
+                  ? name + QStringLiteral(" takes no path but ") + signalk_stream_path
+                  : name + QStringLiteral(" takes no path");
+    return std::nullopt;
+  }
+  QString host;
+  QString port;
+  bool bracketed = false;
+  if (!split_authority(authority, host, port, bracketed)) {
+    problem = QStringLiteral("HOST:PORT is not readable");
+    return std::nullopt;
+  }
+  if (scheme.host_required && host.isEmpty()) {
+    problem = name + QStringLiteral(" needs a host");
+    return std::nullopt;
+  }
+  if (!valid_host(host, bracketed, scheme)) {
+    problem = scheme.kind == SourceAddress::Kind::udp
+                  ? QStringLiteral("udp:// takes no host but a multicast group")
+                  : QStringLiteral("%1 is not a host name or address").arg(host);
+    return std::nullopt;
+  }
+  SourceAddress address;
+  address.kind = scheme.kind;
+  address.host = host;
+  address.secure = scheme.secure;
+  address.port = scheme.default_port;
+  if (!port.isEmpty()) {
+    const auto number = port_of(port);
+    if (!number) {
+      problem = QStringLiteral("the port %1 is not a number from 1 to 65535").arg(port);
+      return std::nullopt;
+    }
+    address.port = *number;
+  }
+  return address;
+}
+
+// The address `text` names; `problem` says why not when it names a scheme and is no address.
+std::optional<SourceAddress> parse(const QString& text, QString& problem) {
   const QString trimmed = text.trimmed();
   for (const Scheme& scheme : schemes) {
     const QLatin1String prefix(scheme.prefix);
-    if (!trimmed.startsWith(prefix, Qt::CaseInsensitive)) continue;
-    QString authority = trimmed.mid(prefix.size());
-    if (authority.endsWith(QLatin1Char('/'))) authority.chop(1);
-    QString host;
-    QString port;
-    bool bracketed = false;
-    if (!split_authority(authority, host, port, bracketed)) return std::nullopt;
-    if (scheme.host_required && host.isEmpty()) return std::nullopt;
-    if (!valid_host(host, bracketed, scheme)) return std::nullopt;
-    SourceAddress address;
-    address.kind = scheme.kind;
-    address.host = host;
-    address.secure = scheme.secure;
-    address.port = scheme.default_port;
-    if (!port.isEmpty()) {
-      const auto number = port_of(port);
-      if (!number) return std::nullopt;
-      address.port = *number;
+    if (trimmed.startsWith(prefix, Qt::CaseInsensitive)) {
+      return parse(scheme, trimmed.mid(prefix.size()), problem);
     }
-    return address;
+  }
+  if (trimmed.contains(QLatin1String("://"))) {
+    problem = QStringLiteral("Pelorix reads only tcp://, udp://, ws:// and wss:// addresses");
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SourceAddress> parse_source_address(const QString& text) {
+  QString problem;
+  return parse(text, problem);
+}
+
+QString address_problem(const QString& text) {
+  QString problem;
+  parse(text, problem);
+  return problem;
 }
 
 QString address_forms() {
   return QStringLiteral(
       "tcp://HOST:PORT (NMEA 0183 over TCP, port 10110 if left out), udp://:PORT or "
-      "udp://GROUP:PORT (NMEA 0183 datagrams, 10110), ws://HOST:PORT or wss://HOST:PORT (a "
-      "Signal K server, 3000)");
+      "udp://GROUP:PORT (NMEA 0183 datagrams, 10110), ws://HOST:PORT or wss://HOST:PORT, with or "
+      "without /signalk/v1/stream (a Signal K server, 3000)");
 }
 
 }  // namespace pelorix

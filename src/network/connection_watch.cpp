@@ -6,6 +6,17 @@
 
 namespace pelorix {
 
+QString link_text(Link link, const QString& short_name) {
+  switch (link) {
+    case Link::silent:
+      return QStringLiteral("No data");
+    case Link::delivering:
+      return short_name;
+    default:
+      return QStringLiteral("Port Error");
+  }
+}
+
 ConnectionWatch::ConnectionWatch(NetworkTiming timing, QObject* parent)
     : QObject(parent),
       timing_(timing),
@@ -25,12 +36,15 @@ void ConnectionWatch::attempting() {
 }
 
 void ConnectionWatch::connected() {
-  delay_ms_ = timing_.first_retry_ms;
   silence_->start();
 }
 
 void ConnectionWatch::heard() {
   silence_->start();
+}
+
+void ConnectionWatch::delivered() {
+  delay_ms_ = timing_.first_retry_ms;
 }
 
 void ConnectionWatch::lost() {

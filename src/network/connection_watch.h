@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QTimer;
 
@@ -14,6 +15,14 @@ struct NetworkTiming {
   int silence_limit_ms = 15000;  // connecting or connected without a byte this long: start again
 };
 
+// Where a connection stands, as status bar panel 1 tells it.
+enum class Link {
+  down,        // not connected (refused, lost, trying again): "Port Error"
+  silent,      // connected, and nothing valid arrived on this connection yet: "No data"
+  delivering,  // a sentence or a Signal K delta arrived on this connection: the short name
+};
+QString link_text(Link link, const QString& short_name);
+
 // Two single-shot timers, nothing polled: an idle connection costs no wake-up before its silence
 // limit. A source reports what happened; the watch says when to try again.
 class ConnectionWatch : public QObject {
@@ -24,10 +33,13 @@ class ConnectionWatch : public QObject {
 
   // An attempt starts: it must connect and deliver within the silence limit.
   void attempting();
-  // The connection is up: the back-off starts again from its first step.
+  // The connection is up; the back-off goes on where it stood, for a server that accepts and
+  // closes at once (or after its hello) must not be asked again every second.
   void connected();
   // Something arrived.
   void heard();
+  // Valid data arrived (a sentence, a delta): the back-off starts again from its first step.
+  void delivered();
   // The connection is gone or never came: a retry after the current back-off step.
   void lost();
   // No more retries or silence checks.

@@ -3,6 +3,7 @@
 #include "network/signalk_source.h"
 
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QUrl>
 #include <QWebSocket>
 #include <utility>
@@ -47,6 +48,11 @@ SignalKSource::SignalKSource(SourceAddress address, QString token_file, NetworkT
   connect(socket_, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
           &SignalKSource::on_lost);
 #endif
+  connect(socket_, &QWebSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+    // Not ignored: the handshake fails after this, and the hint and the monitor say why.
+    set_certificate_problem(QStringLiteral("certificate not trusted: ") +
+                            (errors.isEmpty() ? QString() : errors.first().errorString()));
+  });
   connect(watch_, &ConnectionWatch::retry_due, this, &SignalKSource::attempt);
   connect(watch_, &ConnectionWatch::silent, this, &SignalKSource::on_lost);
 }
@@ -56,12 +62,14 @@ SignalKSource::~SignalKSource() {
 }
 
 QString SignalKSource::status_text() const {
-  return open_ ? address_.short_name() : QStringLiteral("Port Error");
+  return link_text(link_, address_.short_name());
 }
 
 QString SignalKSource::address() const {
-  if (token_problem_.isEmpty()) return address_.text();
-  return address_.text() + QStringLiteral(" (no token sent: ") + token_problem_ + ')';
+  QString text = address_.text();
+  if (!certificate_problem_.isEmpty()) text += QStringLiteral(" (") + certificate_problem_ + ')';
+  if (!token_problem_.isEmpty()) text += QStringLiteral(" (no token sent: ") + token_problem_ + ')';
+  return text;
 }
 
 void SignalKSource::open() {
@@ -75,7 +83,7 @@ void SignalKSource::close() {
   running_ = false;
   watch_->stop();
   socket_->abort();
-  open_ = false;
+  link_ = Link::down;
 }
 
 void SignalKSource::attempt() {
@@ -96,37 +104,49 @@ void SignalKSource::attempt() {
 
 void SignalKSource::on_connected() {
   watch_->connected();
+  set_certificate_problem(QString());
+}
+
+void SignalKSource::set_certificate_problem(const QString& problem) {
+  if (certificate_problem_ == problem) return;
+  certificate_problem_ = problem;
+  emit state_changed();
 }
 
 void SignalKSource::on_lost() {
   if (!running_ || watch_->retry_pending()) return;
   watch_->lost();  // first: the abort below reports the loss once more, and is then ignored
-  const bool was_open = std::exchange(open_, false);
+  const Link was = std::exchange(link_, Link::down);
   socket_->abort();
-  if (was_open) emit state_changed();
+  if (was != Link::down) emit state_changed();
 }
 
 void SignalKSource::on_message(const QString& message) {
   watch_->heard();
   const QByteArray text = message.toUtf8();
-  const auto kind =
-      reader_->read(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                    [this](const nmea::Readings& readings) {
-                      become_open();
-                      emit readings_received(readings);
-                    });
-  if (kind != signalk::MessageReader::Kind::ignored) become_open();
+  const auto kind = reader_->read(
+      std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+      [this](const nmea::Readings& readings) {
+        set_link(Link::delivering);  // open before the window places what made it so
+        emit readings_received(readings);
+      },
+      [this](const nmea::Readings& readings) { emit readings_out_of_range(readings); });
+  using Kind = signalk::MessageReader::Kind;
+  if (kind == Kind::delta) set_link(Link::delivering);
+  if (kind == Kind::hello) set_link(Link::silent);
   // Subscribed once the server has shown itself a Signal K server (its hello comes first): a
   // WebSocket server that is something else is sent nothing at all.
-  if (open_ && !subscribed_) {
+  if (link_ != Link::down && !subscribed_) {
     subscribed_ = true;
     socket_->sendTextMessage(QString::fromLatin1(signalk::subscription_message()));
   }
 }
 
-void SignalKSource::become_open() {
-  if (open_) return;
-  open_ = true;
+// Only forwards: a second hello does not make a delivering connection silent again.
+void SignalKSource::set_link(Link link) {
+  if (link <= link_) return;
+  link_ = link;
+  if (link == Link::delivering) watch_->delivered();
   emit state_changed();
 }
 

@@ -27,12 +27,14 @@ class SignalKSource : public Source {
 
   // Connects, subscribes, and keeps connecting after any loss until close(). wss:// verifies the
   // server's certificate against the system's trusted authorities; a failed check is a failed
-  // connection, with no way around it. The subscription is the only message ever sent.
+  // connection, with no way around it, and address() says why. The subscription is the only message
+  // ever sent.
   void open();
   void close() override;
 
-  // Open once the server has shown itself a Signal K server (its hello, or a first delta).
-  bool is_open() const override { return open_; }
+  // Open once a delta has arrived on the connection. A server that has shown itself a Signal K
+  // server (its hello) and sent no delta yet reads "No data" in panel 1.
+  bool is_open() const override { return link_ == Link::delivering; }
   QString status_text() const override;
   QString address() const override;
 
@@ -40,16 +42,18 @@ class SignalKSource : public Source {
   void attempt();
   void on_connected();
   void on_lost();
+  void set_certificate_problem(const QString& problem);
   void on_message(const QString& message);
-  void become_open();
+  void set_link(Link link);
 
   SourceAddress address_;
   QString token_file_;
   QString token_problem_;
+  QString certificate_problem_;  // why wss:// refused the server's certificate, until it connects
   QWebSocket* socket_;
   ConnectionWatch* watch_;
   std::unique_ptr<signalk::MessageReader> reader_;
-  bool open_ = false;
+  Link link_ = Link::down;
   bool subscribed_ = false;  // the subscription went out on this connection
   bool running_ = false;
 };

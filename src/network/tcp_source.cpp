@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <utility>
 
+#include "nmea/checksum.h"
+
 namespace pelorix {
 
 TcpSource::TcpSource(SourceAddress address, NetworkTiming timing, QObject* parent)
@@ -26,7 +28,7 @@ TcpSource::~TcpSource() {
 }
 
 QString TcpSource::status_text() const {
-  return open_ ? address_.short_name() : QStringLiteral("Port Error");
+  return link_text(link_, address_.short_name());
 }
 
 void TcpSource::open() {
@@ -40,18 +42,19 @@ void TcpSource::close() {
   running_ = false;
   watch_->stop();
   socket_->abort();
-  open_ = false;
+  link_ = Link::down;
 }
 
 void TcpSource::attempt() {
   if (!running_) return;
   socket_->abort();
   watch_->attempting();
+  lines_.clear();
   socket_->connectToHost(address_.host, address_.port, QIODevice::ReadOnly);
 }
 
 void TcpSource::on_connected() {
-  open_ = true;
+  link_ = Link::silent;
   watch_->connected();
   emit state_changed();
 }
@@ -59,20 +62,38 @@ void TcpSource::on_connected() {
 void TcpSource::on_lost() {
   if (!running_ || watch_->retry_pending()) return;
   watch_->lost();  // first: the abort below reports the loss once more, and is then ignored
-  const bool was_open = std::exchange(open_, false);
+  const Link was = std::exchange(link_, Link::down);
   socket_->abort();
-  if (was_open) emit state_changed();
+  if (was != Link::down) emit state_changed();
 }
 
 void TcpSource::read_available() {
   watch_->heard();
   // Small reads keep memory flat whatever arrives.
   char chunk[4096];
-  while (open_) {
+  while (link_ != Link::down) {
     const qint64 n = socket_->read(chunk, sizeof chunk);
     if (n <= 0) break;
+    // Open before the window reads the bytes that made it so.
+    if (link_ == Link::silent &&
+        completes_a_sentence(std::string_view(chunk, static_cast<std::size_t>(n)))) {
+      link_ = Link::delivering;
+      lines_.clear();
+      watch_->delivered();
+      emit state_changed();
+    }
     emit bytes_received(QByteArrayView(chunk, n));
   }
+}
+
+bool TcpSource::completes_a_sentence(std::string_view bytes) {
+  lines_.append(bytes);
+  for (; lines_.has_line(); lines_.consume_line()) {
+    const std::string_view line = lines_.first_line();
+    const bool sentence = line.starts_with('$') || line.starts_with('!');
+    if (sentence && nmea::check_checksum(line) != nmea::Checksum::wrong) return true;
+  }
+  return false;
 }
 
 }  // namespace pelorix

@@ -3,6 +3,7 @@
 
 #include "network/address.h"
 #include "network/connection_watch.h"
+#include "nmea/line_framer.h"
 #include "source/source.h"
 
 class QTcpSocket;
@@ -21,7 +22,9 @@ class TcpSource : public Source {
   void open();
   void close() override;
 
-  bool is_open() const override { return open_; }
+  // Open once a sentence has arrived on the connection; connected without one, panel 1 reads
+  // "No data".
+  bool is_open() const override { return link_ == Link::delivering; }
   QString status_text() const override;
   QString address() const override { return address_.text(); }
 
@@ -30,11 +33,15 @@ class TcpSource : public Source {
   void on_connected();
   void on_lost();
   void read_available();
+  // Whether `bytes` complete a sentence (a line starting with "$" or "!" whose checksum is not
+  // wrong) on this connection.
+  bool completes_a_sentence(std::string_view bytes);
 
   SourceAddress address_;
   QTcpSocket* socket_;
   ConnectionWatch* watch_;
-  bool open_ = false;
+  nmea::LineFramer lines_;  // until the first sentence of a connection
+  Link link_ = Link::down;
   bool running_ = false;
 };
 

@@ -65,10 +65,9 @@ void UdpSource::read_available() {
     if (!datagram.isValid()) break;
     const QByteArray bytes = datagram.data();
     if (bytes.isEmpty()) continue;
+    // As received, for a recording to hold; the reader ends the datagram's last line.
     emit bytes_received(bytes);
-    // A datagram ends its last line, also when the sender left out the CR LF: the next datagram
-    // must not be glued onto it.
-    if (!bytes.endsWith("\r\n")) emit bytes_received(QByteArrayView("\r\n"));
+    emit datagram_ended();
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "nmea/ranges.h"
+
 namespace pelorix::nmea {
 
 namespace {
@@ -137,10 +139,11 @@ bool below_sixty(const Decimal& m) {
   return m.point == 2 && m.digits[0] < '6';
 }
 
-// The farthest a position reaches: 90 degrees of latitude (two-digit field), 180 of longitude
-// (three-digit field).
+// The farthest a position reaches, from the quantities' table: 90 degrees of latitude (two-digit
+// field), 180 of longitude (three-digit field).
 int highest_degrees(std::size_t degrees_width) {
-  return degrees_width == 2 ? 90 : 180;
+  const Quantity q = degrees_width == 2 ? Quantity::latitude : Quantity::longitude;
+  return static_cast<int>(range_of(q).highest);
 }
 
 bool shows_zero(std::string_view number) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "nmea/fields.h"
+#include "nmea/ranges.h"
 #include "signalk/exact.h"
 #include "signalk/json.h"
 
@@ -41,79 +42,95 @@ Decimal absolute(Decimal d) {
   return d;
 }
 
-void add(Readings& out, Quantity q, Unit unit, Decimal value, std::string_view letter = {}) {
-  out.add(q, unit, value, letter);
-}
+// Where a converter puts what it read: readings to show, and values out of range to count.
+struct Out {
+  Readings& shown;
+  Readings& out_of_range;
+  Degrees& degrees;
+
+  // The reading of a value shown as it is checked; nullptr when it is out of range.
+  nmea::Reading* add(Quantity q, Unit unit, const Decimal& value, std::string_view letter = {}) {
+    if (!nmea::in_range(q, value.to_double())) return count(q, unit, value, letter);
+    return &shown.add(q, unit, value, letter);
+  }
+  // The reading of a value checked signed and shown as its size and a side or hemisphere letter.
+  nmea::Reading* add(Quantity q, Unit unit, const Decimal& signed_value, const Decimal& shown_as,
+                     std::string_view letter) {
+    if (!nmea::in_range(q, signed_value.to_double())) return count(q, unit, signed_value, {});
+    return &shown.add(q, unit, shown_as, letter);
+  }
+
+ private:
+  nmea::Reading* count(Quantity q, Unit unit, const Decimal& value, std::string_view letter) {
+    out_of_range.add(q, unit, value, letter);
+    return nullptr;
+  }
+};
 
 // Each converter adds the readings of one value, or none when the value is not what the path
 // carries (null, a string, an object where a number belongs).
-using Convert = void (*)(const json::Value& value, Readings& out, Degrees& degrees);
+using Convert = void (*)(const json::Value& value, Out& out);
 
-void depth(const json::Value& value, Readings& out, Degrees&) {
-  if (const auto metres = number(&value)) add(out, Quantity::depth, Unit::metres, *metres);
+void depth(const json::Value& value, Out& out) {
+  if (const auto metres = number(&value)) out.add(Quantity::depth, Unit::metres, *metres);
 }
 
-void water_temperature(const json::Value& value, Readings& out, Degrees&) {
+void water_temperature(const json::Value& value, Out& out) {
   static const Decimal zero_celsius = *nmea::read_decimal("273.15");
   if (const auto kelvin = number(&value)) {
-    add(out, Quantity::water_temperature, Unit::none, exact_difference(*kelvin, zero_celsius),
-        celsius);
+    out.add(Quantity::water_temperature, Unit::none, exact_difference(*kelvin, zero_celsius),
+            celsius);
   }
 }
 
-void wind_angle(const json::Value& value, Readings& out, Degrees&) {
+void wind_angle(const json::Value& value, Out& out) {
   // Radians, negative to port; the read-out shows the size of the angle and the side.
   if (const auto radians = number(&value)) {
-    const double angle = radians->to_double() * degrees_per_radian;
-    add(out, Quantity::apparent_wind_angle, Unit::degrees, absolute(Decimal(angle)),
-        radians->negative && !radians->is_zero() ? port : starboard);
+    const Decimal angle(radians->to_double() * degrees_per_radian);
+    out.add(Quantity::apparent_wind_angle, Unit::degrees, angle, absolute(angle),
+            radians->negative && !radians->is_zero() ? port : starboard);
   }
 }
 
-void knots(Quantity q, const json::Value& value, Readings& out) {
+void knots(Quantity q, const json::Value& value, Out& out) {
   if (const auto speed = number(&value)) {
-    add(out, q, Unit::knots, Decimal(speed->to_double() * knots_per_metre_per_second));
+    out.add(q, Unit::knots, Decimal(speed->to_double() * knots_per_metre_per_second));
   }
 }
 
-void wind_speed(const json::Value& value, Readings& out, Degrees&) {
+void wind_speed(const json::Value& value, Out& out) {
   knots(Quantity::apparent_wind_speed, value, out);
 }
 
-void speed_over_ground(const json::Value& value, Readings& out, Degrees&) {
+void speed_over_ground(const json::Value& value, Out& out) {
   knots(Quantity::speed_over_ground, value, out);
 }
 
-void course_over_ground(const json::Value& value, Readings& out, Degrees&) {
+void course_over_ground(const json::Value& value, Out& out) {
   if (const auto radians = number(&value)) {
-    add(out, Quantity::course_over_ground, Unit::degrees,
-        Decimal(radians->to_double() * degrees_per_radian));
+    out.add(Quantity::course_over_ground, Unit::degrees,
+            Decimal(radians->to_double() * degrees_per_radian));
   }
 }
 
-// Decimal degrees as the read-out's whole degrees (zero-padded to `width` digits), minutes and
-// hemisphere. Degrees that do not fit the width get no text, and the read-out shows the
-// placeholder, as for a sentence with a broken field.
-void add_angle(Readings& out, Quantity q, const Decimal& value, int width,
-               std::array<char, 4>& text, std::string_view positive, std::string_view negative) {
+// Decimal degrees as the read-out's whole degrees (zero-padded to `width` digits; a value in
+// range always fits), minutes and hemisphere.
+void add_angle(Out& out, Quantity q, const Decimal& value, int width, std::array<char, 4>& text,
+               std::string_view positive, std::string_view negative) {
   const WholeAndFraction parts = split_whole(absolute(value));
-  const double whole = parts.whole.to_double();
-  int length = 0;
-  if (whole < (width == 2 ? 100 : 1000)) {
-    int n = static_cast<int>(whole);
-    for (int i = width - 1; i >= 0; --i, n /= 10) text[static_cast<std::size_t>(i)] = '0' + n % 10;
-    length = width;
-  }
-  out.add(q, Unit::degrees, exact_product(parts.fraction, 60),
-          value.negative && !value.is_zero() ? negative : positive,
-          std::string_view(text.data(), static_cast<std::size_t>(length)));
+  nmea::Reading* reading = out.add(q, Unit::degrees, value, exact_product(parts.fraction, 60),
+                                   value.negative && !value.is_zero() ? negative : positive);
+  if (reading == nullptr) return;
+  int n = static_cast<int>(parts.whole.to_double());
+  for (int i = width - 1; i >= 0; --i, n /= 10) text[static_cast<std::size_t>(i)] = '0' + n % 10;
+  reading->degrees = std::string_view(text.data(), static_cast<std::size_t>(width));
 }
 
-void position(const json::Value& value, Readings& out, Degrees& degrees) {
+void position(const json::Value& value, Out& out) {
   const auto latitude = number(value.member("latitude"));
   const auto longitude = number(value.member("longitude"));
-  if (latitude) add_angle(out, Quantity::latitude, *latitude, 2, degrees[0], north, south);
-  if (longitude) add_angle(out, Quantity::longitude, *longitude, 3, degrees[1], east, west);
+  if (latitude) add_angle(out, Quantity::latitude, *latitude, 2, out.degrees[0], north, south);
+  if (longitude) add_angle(out, Quantity::longitude, *longitude, 3, out.degrees[1], east, west);
 }
 
 struct Path {
@@ -205,8 +222,10 @@ void MessageReader::read_value(const json::Value& entry) {
   if (convert == nullptr) return;
   Value& slot = values_[value_count_];
   slot.readings.clear();
-  convert(*value, slot.readings, slot.degrees);
-  if (!slot.readings.empty()) ++value_count_;
+  slot.out_of_range.clear();
+  Out out{slot.readings, slot.out_of_range, slot.degrees};
+  convert(*value, out);
+  if (!slot.readings.empty() || !slot.out_of_range.empty()) ++value_count_;
 }
 
 }  // namespace pelorix::signalk

@@ -47,13 +47,23 @@ class MessageReader {
 
   // Reads one message. For each value of a subscribed path of this vessel that has a usable value
   // (not null, of the right type), in the message's order, calls on_readings(readings): one
-  // reading, or latitude and longitude for a position. The texts the readings point to live in
-  // this reader until the next read().
+  // reading, or latitude and longitude for a position. A value outside its quantity's range
+  // (nmea/ranges.h), or not finite once converted, is never among them: on_out_of_range(readings)
+  // gets it instead, signed, in the read-out's unit, to be counted and not shown. The texts the
+  // readings point to live in this reader until the next read().
+  template <typename OnReadings, typename OnOutOfRange>
+  Kind read(std::string_view message, OnReadings&& on_readings, OnOutOfRange&& on_out_of_range) {
+    const Kind kind = parse(message);
+    for (std::size_t i = 0; i < value_count_; ++i) {
+      const Value& value = values_[i];
+      if (!value.readings.empty()) on_readings(value.readings);
+      if (!value.out_of_range.empty()) on_out_of_range(value.out_of_range);
+    }
+    return kind;
+  }
   template <typename OnReadings>
   Kind read(std::string_view message, OnReadings&& on_readings) {
-    const Kind kind = parse(message);
-    for (std::size_t i = 0; i < value_count_; ++i) on_readings(values_[i].readings);
-    return kind;
+    return read(message, on_readings, [](const nmea::Readings&) {});
   }
 
   // The context of this vessel as the hello named it ("vessels.urn:mrn:..."), if it did.
@@ -63,6 +73,7 @@ class MessageReader {
   // One value's readings, with the degree texts of a position that its readings point to.
   struct Value {
     nmea::Readings readings;
+    nmea::Readings out_of_range;
     std::array<std::array<char, 4>, 2> degrees{};
   };
 

@@ -29,9 +29,15 @@ class Source : public QObject {
  signals:
   // Bytes as received; the view is valid only during the call.
   void bytes_received(QByteArrayView bytes);
+  // A datagram's bytes have all been delivered: its last line ends here, with or without the
+  // CR LF it did not carry, and the next datagram's bytes must not be glued onto it.
+  void datagram_ended();
   // Readings of a source that measures quantities itself rather than sending sentences (Signal K);
   // the readings and the texts they point to are valid only during the call.
   void readings_received(const pelorix::nmea::Readings& readings);
+  // Readings that source received outside their quantity's range (nmea/ranges.h): never shown,
+  // only counted in the data monitor. Valid only during the call.
+  void readings_out_of_range(const pelorix::nmea::Readings& readings);
   // is_open(), status_text() or address() changed.
   void state_changed();
 };

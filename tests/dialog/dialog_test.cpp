@@ -1,6 +1,7 @@
 // The port dialog: its controls, and what OK, Abbrechen, Enter, Esc and the close button do.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,12 +107,6 @@ class DialogTest : public QObject {
     QTest::newRow("not quite an address: only its last character") << "tcp:/host:10112"
                                                                    << "COM 2"
                                                                    << "2";
-    QTest::newRow("an unknown scheme") << "http://host:3001"
-                                       << "COM 1"
-                                       << "1";
-    QTest::newRow("udp with a host that is no group") << "udp://10.1.2.3:10112"
-                                                      << "COM 2"
-                                                      << "2";
   }
   void ok_opens_the_port_named_by_the_last_character() {
     QFETCH(QString, entry);
@@ -125,6 +120,49 @@ class DialogTest : public QObject {
     QVERIFY(!rig.dialog()->isVisible());
   }
 
+  // A mistyped address never opens the port its last character names: it is refused with the
+  // reason, the port in use stays, and the dialog stays open with the entry to put right.
+  void a_mistyped_address_is_refused_and_the_port_stays_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a port beyond 65535") << "tcp://127.0.0.1:109111"
+                                         << "the port 109111 is not a number from 1 to 65535";
+    QTest::newRow("port 0") << "udp://:0"
+                            << "the port 0 is not a number from 1 to 65535";
+    QTest::newRow("an unknown scheme") << "http://host:3001"
+                                       << "only tcp://, udp://, ws:// and wss://";
+    QTest::newRow("udp with a host that is no group")
+        << "udp://10.1.2.3:10112"
+        << "udp:// takes no host but a multicast group";
+    QTest::newRow("no host") << "tcp://:10112"
+                             << "tcp:// needs a host";
+    QTest::newRow("a host with a space") << "ws://my boat:3000"
+                                         << "my boat is not a host name or address";
+    QTest::newRow("a path that is no Signal K stream") << "ws://boat:3000/signalk/v2/api"
+                                                       << "takes no path but /signalk/v1/stream";
+    QTest::newRow("a path after a TCP address") << "tcp://boat:10110/nmea"
+                                                << "tcp:// takes no path";
+  }
+  void a_mistyped_address_is_refused_and_the_port_stays() {
+    QFETCH(QString, entry);
+    QFETCH(QString, reason);
+    Rig rig;
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+    Source* before = source_of(rig.form);
+    rig.choose(entry);
+    auto* message = rig.dialog()->findChild<QMessageBox*>(QStringLiteral("AddressRefused"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible());
+    QVERIFY2(message->text().contains(entry) && message->text().contains(reason),
+             qPrintable(message->text()));
+    QCOMPARE(rig.form.comport, QStringLiteral("1"));
+    QCOMPARE(source_of(rig.form), before);
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+    QVERIFY(rig.dialog()->isVisible());
+    QCOMPARE(rig.dialog()->Port->currentText(), entry);
+    message->accept();
+  }
+
   void a_network_address_counts_whole_and_opens_that_source() {
     Rig rig;
     QTcpServer server;
@@ -132,7 +170,7 @@ class DialogTest : public QObject {
     const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
     rig.choose(QStringLiteral("  ") + address + QStringLiteral(" "));
     QCOMPARE(rig.form.comport, address);
-    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("TCP"));
+    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("No data"));
     QCOMPARE(panel_hint(rig.form, 1).contains(address), true);
     // The serial port chosen before is closed, and its watch ends with it.
     QVERIFY(serial_source(rig.form) == nullptr);
@@ -141,6 +179,7 @@ class DialogTest : public QObject {
     QTcpSocket* peer = server.nextPendingConnection();
     peer->write("$SDDBT,12.1,f,3.7,M\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("TCP"));
     // Back to a serial port: the network source and its retries are gone.
     rig.form.show_port_dialog();
     rig.choose(QStringLiteral("COM2"));
@@ -209,7 +248,7 @@ class DialogTest : public QObject {
     QCOMPARE(hint(8), QStringLiteral("COM8: tcp://10.0.0.5:10110"));
   }
 
-  void chosen_port_delivers_data() {
+  void a_chosen_port_delivers_its_sentences() {
     Rig rig;
     rig.choose(QStringLiteral("COM2"));
     rig.com2.send("$SDDBT,12.1,f,3.7,M\r\n");

@@ -182,8 +182,9 @@ class SignalKServerTest : public QObject {
     Form1 stream(stream_folder.mapping());
     relay.start(QStringLiteral("tcp://127.0.0.1:%1").arg(relay_port));
     stream.start(QStringLiteral("ws://127.0.0.1:%1").arg(http_port));
-    QTRY_COMPARE_WITH_TIMEOUT(panel_text(relay, 1), QStringLiteral("TCP"), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(panel_text(stream, 1), QStringLiteral("Signal K"), 20000);
+    // Connected (the stream after the server's hello, and subscribed), nothing sent yet.
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(relay, 1), QStringLiteral("No data"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(stream, 1), QStringLiteral("No data"), 20000);
 
     const QString trace_path = config.path() + QStringLiteral("/trace.txt");
     QProcess sim;
@@ -205,6 +206,8 @@ class SignalKServerTest : public QObject {
                               qPrintable(mismatches(relay, trace, false)), 4000);
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(stream, trace, true).isEmpty(),
                               qPrintable(mismatches(stream, trace, true)), 4000);
+    QCOMPARE(panel_text(relay, 1), QStringLiteral("TCP"));
+    QCOMPARE(panel_text(stream, 1), QStringLiteral("Signal K"));
     // Both pages that a sentence renews are alive, on both windows.
     for (int page = 1; page <= 4; ++page) {
       QVERIFY(lifetime(relay, page) > 0);

@@ -1,15 +1,18 @@
 // NMEA 0183 over TCP and UDP against real sockets of this process: what arrives, when the source
 // is open, and how it comes back after a loss.
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
 #include "display/form1.h"
 #include "form_probe.h"
+#include "monitor/monitoring.h"
 #include "network/connection_watch.h"
 #include "network/tcp_source.h"
 #include "network/udp_source.h"
@@ -73,16 +76,19 @@ class NetworkSourcesTest : public QObject {
     Recorder received(source);
     source.open();
     QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
-    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    QTRY_COMPARE(source.status_text(), QStringLiteral("No data"));
     QCOMPARE(source.address(), rig.address());
     QTRY_COMPARE(rig.peers.size(), 1);
     const QByteArray pieces[] = {"$SDDBT,12.1,f,3", ".7,M,2.0,F\r", "\n$IIMTW,14.5,C\r\n$GP",
                                  "GLL,5404.870,N,01107.391,E\r\n"};
+    // Open from the piece that completes the first sentence (its LF) on.
+    const QString states[] = {"No data", "No data", "TCP", "TCP"};
     QByteArray all;
-    for (const QByteArray& piece : pieces) {
-      rig.send(0, piece);
-      all += piece;
+    for (int i = 0; i < 4; ++i) {
+      rig.send(0, pieces[i]);
+      all += pieces[i];
       QTRY_COMPARE(received.bytes, all);
+      QCOMPARE(source.status_text(), states[i]);
     }
     QTest::qWait(50);
     QCOMPARE(rig.peers[0]->bytesAvailable(), 0);
@@ -94,13 +100,15 @@ class NetworkSourcesTest : public QObject {
     Recorder received(source);
     source.open();
     QTRY_COMPARE(rig.peers.size(), 1);
+    rig.send(0, "$SDDBT,,f,1.0,M,,F\r\n");
     QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
     rig.peers[0]->disconnectFromHost();
     QTRY_COMPARE(source.status_text(), QStringLiteral("Port Error"));
     QTRY_COMPARE(rig.peers.size(), 2);
-    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
-    rig.send(1, "$SDDBT,,f,1.0,M,,F\r\n");
-    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n"));
+    QTRY_COMPARE(source.status_text(), QStringLiteral("No data"));
+    rig.send(1, "$SDDBT,,f,2.0,M,,F\r\n");
+    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n$SDDBT,,f,2.0,M,,F\r\n"));
+    QCOMPARE(source.status_text(), QStringLiteral("TCP"));
   }
 
   void tcp_refused_port_is_port_error_until_a_server_listens() {
@@ -112,7 +120,7 @@ class NetworkSourcesTest : public QObject {
     QVERIFY(!source.is_open());
     QTcpServer late;
     QVERIFY(late.listen(QHostAddress::LocalHost, port));
-    QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("TCP"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("No data"), 3000);
   }
 
   void tcp_silent_or_never_answering_server_is_left_and_tried_again() {
@@ -120,7 +128,8 @@ class NetworkSourcesTest : public QObject {
     TcpSource source(address_of(rig.address()), quick);
     Recorder received(source);
     source.open();
-    QTRY_COMPARE(source.status_text(), QStringLiteral("TCP"));
+    QTRY_COMPARE(source.status_text(), QStringLiteral("No data"));
+    QVERIFY(!source.is_open());
     // Connected, never a byte: after the silence limit the link is closed and made anew.
     QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), 2, 3000);
     QVERIFY(received.states.contains(QStringLiteral("Port Error")));
@@ -160,34 +169,99 @@ class NetworkSourcesTest : public QObject {
     QCOMPARE(rig.peers.size(), 1);
   }
 
-  void back_off_doubles_from_one_to_five_seconds_and_starts_again_after_a_connection() {
+  void back_off_doubles_from_one_to_five_seconds_and_starts_again_once_valid_data_arrives() {
     ConnectionWatch watch(NetworkTiming{});
     QList<int> delays;
     for (int i = 0; i < 6; ++i) {
       delays << watch.next_delay_ms();
       watch.lost();
       watch.attempting();  // the retry fires
+      watch.connected();   // and is accepted, and closed again at once
     }
     QCOMPARE(delays, (QList<int>{1000, 2000, 4000, 5000, 5000, 5000}));
-    watch.connected();
+    watch.heard();  // bytes, not yet known to be valid
+    QCOMPARE(watch.next_delay_ms(), 5000);
+    watch.delivered();
     QCOMPARE(watch.next_delay_ms(), 1000);
   }
 
-  void udp_several_sentences_per_datagram_and_datagrams_without_line_ends() {
+  // A server that accepts and closes at once (or after a line that is no sentence, or after a
+  // damaged one) is asked again ever more slowly; one that delivered a sentence, at once again.
+  void tcp_server_that_closes_before_a_sentence_backs_off_data() {
+    QTest::addColumn<QByteArray>("before_closing");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("a greeting") << QByteArray("kplex 1.4 ready\r\n");
+    QTest::newRow("a sentence with a wrong checksum") << QByteArray("$SDDBT,,f,1.0,M,,F*00\r\n");
+  }
+  void tcp_server_that_closes_before_a_sentence_backs_off() {
+    QFETCH(QByteArray, before_closing);
+    TcpRig rig;
+    bool deliver = false;
+    QObject::connect(&rig.server, &QTcpServer::newConnection, [&] {
+      QTcpSocket* peer = rig.peers.last();
+      peer->write(deliver ? QByteArray("$SDDBT,,f,1.0,M,,F\r\n") : before_closing);
+      peer->flush();
+      peer->disconnectFromHost();
+    });
+    TcpSource source(address_of(rig.address()), quick);
+    auto* watch = source.findChild<ConnectionWatch*>();
+    source.open();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), 4, 3000);
+    QTRY_VERIFY(watch->retry_pending());
+    QCOMPARE(watch->next_delay_ms(), quick.longest_retry_ms);
+    deliver = true;
+    const auto delivered_at = rig.peers.size() + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), delivered_at, 3000);
+    QTRY_VERIFY(watch->retry_pending());
+    QCOMPARE(watch->next_delay_ms(), 2 * quick.first_retry_ms);
+  }
+
+  void udp_datagrams_arrive_as_sent_each_with_its_end() {
     UdpSource source(address_of(QStringLiteral("udp://:%1").arg(free_tcp_port())), quick);
     Recorder received(source);
+    QByteArray seen;  // the bytes, with "|" where each datagram ended
+    QObject::connect(&source, &Source::bytes_received,
+                     [&](QByteArrayView b) { seen += b.toByteArray(); });
+    QObject::connect(&source, &Source::datagram_ended, [&] { seen += '|'; });
     source.open();
     QCOMPARE(source.status_text(), QStringLiteral("UDP"));
     QUdpSocket sender;
     const quint16 port = address_of(source.address()).port;
     sender.writeDatagram("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n", QHostAddress::LocalHost, port);
-    QTRY_COMPARE(received.bytes, QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n"));
-    // A sender that leaves out the CR LF still ends its line with the datagram.
+    QTRY_COMPARE(seen, QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n|"));
+    // A sender that leaves out the CR LF: nothing is added to its bytes.
     sender.writeDatagram("$IIMTW,15.0,C", QHostAddress::LocalHost, port);
     sender.writeDatagram("$IIMTW,16.0,C", QHostAddress::LocalHost, port);
     QTRY_COMPARE(
-        received.bytes,
-        QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n$IIMTW,15.0,C\r\n$IIMTW,16.0,C\r\n"));
+        seen, QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n|$IIMTW,15.0,C|$IIMTW,16.0,C|"));
+    QCOMPARE(received.bytes,
+             QByteArray("$SDDBT,,f,1.0,M,,F\r\n$IIMTW,14.5,C\r\n$IIMTW,15.0,C$IIMTW,16.0,C"));
+  }
+
+  // The recording holds the datagrams' bytes as received; the window still reads each datagram's
+  // last line, CR LF or not.
+  void udp_recording_is_byte_exact_and_every_datagram_shows() {
+    const quint16 port = free_tcp_port();
+    test::PortsFolder folder;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("udp.nmea"));
+    Form1 form(folder.mapping());
+    form.start(QStringLiteral("udp://:%1").arg(port));
+    QTRY_COMPARE(test::panel_text(form, 1), QStringLiteral("UDP"));
+    form.monitoring()->start_recording(file);
+    QVERIFY(form.monitoring()->recording());
+    const QByteArray datagrams[] = {"$IIMTW,15.0,C", "$SDDBT,,f,4.2,M,,F",
+                                    "$IIVWR,30,R,5.0,N,,,,\r\n"};
+    QUdpSocket sender;
+    for (const QByteArray& d : datagrams) sender.writeDatagram(d, QHostAddress::LocalHost, port);
+    QTRY_COMPARE(test::value_text(form, "Text1", 2), QStringLiteral(">> 030°"));
+    QCOMPARE(test::value_text(form, "Text2", 1), QStringLiteral("15.0° C"));
+    QCOMPARE(test::value_text(form, "Text1", 1), QStringLiteral("4.2 Mtr."));
+    QVERIFY(test::pending_input(form).empty());
+    form.monitoring()->stop_recording();
+    QFile recorded(file);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QCOMPARE(recorded.readAll(), datagrams[0] + datagrams[1] + datagrams[2]);
   }
 
   void udp_port_in_use_is_port_error_until_it_is_free() {
@@ -213,7 +287,8 @@ class NetworkSourcesTest : public QObject {
     test::PortsFolder folder;
     Form1 form(folder.mapping());
     form.start(udp ? QStringLiteral("udp://:%1").arg(udp_port) : rig.address());
-    QTRY_COMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
+    QTRY_COMPARE(test::panel_text(form, 1),
+                 udp ? QStringLiteral("UDP") : QStringLiteral("No data"));
     QUdpSocket sender;
     const auto send = [&](const QByteArray& bytes) {
       if (udp) {
@@ -232,6 +307,7 @@ class NetworkSourcesTest : public QObject {
     }
     send("\r\n$SDDBT,,f,4.2,M,,F\r\n");
     QTRY_COMPARE(test::value_text(form, "Text1", 1), QStringLiteral("4.2 Mtr."));
+    QCOMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
     QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated);
   }
 

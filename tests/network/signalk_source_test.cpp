@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebSocket>
@@ -13,6 +17,9 @@
 
 #include "display/form1.h"
 #include "form_probe.h"
+#include "monitor/data_monitor.h"
+#include "monitor/monitoring.h"
+#include "network/connection_watch.h"
 #include "network/signalk_source.h"
 #include "pty_port.h"
 #include "signalk/messages.h"
@@ -80,7 +87,9 @@ class SignalKSourceTest : public QObject {
     Server server;
     QVERIFY(server.listen());
     Window window(server.address());
-    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    // The hello came, no value yet: connected, and not looking like receiving.
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("No data"));
+    QVERIFY(!is_port_ok(window.form));
     QTRY_COMPARE(server.received.size(), 1);
     QCOMPARE(server.received[0], QString::fromLatin1(signalk::subscription_message()));
     QCOMPARE(server.requests[0].url().path(), QStringLiteral("/signalk/v1/stream"));
@@ -97,6 +106,8 @@ class SignalKSourceTest : public QObject {
     QTRY_COMPARE(readouts(window.form),
                  (QStringList{"3.7 Mtr.", "14.5° C", "038° <<", "14.2 Kn", "231.8°", "6.4 Kn",
                               "54° 04.87' N", "011° 07.39' E"}));
+    QCOMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QVERIFY(is_port_ok(window.form));
     for (int page = 1; page <= 4; ++page) QCOMPARE(lifetime(window.form, page), 10);
     QTest::qWait(100);
     QCOMPARE(server.received.size(), 1);
@@ -106,7 +117,7 @@ class SignalKSourceTest : public QObject {
     Server server;
     QVERIFY(server.listen());
     Window window(server.address());
-    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("No data"));
     server.send(delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
     for (int tick = 0; tick < 5; ++tick) window.form.on_Timer1_timeout();
@@ -137,11 +148,12 @@ class SignalKSourceTest : public QObject {
     Server server;
     QVERIFY(server.listen());
     Window window(server.address());
-    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
     QTRY_COMPARE(server.received.size(), 1);  // the subscription is in before the server closes
+    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
     server.clients[0]->close();
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
-    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("No data"), 3000);
     QCOMPARE(server.clients.size(), 2);
     QTRY_COMPARE(server.received.size(), 2);  // subscribed again on the new connection
   }
@@ -150,7 +162,7 @@ class SignalKSourceTest : public QObject {
     Server server;
     QVERIFY(server.listen());
     Window window(server.address());
-    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+    QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("No data"));
     QString huge = delta("environment.depth.belowTransducer", "9.9");
     huge.insert(1, QStringLiteral(R"("padding":"%1",)")
                        .arg(QString(signalk::MessageReader::max_message, QLatin1Char('x'))));
@@ -158,7 +170,99 @@ class SignalKSourceTest : public QObject {
     QTest::qWait(300);
     QCOMPARE(value_text(window.form, "Text1", 1), placeholder);
     // The connection may have been closed over it; either way the next delta shows.
-    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("No data"), 3000);
+    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+  }
+
+  // A server that says its hello and closes (or closes over a message beyond the limit) is asked
+  // again ever more slowly: only a delta starts the back-off from its first step again.
+  void a_server_that_closes_before_a_delta_backs_off_data() {
+    QTest::addColumn<bool>("oversized");
+    QTest::newRow("closes after its hello") << false;
+    QTest::newRow("sends a message over 64 KiB") << true;
+  }
+  void a_server_that_closes_before_a_delta_backs_off() {
+    QFETCH(bool, oversized);
+    Server server;
+    QVERIFY(server.listen());
+    bool deliver = false;
+    connect(&server.server, &QWebSocketServer::newConnection, [&] {
+      QWebSocket* client = server.clients.last();
+      if (deliver) client->sendTextMessage(delta("environment.depth.belowTransducer", "3.7"));
+      if (oversized) {
+        client->sendTextMessage(QString(signalk::MessageReader::max_message + 1, QLatin1Char('x')));
+      } else {
+        client->close();
+      }
+    });
+    constexpr NetworkTiming quick{100, 300, 2000};
+    SignalKSource source(*parse_source_address(server.address()), QString(), quick);
+    auto* watch = source.findChild<ConnectionWatch*>();
+    source.open();
+    QTRY_COMPARE_WITH_TIMEOUT(server.clients.size(), 4, 5000);
+    QTRY_VERIFY(watch->retry_pending());
+    QCOMPARE(watch->next_delay_ms(), quick.longest_retry_ms);
+    deliver = true;
+    const auto delivered_at = server.clients.size() + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(server.clients.size(), delivered_at, 3000);
+    QTRY_VERIFY(watch->retry_pending());
+    QCOMPARE(watch->next_delay_ms(), 2 * quick.first_retry_ms);
+  }
+
+  // Signal K sends 0 to 2π for a course, −π to π for a relative angle, kelvin and metres: what
+  // lies beyond its quantity's range is never shown, and the data monitor counts it by path.
+  void values_out_of_range_are_counted_in_the_monitor_and_never_shown() {
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address());
+    QTRY_COMPARE(server.received.size(), 1);
+    server.send(delta("navigation.courseOverGroundTrue", "7"));
+    server.send(delta("environment.wind.angleApparent", "4"));
+    server.send(delta("environment.water.temperature", "0"));
+    server.send(delta("environment.depth.belowTransducer", "-3.2"));
+    server.send(delta("environment.depth.belowTransducer", "1e29"));
+    server.send(delta("navigation.speedOverGround", "0"));  // a marker that all were read
+    QTRY_COMPARE(value_text(window.form, "Text2", 3), QStringLiteral("0.0 Kn"));
+    QCOMPARE(readouts(window.form), (QStringList{placeholder, placeholder, placeholder, placeholder,
+                                                 placeholder, "0.0 Kn", placeholder, placeholder}));
+    window.form.monitoring()->show_monitor();
+    window.form.monitoring()->data_monitor()->refresh();
+    auto* table = window.form.findChild<QTableWidget*>(QStringLiteral("MonitorTable"));
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("Out of range"));
+    QVERIFY(!table->isColumnHidden(4));
+    QMap<QString, QString> dropped;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      dropped[table->item(row, 0)->text()] = table->item(row, 4)->text();
+    }
+    QCOMPARE(dropped, (QMap<QString, QString>{{"navigation.courseOverGroundTrue", "1"},
+                                              {"environment.wind.angleApparent", "1"},
+                                              {"environment.water.temperature", "1"},
+                                              {"environment.depth.belowTransducer", "2"},
+                                              {"navigation.speedOverGround", "0"}}));
+    const QString lines =
+        window.form.findChild<QPlainTextEdit*>(QStringLiteral("MonitorLines"))->toPlainText();
+    QVERIFY2(lines.contains(QStringLiteral("navigation.courseOverGroundTrue 401.")) &&
+                 lines.contains(QStringLiteral("(out of range, not shown)")),
+             qPrintable(lines));
+  }
+
+  // The address a Signal K server advertises for its stream is taken as it is; Pelorix asks
+  // for that path with its own query.
+  void the_advertised_stream_address_connects_data() {
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("the stream path") << "/signalk/v1/stream";
+    QTest::newRow("with a query") << "/signalk/v1/stream?subscribe=self";
+    QTest::newRow("with a slash") << "/signalk/v1/stream/";
+  }
+  void the_advertised_stream_address_connects() {
+    QFETCH(QString, rest);
+    Server server;
+    QVERIFY(server.listen());
+    Window window(server.address() + rest);
+    QTRY_COMPARE(server.received.size(), 1);
+    QCOMPARE(server.requests[0].url().path(), QStringLiteral("/signalk/v1/stream"));
+    QCOMPARE(server.requests[0].url().query(), QStringLiteral("subscribe=none"));
     server.send(delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
   }
@@ -192,7 +296,7 @@ class SignalKSourceTest : public QObject {
     QVERIFY(::chmod(QFile::encodeName(token_path).constData(), 0644) == 0);
     Form1 form(folder.mapping());
     form.start(server.address());
-    QTRY_COMPARE(panel_text(form, 1), QStringLiteral("Signal K"));
+    QTRY_COMPARE(panel_text(form, 1), QStringLiteral("No data"));
     QCOMPARE(server.requests[0].rawHeader("Authorization"), QByteArray("Bearer s3cret-token"));
     QVERIFY(!server.requests[0].url().toString().contains(QStringLiteral("s3cret")));
     struct stat st {};
@@ -228,8 +332,15 @@ class SignalKSourceTest : public QObject {
     connect(&server.server, &QWebSocketServer::sslErrors, [&] { ++refused; });
     connect(&server.server, &QWebSocketServer::peerVerifyError, [&] { ++refused; });
     Window window(server.address("wss"));
-    QTest::qWait(500);
+    // The hint and the monitor say why, not only "Port Error".
+    QTRY_VERIFY2(panel_hint(window.form, 1).contains(QStringLiteral("certificate not trusted")),
+                 qPrintable(panel_hint(window.form, 1)));
     QCOMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
+    window.form.monitoring()->show_monitor();
+    window.form.monitoring()->data_monitor()->refresh();
+    const auto* monitor_source = window.form.findChild<QLabel*>(QStringLiteral("MonitorSource"));
+    QVERIFY2(monitor_source->text().contains(QStringLiteral("certificate not trusted")),
+             qPrintable(monitor_source->text()));
     QCOMPARE(server.received.size(), 0);
     QVERIFY(server.clients.isEmpty());
   }
@@ -244,9 +355,11 @@ class SignalKSourceTest : public QObject {
     QSslConfiguration::setDefaultConfiguration(trusting);
     {
       Window window(server.address("wss"));
-      QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("Signal K"), 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("No data"), 5000);
       server.send(delta("environment.depth.belowTransducer", "3.7"));
       QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+      QCOMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
+      QVERIFY(!panel_hint(window.form, 1).contains(QStringLiteral("certificate")));
     }
     QSslConfiguration::setDefaultConfiguration(before);
   }

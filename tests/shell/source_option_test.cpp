@@ -95,6 +95,8 @@ class SourceOptionTest : public QObject {
     QTest::newRow("port 0") << QStringList{"--source", "COM0"};
     QTest::newRow("an unknown scheme") << QStringList{"--source", "http://boat:3000"};
     QTest::newRow("a port out of range") << QStringList{"--source", "tcp://boat:70000"};
+    QTest::newRow("TCP port 0") << QStringList{"--source", "tcp://127.0.0.1:0"};
+    QTest::newRow("UDP port 0") << QStringList{"--source", "udp://:0"};
   }
   void a_value_that_is_neither_is_refused() {
     QFETCH(QStringList, arguments);

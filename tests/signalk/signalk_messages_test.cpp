@@ -2,6 +2,9 @@
 // shows through the display's own read-out table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,18 @@ std::string delta(std::string_view path, std::string_view value,
                      R"("values":[{"path":")" +
                      std::string(path) + R"(","value":)" + std::string(value) + "}]}]}";
   return text;
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A depth delta that would show, with `member` beside its values: the whole message is refused.
+std::string nested_in_delta(const std::string& member) {
+  return R"({"context":"vessels.self","updates":[{"meta":)" + member +
+         R"(,"values":[{"path":"environment.depth.belowTransducer","value":3.7}]}]})";
 }
 
 constexpr std::string_view hello =
@@ -114,13 +129,107 @@ const PathCase path_cases[] = {
      "navigation.position",
      R"({"latitude":54.99999,"longitude":0})",
      {"Text1(4)=55° 00.00' N", "Text2(4)=000° 00.00' E"}},
-    {"a latitude beyond two digits shows the placeholder",
+    {"a latitude beyond 90 degrees is not shown; the longitude beside it is",
      "navigation.position",
      R"({"latitude":123.5,"longitude":1})",
-     {"Text1(4)=- - - - -", "Text2(4)=001° 00.00' E"}},
+     {"Text2(4)=001° 00.00' E"}},
+    {"the poles and the date line are in range",
+     "navigation.position",
+     R"({"latitude":-90,"longitude":180})",
+     {"Text1(4)=90° 00.00' S", "Text2(4)=180° 00.00' E"}},
+    {"a full turn of course is in range",
+     "navigation.courseOverGroundTrue",
+     "6.283185307179586",
+     {"Text1(3)=360.0°"}},
+    {"wind from astern, half a turn to port, is in range",
+     "environment.wind.angleApparent",
+     "-3.141592653589793",
+     {"Text1(2)=180° <<"}},
+    {"no depth under the transducer is in range",
+     "environment.depth.belowTransducer",
+     "0",
+     {"Text1(1)=0.0 Mtr."}},
     {"exponent notation", "environment.depth.belowTransducer", "1.5e1", {"Text1(1)=15.0 Mtr."}},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, PathReadouts, testing::ValuesIn(path_cases));
+
+// A value outside its quantity's range: counted as that quantity, never written to a page.
+struct RangeCase {
+  const char* legend;
+  const char* path;
+  const char* value;
+  nmea::Quantity counted_as;
+  double counted;  // signed, in the read-out's unit; NaN for a value that is not finite
+};
+
+class OutOfRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(OutOfRange, is_counted_and_never_shown) {
+  const RangeCase& c = GetParam();
+  MessageReader reader;
+  std::vector<std::string> writes;
+  std::vector<nmea::Reading> counted;
+  PageUpdate update;
+  reader.read(
+      delta(c.path, c.value),
+      [&](const nmea::Readings& readings) {
+        place_readings(readings, ".", update);
+        for (int i = 0; i < update.write_count; ++i) writes.push_back(update.writes[i].text);
+      },
+      [&](const nmea::Readings& readings) {
+        for (const nmea::Reading& r : readings) counted.push_back(r);
+      });
+  EXPECT_TRUE(writes.empty()) << c.legend << ": " << (writes.empty() ? "" : writes[0]);
+  ASSERT_EQ(counted.size(), 1U) << c.legend;
+  EXPECT_EQ(counted[0].quantity, c.counted_as) << c.legend;
+  ASSERT_TRUE(counted[0].value) << c.legend;
+  const double value = counted[0].value->to_double();
+  if (std::isnan(c.counted)) {
+    EXPECT_FALSE(std::isfinite(value)) << c.legend << ": " << value;
+  } else {
+    EXPECT_NEAR(value, c.counted, 0.01) << c.legend;
+  }
+}
+
+constexpr double not_finite = std::numeric_limits<double>::quiet_NaN();
+using Q = nmea::Quantity;
+
+const RangeCase range_cases[] = {
+    {"a depth above the transducer", "environment.depth.belowTransducer", "-3.2", Q::depth, -3.2},
+    {"a depth deeper than any sea", "environment.depth.belowTransducer", "1e29", Q::depth, 1e29},
+    {"absolute zero as water temperature", "environment.water.temperature", "0",
+     Q::water_temperature, -273.15},
+    {"boiling water", "environment.water.temperature", "373.15", Q::water_temperature, 100},
+    {"apparent wind beyond half a turn to starboard", "environment.wind.angleApparent", "4",
+     Q::apparent_wind_angle, 229.18},
+    {"apparent wind beyond half a turn to port", "environment.wind.angleApparent", "-3.2",
+     Q::apparent_wind_angle, -183.35},
+    {"a negative wind speed", "environment.wind.speedApparent", "-1", Q::apparent_wind_speed,
+     -1.94},
+    {"a wind speed that is no longer finite in knots", "environment.wind.speedApparent", "1e308",
+     Q::apparent_wind_speed, not_finite},
+    {"a course beyond one turn", "navigation.courseOverGroundTrue", "7", Q::course_over_ground,
+     401.07},
+    {"a negative course", "navigation.courseOverGroundTrue", "-0.1", Q::course_over_ground, -5.73},
+    {"a negative speed over ground", "navigation.speedOverGround", "-0.5", Q::speed_over_ground,
+     -0.97},
+    {"a speed over ground beyond any boat's", "navigation.speedOverGround", "1e6",
+     Q::speed_over_ground, 1943844.49},
+    {"a latitude beyond the pole (the longitude is left out)", "navigation.position",
+     R"({"latitude":90.5})", Q::latitude, 90.5},
+    {"a longitude beyond the date line", "navigation.position", R"({"longitude":-180.5})",
+     Q::longitude, -180.5},
+};
+INSTANTIATE_TEST_SUITE_P(Paths, OutOfRange, testing::ValuesIn(range_cases));
+
+// Every path Pelorix reads has a row above.
+TEST(OutOfRangeTable, covers_every_subscribed_path) {
+  for (std::string_view path : signalk::subscribed_paths) {
+    EXPECT_TRUE(std::any_of(std::begin(range_cases), std::end(range_cases),
+                            [path](const RangeCase& c) { return c.path == path; }))
+        << path;
+  }
+}
 
 struct IgnoredCase {
   const char* legend;
@@ -161,6 +270,10 @@ const IgnoredCase ignored_cases[] = {
     {"broken JSON", R"({"updates":[{"values":[{"path":"navigation.speedOverGround","value":1})"},
     {"trailing garbage", delta("navigation.speedOverGround", "1") + "x"},
     {"nesting beyond the limit", std::string(40, '[') + std::string(40, ']')},
+    {"a real delta with an array member nested beyond the limit",
+     nested_in_delta(std::string(40, '[') + std::string(40, ']'))},
+    {"a real delta with an object member nested beyond the limit",
+     nested_in_delta(repeated(R"({"a":)", 40) + "1" + std::string(40, '}'))},
     {"a message over the size limit",
      delta("environment.depth.belowTransducer", "3.7") + std::string(64 * 1024, ' ')},
 };
