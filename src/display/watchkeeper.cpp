@@ -45,7 +45,12 @@ Watchkeeper::Watchkeeper(QLabel& title, const Boxes& upper, const Boxes& lower, 
   connect(flash_, &QTimer::timeout, this, &Watchkeeper::flash);
 }
 
-Watchkeeper::~Watchkeeper() = default;
+// The tone goes first, with the flash stopped: Qt 6.4's sound sink runs the event loop as it is
+// destroyed, and by now the window has deleted the title band that a flash would paint.
+Watchkeeper::~Watchkeeper() {
+  flash_->stop();
+  tone_.reset();
+}
 
 void Watchkeeper::show_page(int page, const QString& title) {
   page_ = page;
