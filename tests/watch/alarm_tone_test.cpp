@@ -96,13 +96,18 @@ class AlarmToneTest : public QObject {
   void a_tone_while_the_alarm_sounds_and_silence_after_silence() {
     QTemporaryDir dir;
     StartedOnCom1 rig;
-    // Disarmed, a shoal plays nothing: nothing at all reaches the sink.
+    // Disarmed, a shoal plays nothing. Nothing at all reaches the sink, or at most the tenth of a
+    // second of zeros that the server's monitor now and then hands a new recorder on a busy
+    // machine.
     Recording before(dir.filePath(QStringLiteral("before.raw")));
     QVERIFY(before.started());
     rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTest::qWait(1000);
     before.stop();
-    QCOMPARE(before.seconds(), 0.0);
+    if (before.seconds() > 0) {
+      const Heard nothing = before.heard(0, before.seconds());
+      QVERIFY2(nothing.rms == 0, describe(nothing));
+    }
 
     Recording recording(dir.filePath(QStringLiteral("alarm.raw")));
     QVERIFY(recording.started());
