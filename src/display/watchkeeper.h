@@ -62,8 +62,6 @@ class Watchkeeper : public QObject {
   void restyle();
 
   const watch::ShallowAlarm& alarm() const { return alarm_; }
-  // Why the alarm's tone cannot be heard, while armed; empty when nothing is known against it.
-  const QString& sound_fault() const { return sound_fault_; }
   bool band_lit() const { return band_lit_; }
   bool dimmed(int page, Box box) const { return boxes_[index(page, box)].dimmed; }
   // Whether a read-out of `page` comes from a receiver without a fix and the title says so.
@@ -102,7 +100,7 @@ class Watchkeeper : public QObject {
   ClockFunction clock_ = [] { return watch::Clock::now(); };
   ToneMaker make_tone_;
   std::unique_ptr<watch::Tone> tone_;
-  QString sound_fault_;
+  QString sound_fault_;  // why the tone cannot be heard, while armed; empty when nothing is known
   QPointer<QMessageBox> no_sound_warning_;
   watch::ShallowAlarm alarm_{page_lifetime};
   watch::SentenceRate rate_;
