@@ -4,8 +4,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
+#include <cstdio>
 
 #include "display/data_light.h"
 #include "display/night_mode.h"
@@ -43,7 +45,12 @@ Watchkeeper::Watchkeeper(QLabel& title, const Boxes& upper, const Boxes& lower, 
   connect(flash_, &QTimer::timeout, this, &Watchkeeper::flash);
 }
 
-Watchkeeper::~Watchkeeper() = default;
+// The tone goes first, with the flash stopped: Qt 6.4's sound sink runs the event loop as it is
+// destroyed, and by now the window has deleted the title band that a flash would paint.
+Watchkeeper::~Watchkeeper() {
+  flash_->stop();
+  tone_.reset();
+}
 
 void Watchkeeper::show_page(int page, const QString& title) {
   page_ = page;
@@ -111,11 +118,16 @@ void Watchkeeper::set_aids(bool on) {
   show_title();
 }
 
+// Arming looks at once whether a tone could be heard, so that a machine without sound says so
+// before the alarm is needed, not when it goes off in silence.
 void Watchkeeper::set_alarm(const AlarmSetting& alarm) {
   if (alarm.armed) {
     alarm_.arm(alarm.limit_metres);
+    if (!tone_) make_tone();
+    set_sound_fault(tone_->fault_now());
   } else {
     alarm_.disarm();
+    set_sound_fault({});
   }
   alarm_stepped();
 }
@@ -171,9 +183,42 @@ void Watchkeeper::alarm_stepped() {
   const bool sounding = alarm_.sounding();
   if (sounding == sounding_) return;
   sounding_ = sounding;
-  if (!tone_ && sounding) tone_ = make_tone_();
+  if (!tone_ && sounding) make_tone();
   if (tone_) tone_->set_sounding(sounding);
   emit sounding_changed(sounding);
+}
+
+void Watchkeeper::make_tone() {
+  tone_ = make_tone_();
+  tone_->report_faults_to([this](const QString& fault) { set_sound_fault(fault); });
+}
+
+// A fault shows on the band while the alarm is up, and in the band's hover hint while armed; a new
+// one is told once, on standard error and in a message beside the window.
+void Watchkeeper::set_sound_fault(const QString& fault) {
+  if (fault == sound_fault_) return;
+  sound_fault_ = fault;
+  title_.setToolTip(fault.isEmpty() ? QString()
+                                    : QStringLiteral("The alarm's tone cannot sound: ") + fault);
+  show_title();
+  if (!fault.isEmpty()) warn_no_sound();
+}
+
+void Watchkeeper::warn_no_sound() {
+  std::fprintf(stderr, "pelorix: the shallow alarm's tone cannot sound: %s\n",
+               qUtf8Printable(sound_fault_));
+  if (!no_sound_warning_) {
+    no_sound_warning_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Shallow alarm"),
+                                        QString(), QMessageBox::Ok, title_.window());
+    no_sound_warning_->setObjectName(QStringLiteral("NoSoundWarning"));
+    no_sound_warning_->setAttribute(Qt::WA_DeleteOnClose);
+    no_sound_warning_->setModal(false);  // depths and the alarm go on while it is shown
+  }
+  no_sound_warning_->setText(
+      QStringLiteral("The shallow alarm is armed, but its tone cannot sound: %1.\n\n"
+                     "When it goes off, the title band flashes and reads NO SOUND.")
+          .arg(sound_fault_));
+  no_sound_warning_->show();
 }
 
 void Watchkeeper::flash() {
@@ -183,13 +228,14 @@ void Watchkeeper::flash() {
 }
 
 void Watchkeeper::show_title() {
+  const QString no_sound = sound_fault_.isEmpty() ? QString() : QStringLiteral(" \u00B7 NO SOUND");
   QString text;
   switch (alarm_.alarm()) {
     case watch::Alarm::shallow:
-      text = QStringLiteral("SHALLOW ") + boxes_[index(1, Box::upper)].box->text();
+      text = QStringLiteral("SHALLOW ") + boxes_[index(1, Box::upper)].box->text() + no_sound;
       break;
     case watch::Alarm::depth_lost:
-      text = QStringLiteral("DEPTH LOST");
+      text = QStringLiteral("DEPTH LOST") + no_sound;
       break;
     case watch::Alarm::none:
       text = no_fix_on(page_) ? page_title_ + QStringLiteral(" \u2013 no fix") : page_title_;

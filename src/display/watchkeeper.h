@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -19,6 +20,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QTimer;
 
 namespace pelorix {
@@ -40,7 +42,7 @@ class Watchkeeper : public QObject {
   ~Watchkeeper() override;
 
   void set_clock(ClockFunction clock) { clock_ = std::move(clock); }
-  // The tone is made the first time the alarm sounds, so a disarmed alarm opens no sound device.
+  // The tone is made when the alarm is first armed, so a disarmed alarm opens no sound device.
   void set_tone_maker(ToneMaker make) { make_tone_ = std::move(make); }
 
   // The page on show and its title.
@@ -84,6 +86,9 @@ class Watchkeeper : public QObject {
   void judge_dim(BoxWatch& watch, watch::Clock::time_point now);
   void paint_dim(const BoxWatch& watch);
   void alarm_stepped();
+  void make_tone();
+  void set_sound_fault(const QString& fault);
+  void warn_no_sound();
   void show_title();
   void flash();
 
@@ -95,6 +100,8 @@ class Watchkeeper : public QObject {
   ClockFunction clock_ = [] { return watch::Clock::now(); };
   ToneMaker make_tone_;
   std::unique_ptr<watch::Tone> tone_;
+  QString sound_fault_;  // why the tone cannot be heard, while armed; empty when nothing is known
+  QPointer<QMessageBox> no_sound_warning_;
   watch::ShallowAlarm alarm_{page_lifetime};
   watch::SentenceRate rate_;
   QTimer* flash_;

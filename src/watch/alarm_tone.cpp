@@ -1,12 +1,18 @@
-// A pull-mode audio sink reads the beep loop for as long as the alarm sounds; stopping it and
-// dropping the sink releases the sound card, so a silent alarm holds no audio stream open.
+// A pull-mode audio sink reads the beep loop for as long as the alarm sounds; dropping the sink
+// when it stops releases the sound card, so a silent alarm holds no audio stream open.
 // Qt's PulseAudio sink pulls on a 20 ms timer for as long as its source has data, whatever the
 // buffer (and in push mode keeps that timer running regardless); when a read returns nothing the
 // timer stops until the source's readyRead. So the loop hands out only what the sink's buffer has
 // room for, every two seconds: the sink fills its 4 s buffer in one burst and then sleeps, instead
 // of waking fifty times a second for hours.
+// That buffer is why the tone is ended with reset(), never stop(): Qt 6.4's PulseAudio sink
+// (Debian 12) disconnects its stream on either and the server drops what it held, but from Qt 6.7
+// on (Debian 13 has 6.8) stop() first drains the stream, waiting on this thread until the server
+// has played everything it was handed, up to the whole 4 s buffer of beeps after Silence; reset()
+// flushes the stream and disconnects it at once in both.
 #include "watch/alarm_tone.h"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -26,6 +32,33 @@ constexpr double fade_s = 0.005;  // no click at the beep's edges
 constexpr double amplitude = 0.6 * 32767;
 constexpr double buffer_seconds = 4;
 constexpr int refill_ms = 2000;  // half the buffer: it never runs dry, even on a late timer
+
+const QString no_output = QStringLiteral("no sound device or sound server found");
+
+// Why a sink that stopped by itself is silent. An underrun is no fault: the sink reports one each
+// time it has played what the loop allowed and waits for the next refill.
+QString stopped_fault(QAudio::Error error) {
+  switch (error) {
+    case QAudio::OpenError:
+      return QStringLiteral("the sound device could not be opened");
+    case QAudio::IOError:
+      return QStringLiteral("the sound device failed while playing");
+    case QAudio::FatalError:
+      return QStringLiteral("the sound server failed or went away");
+    case QAudio::NoError:
+    case QAudio::UnderrunError:
+      break;
+  }
+  return QStringLiteral("the sound output stopped");
+}
+
+QAudioFormat beep_format() {
+  QAudioFormat format;
+  format.setSampleRate(BeepLoop::sample_rate);
+  format.setChannelCount(1);
+  format.setSampleFormat(QAudioFormat::Int16);
+  return format;
+}
 
 QByteArray make_period() {
   const int beep = static_cast<int>(BeepLoop::sample_rate * beep_s);
@@ -75,32 +108,64 @@ AlarmTone::AlarmTone(QObject* parent) : QObject(parent) {
 }
 
 AlarmTone::~AlarmTone() {
-  if (sink_) sink_->stop();
+  hush();
+}
+
+QString AlarmTone::fault_now() const {
+  return QMediaDevices::defaultAudioOutput().isNull() ? no_output : QString();
 }
 
 void AlarmTone::set_sounding(bool sounding) {
   if (sounding == sounding_) return;
   sounding_ = sounding;
-  if (!sounding) {
-    refill_.stop();
-    sink_->stop();
-    sink_.reset();
-    delete beeps_;
-    beeps_ = nullptr;
+  if (sounding) {
+    start();
+  } else {
+    hush();
+  }
+}
+
+void AlarmTone::start() {
+  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  if (output.isNull()) {
+    report_fault(no_output);
     return;
   }
-  QAudioFormat format;
-  format.setSampleRate(BeepLoop::sample_rate);
-  format.setChannelCount(1);
-  format.setSampleFormat(QAudioFormat::Int16);
-  sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+  sink_ = std::make_unique<QAudioSink>(output, beep_format());
   sink_->setBufferSize(static_cast<qsizetype>(buffer_seconds * BeepLoop::sample_rate * 2));
   beeps_ = new BeepLoop(this);
   // Unbuffered: QIODevice's own read-ahead would take more than the sink has asked for.
   beeps_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sink_->start(beeps_);
+  if (sink_->state() == QAudio::StoppedState) {
+    const QString fault = stopped_fault(sink_->error());
+    hush();
+    report_fault(fault);
+    return;
+  }
+  connect(sink_.get(), &QAudioSink::stateChanged, this, &AlarmTone::judge_sink);
   beeps_->allow(sink_->bytesFree());
   refill_.start();
+  report_fault({});
+}
+
+// A sink that stops while the alarm sounds has failed (the server went away, the device broke);
+// it is kept, silent, until the alarm stops sounding, since it is the sender of this signal.
+void AlarmTone::judge_sink() {
+  if (sink_->state() != QAudio::StoppedState) return;
+  refill_.stop();
+  report_fault(stopped_fault(sink_->error()));
+}
+
+void AlarmTone::hush() {
+  refill_.stop();
+  if (sink_) {
+    sink_->disconnect(this);
+    sink_->reset();  // not stop(): see the top of this file
+    sink_.reset();
+  }
+  delete beeps_;
+  beeps_ = nullptr;
 }
 
 }  // namespace pelorix::watch

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
+#include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAudioSink;
@@ -15,8 +17,24 @@ namespace pelorix::watch {
 // only when the window asks for sound.
 class Tone {
  public:
+  // Why the tone cannot be heard, in a few words, or an empty text once it plays.
+  using FaultReport = std::function<void(const QString& fault)>;
+
   virtual ~Tone() = default;
   virtual void set_sounding(bool sounding) = 0;
+  // Why no tone could be heard here now, found without sounding one; empty when nothing is
+  // known to stand in its way.
+  virtual QString fault_now() const = 0;
+  // Where a sounding tone tells whether it plays: on starting, and when it fails later.
+  void report_faults_to(FaultReport report) { report_ = std::move(report); }
+
+ protected:
+  void report_fault(const QString& fault) const {
+    if (report_) report_(fault);
+  }
+
+ private:
+  FaultReport report_;
 };
 
 // Endless beeps, a quarter second of 2 kHz and a quarter of silence, as PCM, handed out only as
@@ -43,7 +61,8 @@ class BeepLoop : public QIODevice {
   qint64 allowed_ = 0;
 };
 
-// The default audio output of the user's sound server, opened when the alarm first sounds.
+// The default audio output of the user's sound server, opened each time the alarm sounds and
+// let go when it stops.
 class AlarmTone : public QObject, public Tone {
   Q_OBJECT
 
@@ -52,8 +71,13 @@ class AlarmTone : public QObject, public Tone {
   ~AlarmTone() override;
 
   void set_sounding(bool sounding) override;
+  QString fault_now() const override;
 
  private:
+  void start();
+  void hush();
+  void judge_sink();
+
   std::unique_ptr<QAudioSink> sink_;
   BeepLoop* beeps_ = nullptr;
   QTimer refill_;

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -21,16 +22,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What the window asked of its tone, and what the tone finds when asked.
+struct ToneState {
+  bool on = false;
+  QString fault_now;       // found by a look before sounding (as no sound device would be)
+  QString fault_on_start;  // found when it starts to sound (as a device that cannot be opened)
+};
+
 struct ToneLog : watch::Tone {
-  explicit ToneLog(std::shared_ptr<bool> on) : on_(std::move(on)) {}
-  void set_sounding(bool sounding) override { *on_ = sounding; }
-  std::shared_ptr<bool> on_;
+  explicit ToneLog(std::shared_ptr<ToneState> state) : state_(std::move(state)) {}
+  void set_sounding(bool sounding) override {
+    state_->on = sounding;
+    if (sounding) report_fault(state_->fault_on_start);
+  }
+  QString fault_now() const override { return state_->fault_now; }
+  // The sound server goes away while the tone sounds.
+  void fail(const QString& fault) { report_fault(fault); }
+  std::shared_ptr<ToneState> state_;
 };
 
 // A started window on a pseudo-terminal, its clock in the test's hand and its tone recorded.
 struct Rig : StartedOnCom1 {
   watch::Clock::time_point now{};
-  std::shared_ptr<bool> tone_on = std::make_shared<bool>(false);
+  std::shared_ptr<ToneState> tone = std::make_shared<ToneState>();
+  ToneLog* tone_made = nullptr;
   int tones_made = 0;
 
   Rig() {
@@ -38,7 +53,9 @@ struct Rig : StartedOnCom1 {
     watch.set_clock([this] { return now; });
     watch.set_tone_maker([this] {
       ++tones_made;
-      return std::make_unique<ToneLog>(tone_on);
+      auto made = std::make_unique<ToneLog>(tone);
+      tone_made = made.get();
+      return made;
     });
   }
   void arm(double limit_metres) { form.set_alarm({true, limit_metres}); }
@@ -53,6 +70,12 @@ struct Rig : StartedOnCom1 {
     for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
   }
   QString title() const { return form.findChild<QLabel*>("Title")->text(); }
+  QString hint() const { return form.findChild<QLabel*>("Title")->toolTip(); }
+  // The message that the tone cannot sound, if it is on screen.
+  QMessageBox* no_sound_warning() const {
+    auto* box = form.findChild<QMessageBox*>("NoSoundWarning");
+    return box && box->isVisible() ? box : nullptr;
+  }
   bool band_lit() const { return watchkeeper_of(form).band_lit(); }
   QLineEdit* box(const char* name) const { return form.findChild<QLineEdit*>(name); }
   bool dimmed(const char* name) const {
@@ -80,12 +103,14 @@ class WatchTest : public QObject {
     rig.pty.send("$SDDBT,16.4,f,5.0,M,2.7,F*35\r\n");
     QVERIFY(wait_for_read(rig, "Text1_1", "5.0 Mtr."));
     QCOMPARE(rig.title(), QStringLiteral("Wind"));
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     rig.pty.send("$SDDBT,6.2,f,1.9,M,1.0,F*0B\r\n");
     QVERIFY(wait_for_read(rig, "Text1_1", "1.9 Mtr."));
     // At once with the reading, not at the next tick.
     QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.9 Mtr."));
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
+    QVERIFY(rig.hint().isEmpty());
+    QVERIFY(!rig.no_sound_warning());
     QVERIFY(rig.band_lit());
     QCOMPARE(rig.band_pixel(), day_palette.alarm_band);
     // The band flashes once a second: half a second lit, half plain.
@@ -96,13 +121,13 @@ class WatchTest : public QObject {
     rig.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));
     QTest::keyClick(&rig.form, Qt::Key_Space);
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.9 Mtr."));
     // Flicker around the limit and inside the margin (2.3 m) does not sound again.
     for (const char* depth :
          {"$SDDBT,,f,2.1,M,,F*05\r\n", "$SDDBT,,f,1.95,M,,F*3B\r\n", "$SDDBT,,f,2.3,M,,F*07\r\n"}) {
       rig.send(depth);
-      QVERIFY2(!*rig.tone_on, depth);
+      QVERIFY2(!rig.tone->on, depth);
       QVERIFY2(rig.title().startsWith(QStringLiteral("SHALLOW")), depth);
     }
     rig.send("$SDDBT,,f,2.4,M,,F*00\r\n");
@@ -111,25 +136,83 @@ class WatchTest : public QObject {
     QCOMPARE(rig.band_pixel(), day_palette.band);
     // Re-armed: the next shoal sounds again.
     rig.send("$SDDBT,,f,1.5,M,,F*02\r\n");
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
   }
 
   void a_click_on_the_band_or_the_menu_silences() {
     Rig rig;
     rig.arm(3.0);
     rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
     QTest::mouseClick(rig.form.findChild<QLabel*>("Title"), Qt::LeftButton);
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     QVERIFY(rig.title().startsWith(QStringLiteral("SHALLOW")));
     rig.send("$SDDBT,,f,4.0,M,,F*02\r\n");
     rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
     auto* silence = rig.form.findChild<QAction*>("SilenceAction");
     QVERIFY(silence && silence->isEnabled());
     silence->trigger();
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     QVERIFY(!silence->isEnabled());  // Space belongs to the focused button again
+  }
+
+  void a_tone_that_cannot_sound_is_told_on_the_band_data() {
+    QTest::addColumn<QString>("fault_now");
+    QTest::addColumn<QString>("fault_on_start");
+    QTest::addColumn<QString>("fault_while_sounding");
+    QTest::newRow("no sound device: told on arming, before any alarm") << "no sound device"
+                                                                       << "no sound device"
+                                                                       << "";
+    QTest::newRow("a device that cannot be opened: told when the alarm sounds") << ""
+                                                                                << "cannot open"
+                                                                                << "";
+    QTest::newRow("a server that goes away while the tone sounds") << ""
+                                                                   << ""
+                                                                   << "server gone";
+  }
+
+  // Wherever the tone finds that it cannot sound, the band says so while the alarm is up, its
+  // hover hint names the reason, and a message beside the window tells it once.
+  void a_tone_that_cannot_sound_is_told_on_the_band() {
+    QFETCH(QString, fault_now);
+    QFETCH(QString, fault_on_start);
+    QFETCH(QString, fault_while_sounding);
+    const QString fault = !fault_now.isEmpty()        ? fault_now
+                          : !fault_on_start.isEmpty() ? fault_on_start
+                                                      : fault_while_sounding;
+    const bool warned_on_arming = !fault_now.isEmpty();
+    Rig rig;
+    rig.tone->fault_now = fault_now;
+    rig.tone->fault_on_start = fault_on_start;
+    rig.arm(2.0);
+    QCOMPARE(rig.no_sound_warning() != nullptr, warned_on_arming);
+    QCOMPARE(rig.title(), QStringLiteral("Position"));  // no alarm: the page's title as always
+    if (warned_on_arming) {
+      QVERIFY(rig.no_sound_warning()->text().contains(fault));
+      rig.no_sound_warning()->accept();
+    }
+    rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QVERIFY(rig.tone->on);
+    if (!fault_while_sounding.isEmpty()) {
+      QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.0 Mtr."));
+      rig.tone_made->fail(fault_while_sounding);
+    }
+    QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.0 Mtr. \u00B7 NO SOUND"));
+    QVERIFY2(rig.hint().contains(fault), qPrintable(rig.hint()));
+    // Told once: what arming told is not told again when the alarm goes off.
+    QCOMPARE(rig.no_sound_warning() != nullptr, !warned_on_arming);
+    if (!warned_on_arming) QVERIFY(rig.no_sound_warning()->text().contains(fault));
+    rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
+    QCOMPARE(rig.title(), QStringLiteral("Position"));
+    // The next alarm: a tone that plays again clears the word; one that still cannot keeps it.
+    rig.tone->fault_on_start = fault_now;
+    rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QCOMPARE(rig.title(), warned_on_arming ? QStringLiteral("SHALLOW 1.0 Mtr. \u00B7 NO SOUND")
+                                           : QStringLiteral("SHALLOW 1.0 Mtr."));
+    QCOMPARE(rig.hint().isEmpty(), !warned_on_arming);
+    rig.form.set_alarm({false, 2.0});
+    QVERIFY(rig.hint().isEmpty());
   }
 
   void disarmed_it_stays_silent_and_opens_no_sound_device() {
@@ -152,13 +235,13 @@ class WatchTest : public QObject {
     rig.tick();  // the tick that blanks the Depth page
     QCOMPARE(rig.box("Text1_1")->text(), placeholder);
     QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
     // A sounder that lost the bottom sends empty fields: no depth, the alarm stays.
     rig.send("$SDDBT,,f,,M,,F*28\r\n");
     QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
     rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
     QCOMPARE(rig.title(), QStringLiteral("Position"));
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
   }
 
   void depth_lost_when_the_source_reports_an_error() {
@@ -168,7 +251,7 @@ class WatchTest : public QObject {
     rig.pty.hang_up();
     QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
     QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
     QCOMPARE(rig.form.findChild<DataLight*>("DataLight")->state(), DataLight::State::error);
   }
 
@@ -192,14 +275,14 @@ class WatchTest : public QObject {
              (AlarmSetting{true, 6 * 0.3048}));
     QVERIFY(rig.form.findChild<QAction*>("AlarmOffAction")->isEnabled());
     rig.send("$SDDBT,6.1,f,1.86,M,1.0,F*3F\r\n");
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     rig.send("$SDDBT,5.9,f,1.80,M,1.0,F*32\r\n");
     QCOMPARE(rig.title(), QStringLiteral("SHALLOW 5.9 ft."));
-    QVERIFY(*rig.tone_on);
+    QVERIFY(rig.tone->on);
     rig.form.findChild<QAction*>("AlarmOffAction")->trigger();
     QVERIFY(!rig.form.settings().alarm.armed);
     QVERIFY(!keeper.stored().alarm.armed);
-    QVERIFY(!*rig.tone_on);
+    QVERIFY(!rig.tone->on);
     QCOMPARE(rig.title(), QStringLiteral("Position"));
   }
 

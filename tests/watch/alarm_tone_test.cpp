@@ -1,7 +1,12 @@
 // The alarm heard: the window plays its tone through a real sound server (PulseAudio with a null
 // sink, started for this test alone by with_null_sink.sh), the test records what reaches the
-// sink and sox measures it. A tone while the alarm sounds, silence before it and after Silence.
+// sink and sox measures it. A tone while the alarm sounds, silence before it and after Silence;
+// and a server that goes away while the tone sounds.
+#include <signal.h>
+
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +69,10 @@ class Recording {
   QProcess parec_;
 };
 
+QLabel& title_of(const Form1& form) {
+  return *form.findChild<QLabel*>(QStringLiteral("Title"));
+}
+
 QByteArray describe(const Heard& h) {
   return QStringLiteral("%1 s, RMS %2, about %3 Hz")
       .arg(h.seconds)
@@ -87,19 +96,28 @@ class AlarmToneTest : public QObject {
   void a_tone_while_the_alarm_sounds_and_silence_after_silence() {
     QTemporaryDir dir;
     StartedOnCom1 rig;
-    // Disarmed, a shoal plays nothing: nothing at all reaches the sink.
+    // Disarmed, a shoal plays nothing. Nothing at all reaches the sink, or at most the tenth of a
+    // second of zeros that the server's monitor now and then hands a new recorder on a busy
+    // machine.
     Recording before(dir.filePath(QStringLiteral("before.raw")));
     QVERIFY(before.started());
     rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTest::qWait(1000);
     before.stop();
-    QCOMPARE(before.seconds(), 0.0);
+    if (before.seconds() > 0) {
+      const Heard nothing = before.heard(0, before.seconds());
+      QVERIFY2(nothing.rms == 0, describe(nothing));
+    }
 
     Recording recording(dir.filePath(QStringLiteral("alarm.raw")));
     QVERIFY(recording.started());
     rig.form.set_alarm({true, 2.0});
     rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
+    // With sound, the band reads as it always has and nothing warns.
+    QCOMPARE(title_of(rig.form).text(), QStringLiteral("SHALLOW 1.0 Mtr."));
+    QVERIFY(title_of(rig.form).toolTip().isEmpty());
+    QVERIFY(!rig.form.findChild<QMessageBox*>(QStringLiteral("NoSoundWarning")));
     QTest::qWait(1500);
     const double silenced_at = recording.seconds();
     rig.form.findChild<QAction*>("SilenceAction")->trigger();
@@ -119,6 +137,24 @@ class AlarmToneTest : public QObject {
     QVERIFY2(silence.seconds > 0.8 && silence.rms < 0.001, describe(silence));
     // The alarm itself is still up: only the tone stopped.
     QCOMPARE(watchkeeper_of(rig.form).alarm().alarm(), watch::Alarm::shallow);
+  }
+
+  // Last: it ends the test's sound server.
+  void a_server_that_goes_away_while_the_tone_sounds_is_told_on_the_band() {
+    const qint64 server = qEnvironmentVariableIntValue("PELORIX_SOUND_SERVER_PID");
+    QVERIFY(server > 0);
+    StartedOnCom1 rig;
+    rig.form.set_alarm({true, 2.0});
+    rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
+    QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
+    QCOMPARE(title_of(rig.form).text(), QStringLiteral("SHALLOW 1.0 Mtr."));
+    QCOMPARE(::kill(static_cast<pid_t>(server), SIGTERM), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(title_of(rig.form).text(),
+                              QStringLiteral("SHALLOW 1.0 Mtr. \u00B7 NO SOUND"), 10000);
+    QVERIFY2(title_of(rig.form).toolTip().contains(QStringLiteral("sound server")),
+             qPrintable(title_of(rig.form).toolTip()));
+    auto* warning = rig.form.findChild<QMessageBox*>(QStringLiteral("NoSoundWarning"));
+    QVERIFY(warning && warning->isVisible());
   }
 };
 

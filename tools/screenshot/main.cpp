@@ -24,10 +24,12 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
 #include "display/night_mode.h"
+#include "display/watchkeeper.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 
@@ -69,6 +71,13 @@ void settle_until_band_lit(const QWidget& form) {
   }
 }
 
+// The alarm as it looks where its tone sounds, without sounding: no sound is played from here, and
+// the band of a machine without sound (NO SOUND) is not the one to show.
+struct UnheardTone : pelorix::watch::Tone {
+  void set_sounding(bool) override {}
+  QString fault_now() const override { return {}; }
+};
+
 bool save(QWidget& widget, const QString& file) {
   if (widget.grab().save(file)) return true;
   std::fprintf(stderr, "pelorix-screenshot: cannot write %s\n", qPrintable(file));
@@ -78,7 +87,7 @@ bool save(QWidget& widget, const QString& file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // The alarm is shown, never heard: no sound server can be reached from here.
+  // The alarm is shown, never heard: no sound server can be reached from here either.
   qputenv("PULSE_SERVER", "unix:/nonexistent");
   QApplication app(argc, argv);
   const bool full_screen = argc == 3 && std::strcmp(argv[1], "--full-screen") == 0;
@@ -101,6 +110,8 @@ int main(int argc, char* argv[]) {
   QFile::link(QString::fromLocal8Bit(name), ports.path() + QStringLiteral("/com1"));
 
   pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
+  form.findChild<pelorix::Watchkeeper*>()->set_tone_maker(
+      [] { return std::make_unique<UnheardTone>(); });
   form.start();
   if (::write(master, sample, std::char_traits<char>::length(sample)) < 0) return 1;
   settle(300);
