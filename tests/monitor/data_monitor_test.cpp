@@ -1,5 +1,7 @@
 // The data monitor and recording on a running window: what the monitor shows of a small capture,
 // pause and filter, and recordings that run, fail on a full disk, and replay to the same read-outs.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -7,16 +9,19 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "display/cockpit_menu.h"
+#include "display/night_mode.h"
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 #include "network/address.h"
 #include "network/signalk_source.h"
+#include "settings/settings.h"
 #include "source/source.h"
 
 namespace pelorix::test {
@@ -104,6 +109,7 @@ class DataMonitorTest : public QObject {
         in_monitor<QLabel>("MonitorSource")->text().startsWith(QStringLiteral("Source: COM 1")),
         qPrintable(in_monitor<QLabel>("MonitorSource")->text()));
     QVERIFY(in_monitor<QLabel>("MonitorSource")->text().endsWith(QStringLiteral("receiving")));
+    QVERIFY(!in_monitor<QLabel>("MonitorSettings")->isVisible());  // the settings are kept
     // The table: type, count, per second, last seen, wrong checksums.
     QCOMPARE(in_monitor<QTableWidget>("MonitorTable")->rowCount(), 3);
     QCOMPARE(cell(0, 0), QStringLiteral("SDDBT"));
@@ -114,6 +120,30 @@ class DataMonitorTest : public QObject {
     QVERIFY2(cell(2, 3).endsWith(QStringLiteral(" s ago")), qPrintable(cell(2, 3)));
     // The damaged depth changed nothing on display.
     QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
+  }
+
+  // The settings file's place taken by a FIFO: saving would replace it with a regular file. The
+  // keeper says once on standard error that nothing will be kept, the monitor shows it, and a
+  // change (key N) writes nothing and says nothing more.
+  void settings_that_will_not_be_kept_are_said_once_and_shown_in_the_monitor() {
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    const QString why = file + QStringLiteral(" is a FIFO, not a regular file");
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("pelorix: settings will not be kept: ") + why));
+    SettingsKeeper keeper(file);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("settings will not be kept")));
+    form().use_settings(keeper.stored(), &keeper);
+    QTest::keyClick(&form(), Qt::Key_N);
+    QVERIFY(form().settings().night);
+    set_night_mode(false);
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QVERIFY(open_monitor());
+    auto* note = in_monitor<QLabel>("MonitorSettings");
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Settings will not be kept: ") + why);
   }
 
   void pause_holds_the_lines_and_the_filter_picks_a_type() {
