@@ -279,6 +279,13 @@ std::string what_stands_at(const QString& path) {
   return text;
 }
 
+std::string listing(const QString& folder) {
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::System)
+      .join(QLatin1Char(' '))
+      .toStdString();
+}
+
 // Each maker puts its kind of thing at `path` (anything it links to goes in `elsewhere`, another
 // folder) and answers why it could not, for a skip; empty when it did.
 using PlaceMaker = std::function<std::string(const QString& path, const QString& elsewhere)>;
@@ -359,7 +366,7 @@ TEST_P(NotARegularFile, IsNeverWrittenAndTheKeeperSaysSoOnce) {
   const std::string why_not = GetParam().make(file, elsewhere.path());
   if (!why_not.empty()) GTEST_SKIP() << why_not;
   const std::string before = what_stands_at(file);
-  const QStringList elsewhere_before = QDir(elsewhere.path()).entryList(QDir::AllEntries);
+  const std::string elsewhere_before = listing(elsewhere.path());
 
   Warnings warnings;
   SettingsKeeper keeper(file);
@@ -370,8 +377,7 @@ TEST_P(NotARegularFile, IsNeverWrittenAndTheKeeperSaysSoOnce) {
   EXPECT_NE(save_settings(file, keeper.stored()).toStdString(), "");
 
   EXPECT_EQ(what_stands_at(file), before);
-  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries), elsewhere_before)
-      << "nothing is made where a link leads";
+  EXPECT_EQ(listing(elsewhere.path()), elsewhere_before) << "nothing is made where a link leads";
   EXPECT_TRUE(keeper.stored().night) << "the choice holds for this run";
   EXPECT_TRUE(keeper.unkept().contains(QLatin1String(GetParam().reason_names)))
       << keeper.unkept().toStdString();
