@@ -135,7 +135,8 @@ class DataMonitorTest : public QObject {
     SettingsKeeper keeper(file);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("settings will not be kept")));
     form().use_settings(keeper.stored(), &keeper);
-    QTest::keyClick(&form(), Qt::Key_N);
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(form().windowHandle(), Qt::Key_N);
     QVERIFY(form().settings().night);
     set_night_mode(false);
     struct stat st {};
