@@ -95,8 +95,7 @@ QString what_it_is(mode_t mode) {
   return QStringLiteral("something else");
 }
 
-}  // namespace
-
+// Why `file` must not be written, or empty when it may (see save_settings).
 QString settings_place_problem(const QString& file) {
   const QByteArray name = QFile::encodeName(file);
   struct stat st {};
@@ -114,6 +113,8 @@ QString settings_place_problem(const QString& file) {
   if (::access(name.constData(), R_OK) != 0) return QStringLiteral("%1 cannot be read").arg(file);
   return {};
 }
+
+}  // namespace
 
 QString settings_file_from_environment() {
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

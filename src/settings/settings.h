@@ -50,14 +50,12 @@ struct LoadedSettings {
 // missing, misspelt or out of range gives its own default.
 LoadedSettings load_settings(const QString& file);
 
-// Why `file` must not be written, or empty when it may. Settings go only into a regular file (one
-// that does not exist yet is made): a link is written through when it ends at a regular file (as
-// dotfile managers keep it), and anything else (a device, a FIFO, a socket, a folder, a link that
-// leads nowhere, a file this user cannot read) is left alone. Saving replaces the file, so written
-// over a link's target it would replace a device node with a regular file.
-QString settings_place_problem(const QString& file);
-
 // Writes every setting; the reason when nothing was written, empty when the file holds them.
+// Settings go only into a regular file (one that does not exist yet is made): a link is written
+// through when it ends at a regular file (as dotfile managers keep it), and anything else (a
+// device, a FIFO, a socket, a folder, a link that leads nowhere, a file this user cannot read) is
+// left alone. Saving replaces the file: written over a link's target, it would replace a device
+// node with a regular file.
 QString save_settings(const QString& file, const Settings& settings);
 
 // What the user chose, as the file keeps it. A command-line option changes only its run, so it is
