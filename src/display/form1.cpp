@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 #include <QScreen>
 #include <utility>
 
+#include "display/alarm_limit_dialog.h"
 #include "display/cockpit_menu.h"
 #include "display/data_light.h"
 #include "display/instrument_face.h"
@@ -340,6 +340,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
   keeper_ = keeper;
+  if (keeper_) {
+    keeper_->on_unkept([this](const QString& why) { monitoring_->show_settings_unkept(why); });
+  }
   set_units(settings.units);
   set_accept_wrong_checksums(settings.accept_wrong_checksums);
   set_night(settings.night);
@@ -425,23 +428,10 @@ void Form1::on_alarm_chosen(const AlarmSetting& alarm) {
 // The limit is asked in the unit the depth read-out shows, and kept in metres. The dialog does not
 // block the window: depths and the alarm go on while the user types.
 void Form1::ask_alarm_limit() {
-  const nmea::Unit unit = watch_->depth_unit_shown(settings_.units);
-  const QString unit_name = unit == nmea::Unit::feet      ? QStringLiteral("ft.")
-                            : unit == nmea::Unit::fathoms ? QStringLiteral("fm.")
-                                                          : QStringLiteral("Mtr.");
-  auto* dialog = new QInputDialog(this);
-  dialog->setObjectName(QStringLiteral("AlarmLimitDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Shallow alarm"));
-  dialog->setInputMode(QInputDialog::DoubleInput);
-  dialog->setLabelText(QStringLiteral("Sound the alarm below (%1):").arg(unit_name));
-  dialog->setDoubleDecimals(1);
-  dialog->setDoubleRange(0.1, watch::depth_from_metres(999, unit));
-  dialog->setDoubleValue(watch::depth_from_metres(settings_.alarm.limit_metres, unit));
-  dialog->setOkButtonText(QStringLiteral("Arm"));
-  connect(dialog, &QInputDialog::doubleValueSelected, this, [this, unit](double limit) {
-    on_alarm_chosen({true, watch::depth_to_metres(limit, unit)});
-  });
+  auto* dialog =
+      new AlarmLimitDialog(settings_.alarm.limit_metres, watch_->depth_unit_shown(settings_.units),
+                           decimal_point_, this);
+  dialog->armed = [this](double limit_metres) { on_alarm_chosen({true, limit_metres}); };
   dialog->open();
 }
 

@@ -103,6 +103,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       monitoring_(monitoring),
       source_(new QLabel(this)),
       recording_(new QLabel(this)),
+      settings_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -113,6 +114,9 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   source_->setObjectName(QStringLiteral("MonitorSource"));
   recording_->setObjectName(QStringLiteral("MonitorRecording"));
   recording_->setWordWrap(true);
+  settings_->setObjectName(QStringLiteral("MonitorSettings"));
+  settings_->setWordWrap(true);
+  settings_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -142,6 +146,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(source_);
   layout->addWidget(recording_);
+  layout->addWidget(settings_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -184,6 +189,11 @@ void DataMonitor::refresh_status() {
   const QString detail = monitoring_.recording_detail();
   const QString recording = detail.isEmpty() ? QStringLiteral("Not recording") : detail;
   if (recording_->text() != recording) recording_->setText(recording);
+  const QString& unkept = monitoring_.settings_unkept();
+  const QString settings =
+      unkept.isEmpty() ? QString() : QStringLiteral("Settings will not be kept: %1").arg(unkept);
+  if (settings_->text() != settings) settings_->setText(settings);
+  settings_->setVisible(!settings.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {

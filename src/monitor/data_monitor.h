@@ -44,6 +44,7 @@ class DataMonitor : public QWidget {
   const Monitoring& monitoring_;
   QLabel* source_;
   QLabel* recording_;
+  QLabel* settings_;
   QPlainTextEdit* lines_;
   QPushButton* pause_;
   QLineEdit* filter_;

@@ -59,6 +59,11 @@ class Monitoring : public QObject {
   // A sentence on the recording: its file and size, or why it stopped; empty if none ran.
   QString recording_detail() const;
 
+  // Why the user's choices will not be kept for the next start, for the monitor; empty while they
+  // are (as on every machine whose settings file is an ordinary file).
+  void show_settings_unkept(const QString& reason) { settings_unkept_ = reason; }
+  const QString& settings_unkept() const { return settings_unkept_; }
+
   // Where a new recording goes; by default a file dialog. Tests answer in its place.
   std::function<QString()> ask_file_name;
 
@@ -82,6 +87,7 @@ class Monitoring : public QObject {
   std::unique_ptr<recording::Recorder> recorder_;
   QString refusal_;  // why no recording runs although one was asked for
   bool failure_told_ = false;
+  QString settings_unkept_;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

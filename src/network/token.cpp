@@ -29,8 +29,9 @@ class Descriptor {
   int fd_;
 };
 
-QByteArray first_line(int fd) {
-  QByteArray bytes(longest_token_file, '\0');
+// Up to `limit` bytes of the file.
+QByteArray read_at_most(int fd, qsizetype limit) {
+  QByteArray bytes(limit, '\0');
   qsizetype length = 0;
   while (length < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + length, static_cast<size_t>(bytes.size() - length));
@@ -39,6 +40,10 @@ QByteArray first_line(int fd) {
     length += n;
   }
   bytes.truncate(length);
+  return bytes;
+}
+
+QByteArray first_line(const QByteArray& bytes) {
   const auto end = bytes.indexOf('\n');
   return (end < 0 ? bytes : bytes.left(end)).trimmed();
 }
@@ -64,7 +69,13 @@ Token read_token(const QString& path) {
   if ((st.st_mode & 077) != 0 && ::fchmod(file.get(), 0600) != 0) {
     return {{}, QStringLiteral("the token file is readable by others and cannot be made private")};
   }
-  return {first_line(file.get()), {}};
+  // One byte more than the longest file tells a longer one, which is refused whole: a token cut
+  // short would only be refused by the server, with nothing to say why.
+  const QByteArray bytes = read_at_most(file.get(), longest_token_file + 1);
+  if (bytes.size() > longest_token_file) {
+    return {{}, QStringLiteral("the token file is longer than 8 KiB")};
+  }
+  return {first_line(bytes), {}};
 }
 
 }  // namespace pelorix

@@ -16,7 +16,8 @@ struct Token {
 
 // Reads the first line of the token file. The file must be a regular file (not a link) owned by
 // this user; one that others may read or write is made private (0600) before it is read, and one
-// that cannot be made private is refused. A missing file means no token and no problem.
+// that cannot be made private is refused, as is one longer than 8 KiB. A missing file means no
+// token and no problem.
 Token read_token(const QString& path);
 
 }  // namespace pelorix

@@ -53,14 +53,16 @@ unsigned long long controlling_tty(std::string_view stat_line) {
   return 0;
 }
 
-// tty_nr uses the kernel's encoding: minor bits 0-7 and 20-31, major bits 8-19.
-bool same_device(unsigned long long tty_nr, unsigned long long device) {
-  const unsigned long long tty_major = (tty_nr >> 8) & 0xfff;
-  const unsigned long long tty_minor = (tty_nr & 0xff) | ((tty_nr >> 12) & 0xfff00);
-  return tty_major == major(device) && tty_minor == minor(device);
-}
-
 }  // namespace
+
+// tty_nr uses the kernel's encoding: minor bits 0-7 and 20-31, major bits 8-19. The minor's high
+// bits matter: /dev/pts/256 and up have them.
+unsigned long long device_of_tty_nr(unsigned long long tty_nr) {
+  const unsigned int tty_major = static_cast<unsigned int>((tty_nr >> 8) & 0xfff);
+  const unsigned int tty_minor =
+      static_cast<unsigned int>((tty_nr & 0xff) | ((tty_nr >> 12) & 0xfff00));
+  return static_cast<unsigned long long>(makedev(tty_major, tty_minor));
+}
 
 bool is_controlling_terminal(unsigned long long device) {
   const QStringList pids =
@@ -71,7 +73,7 @@ bool is_controlling_terminal(unsigned long long device) {
     if (!stat.open(QIODevice::ReadOnly)) continue;  // the process ended meanwhile
     const QByteArray line = stat.read(1024);
     const unsigned long long tty = controlling_tty(std::string_view(line.constData(), line.size()));
-    if (tty != 0 && same_device(tty, device)) return true;
+    if (tty != 0 && device_of_tty_nr(tty) == device) return true;
   }
   return false;
 }

@@ -16,4 +16,8 @@ std::optional<unsigned long long> character_device(int fd);
 // keystrokes). On systems without /proc this knows nothing and answers false.
 bool is_controlling_terminal(unsigned long long device);
 
+// The device number (as stat() gives it) of a controlling terminal as /proc/<pid>/stat writes it
+// (its field 7, tty_nr).
+unsigned long long device_of_tty_nr(unsigned long long tty_nr);
+
 }  // namespace pelorix

@@ -1,7 +1,12 @@
 // Reading and writing the settings file with QSettings' INI format, checking every value.
 #include "settings/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <array>
@@ -73,6 +78,42 @@ std::optional<int> read_version(const QSettings& file) {
   return number ? std::optional<int>(version) : std::nullopt;
 }
 
+// What a place that is no regular file is, for the sentence that says why it is left alone.
+struct NotAFile {
+  mode_t type;
+  const char* name;
+};
+constexpr NotAFile not_files[] = {
+    {S_IFCHR, "a device"},  {S_IFBLK, "a device"}, {S_IFIFO, "a FIFO"},
+    {S_IFSOCK, "a socket"}, {S_IFDIR, "a folder"},
+};
+
+QString what_it_is(mode_t mode) {
+  for (const NotAFile& kind : not_files) {
+    if ((mode & S_IFMT) == kind.type) return QString::fromLatin1(kind.name);
+  }
+  return QStringLiteral("something else");
+}
+
+// Why `file` must not be written, or empty when it may (see save_settings).
+QString settings_place_problem(const QString& file) {
+  const QByteArray name = QFile::encodeName(file);
+  struct stat st {};
+  // Nothing there: a new file is made. A folder on the way that cannot be reached or made fails
+  // the write, which says so.
+  if (::lstat(name.constData(), &st) != 0) return {};
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(name.constData(), &st) != 0) {
+    return QStringLiteral("%1 is a link that leads nowhere").arg(file);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return QStringLiteral("%1 is %2%3, not a regular file")
+        .arg(file, link ? QStringLiteral("a link to ") : QString(), what_it_is(st.st_mode));
+  }
+  if (::access(name.constData(), R_OK) != 0) return QStringLiteral("%1 cannot be read").arg(file);
+  return {};
+}
+
 }  // namespace
 
 QString settings_file_from_environment() {
@@ -108,9 +149,16 @@ LoadedSettings load_settings(const QString& file) {
   return loaded;
 }
 
-bool save_settings(const QString& file, const Settings& settings) {
-  if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
-  QSettings ini(file, QSettings::IniFormat);
+QString save_settings(const QString& file, const Settings& settings) {
+  if (QString problem = settings_place_problem(file); !problem.isEmpty()) return problem;
+  // Through a link, into the file it ends at: the link stays as its owner made it, and the file
+  // written is the one just checked.
+  const QFileInfo place(file);
+  const QString target = place.isSymLink() ? place.canonicalFilePath() : file;
+  if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    return QStringLiteral("the folder of %1 cannot be made").arg(file);
+  }
+  QSettings ini(target, QSettings::IniFormat);
   ini.clear();
   ini.setValue(version_key, settings_version);
   ini.setValue(night_key, settings.night);
@@ -123,13 +171,20 @@ bool save_settings(const QString& file, const Settings& settings) {
   ini.setValue(alarm_limit_key, settings.alarm.limit_metres);
   ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
   ini.sync();
-  return ini.status() == QSettings::NoError;
+  if (ini.status() != QSettings::NoError) return QStringLiteral("%1 cannot be written").arg(file);
+  return {};
 }
 
 SettingsKeeper::SettingsKeeper(QString file) : file_(std::move(file)) {
   const LoadedSettings loaded = load_settings(file_);
   stored_ = loaded.settings;
   may_write_ = loaded.may_write;
+  if (may_write_) give_up(settings_place_problem(file_));
+}
+
+void SettingsKeeper::on_unkept(std::function<void(const QString&)> tell) {
+  tell_unkept_ = std::move(tell);
+  if (!unkept_.isEmpty() && tell_unkept_) tell_unkept_(unkept_);
 }
 
 void SettingsKeeper::keep_night(bool night) {
@@ -164,7 +219,15 @@ void SettingsKeeper::keep_accept_wrong_checksums(bool accept) {
 
 void SettingsKeeper::save() {
   // A file that cannot be written costs the user the choice at the next start, nothing more.
-  if (may_write_) save_settings(file_, stored_);
+  // Each change is tried again: the place is checked anew every time, and the user may mend it.
+  if (may_write_) give_up(save_settings(file_, stored_));
+}
+
+void SettingsKeeper::give_up(const QString& problem) {
+  if (problem.isEmpty() || !unkept_.isEmpty()) return;
+  unkept_ = problem;
+  qWarning().noquote() << QStringLiteral("pelorix: settings will not be kept: %1").arg(problem);
+  if (tell_unkept_) tell_unkept_(unkept_);
 }
 
 }  // namespace pelorix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "nmea/units.h"
 
@@ -49,8 +50,13 @@ struct LoadedSettings {
 // missing, misspelt or out of range gives its own default.
 LoadedSettings load_settings(const QString& file);
 
-// Writes every setting; false when the file could not be written.
-bool save_settings(const QString& file, const Settings& settings);
+// Writes every setting; the reason when nothing was written, empty when the file holds them.
+// Settings go only into a regular file (one that does not exist yet is made): a link is written
+// through when it ends at a regular file (as dotfile managers keep it), and anything else (a
+// device, a FIFO, a socket, a folder, a link that leads nowhere, a file this user cannot read) is
+// left alone. Saving replaces the file: written over a link's target, it would replace a device
+// node with a regular file.
+QString save_settings(const QString& file, const Settings& settings);
 
 // What the user chose, as the file keeps it. A command-line option changes only its run, so it is
 // no part of this: each change the user makes is written on top of what the file held.
@@ -66,12 +72,22 @@ class SettingsKeeper {
   void keep_alarm(const AlarmSetting& alarm);
   void keep_accept_wrong_checksums(bool accept);
 
+  // Why the user's choices will not be kept for the next start; empty while they are. Known at
+  // once for a file that must not be written, otherwise at the first change that fails.
+  const QString& unkept() const { return unkept_; }
+  // `tell` hears the reason when it becomes known (at once when it already is). The keeper says it
+  // on standard error itself, once.
+  void on_unkept(std::function<void(const QString&)> tell);
+
  private:
   void save();
+  void give_up(const QString& problem);
 
   QString file_;
   Settings stored_;
   bool may_write_ = true;
+  QString unkept_;
+  std::function<void(const QString&)> tell_unkept_;
 };
 
 }  // namespace pelorix

@@ -3,6 +3,8 @@
 #include "watch/shallow_alarm.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "nmea/units.h"
 
@@ -18,6 +20,35 @@ double depth_to_metres(double value, nmea::Unit unit) {
 
 double depth_from_metres(double metres, nmea::Unit unit) {
   return metres / nmea::metres_in(unit);
+}
+
+std::optional<double> typed_depth(std::string_view text, std::string_view decimal_point) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  std::string plain;  // the digits, with "." for the separator
+  bool separator = false;
+  while (!text.empty()) {
+    if (text.front() >= '0' && text.front() <= '9') {
+      plain += text.front();
+      text.remove_prefix(1);
+      continue;
+    }
+    const std::size_t width = text.starts_with('.') ? 1
+                              : !decimal_point.empty() && text.starts_with(decimal_point)
+                                  ? decimal_point.size()
+                                  : 0;
+    if (width == 0 || separator) return std::nullopt;
+    separator = true;
+    plain += '.';
+    text.remove_prefix(width);
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error != std::errc() || end != plain.data() + plain.size() || !(value > 0)) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::optional<double> depth_metres(const nmea::Reading& depth) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "nmea/readings.h"
 
@@ -22,6 +23,10 @@ double all_clear_depth(double limit_metres);
 // A depth limit in the unit the read-out shows (metres, feet or fathoms: a length) and back.
 double depth_to_metres(double value, nmea::Unit unit);
 double depth_from_metres(double metres, nmea::Unit unit);
+// A limit as the user typed it: digits with at most one decimal separator ("." or the user's
+// own), blanks only around them, above 0. Nothing for any other text: a sign, an exponent or a
+// stray letter is refused, not dropped to leave some other number ("1e9" is not 19).
+std::optional<double> typed_depth(std::string_view text, std::string_view decimal_point);
 // A depth reading in metres, from whichever of its units the sounder filled; none when it sent
 // no depth at all.
 std::optional<double> depth_metres(const nmea::Reading& depth);

@@ -236,7 +236,7 @@ class CockpitMenuTest : public QObject {
   // written on top of what the file held, and the options never are.
   void the_users_choices_are_kept_and_start_options_are_not() {
     KeptRig rig;
-    QVERIFY(save_settings(rig.file, Settings{}));
+    QCOMPARE(save_settings(rig.file, Settings{}), QString());
     SettingsKeeper keeper(rig.file);
     Settings run = keeper.stored();
     run.night = true;

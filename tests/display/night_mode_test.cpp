@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "dialog/dialog.h"
 #include "display/cockpit_menu.h"
@@ -85,7 +86,21 @@ struct NightRig : StartedOnCom1 {
 class NightModeTest : public QObject {
   Q_OBJECT
 
+  QPalette platform_palette;
+  QPalette platform_tool_tip_palette;
+
  private slots:
+  void initTestCase() {
+    platform_palette = QApplication::palette();
+    platform_tool_tip_palette = QToolTip::palette();
+  }
+  // Each test starts in the platform's own palette, whatever the test before left behind: a day
+  // picture taken in a palette that an earlier night never gave back proves nothing of the way
+  // back to day.
+  void init() {
+    QApplication::setPalette(platform_palette);
+    QToolTip::setPalette(platform_tool_tip_palette);
+  }
   void cleanup() { set_night_mode(false); }
 
   void every_page_is_dim_red_on_black_and_readable_data() {

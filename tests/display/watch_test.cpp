@@ -265,8 +265,8 @@ class WatchTest : public QObject {
     auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
     QVERIFY(dialog);
     QVERIFY(dialog->labelText().contains(QStringLiteral("ft.")));
-    QCOMPARE(dialog->doubleValue(), 6.6);  // the default 2 m, in feet
-    dialog->setDoubleValue(6.0);
+    QCOMPARE(dialog->textValue(), QStringLiteral("6.6"));  // the default 2 m, in feet
+    dialog->setTextValue(QStringLiteral("6"));
     dialog->accept();
     QVERIFY(rig.form.settings().alarm.armed);
     QCOMPARE(rig.form.settings().alarm.limit_metres, 6 * 0.3048);
@@ -284,6 +284,49 @@ class WatchTest : public QObject {
     QVERIFY(!keeper.stored().alarm.armed);
     QVERIFY(!rig.tone->on);
     QCOMPARE(rig.title(), QStringLiteral("Position"));
+  }
+
+  // Typed into the field key by key, as a user does: a spin box would drop the "e" of "1e9" and
+  // the "-" of "-5" and arm at 19 and 5.
+  void what_is_no_plain_positive_number_is_refused_as_typed_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("an exponent") << QStringLiteral("1e9");
+    QTest::newRow("a sign") << QStringLiteral("-5");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("a unit after the number") << QStringLiteral("3 m");
+    QTest::newRow("two points") << QStringLiteral("1.2.3");
+    QTest::newRow("deeper than the settings file keeps") << QStringLiteral("1000");
+    QTest::newRow("nothing") << QString();
+  }
+  void what_is_no_plain_positive_number_is_refused_as_typed() {
+    QFETCH(QString, typed);
+    Rig rig;
+    QTemporaryDir config;
+    SettingsKeeper keeper(config.filePath(QStringLiteral("pelorix.ini")));
+    rig.form.use_settings(keeper.stored(), &keeper);
+    rig.form.findChild<QAction*>("AlarmAction")->trigger();
+    auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* field = dialog->findChild<QLineEdit*>();
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(field->text(), typed);
+    QVERIFY2(
+        dialog->labelText().contains(QStringLiteral("is not a plain number from 0.1 to 999.0")),
+        qPrintable(dialog->labelText()));
+    QVERIFY(!rig.form.settings().alarm.armed);
+    QCOMPARE(keeper.stored().alarm, AlarmSetting{});
+    // Mended, it is taken.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2.5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(rig.form.findChild<QInputDialog*>("AlarmLimitDialog") == nullptr);
+    QCOMPARE(rig.form.settings().alarm, (AlarmSetting{true, 2.5}));
   }
 
   void a_value_dims_when_well_past_its_own_rhythm() {

@@ -48,9 +48,14 @@ class WindowTest : public QObject {
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(icon_image(32).size(), QSize(32, 32));
-    QCOMPARE(icon_image(16).size(), QSize(16, 16));
+    // The icon holds the picture drawn for each size, not one picture scaled to the other.
+    const QIcon icon = form.windowIcon();
+    for (const int size : {16, 32}) {
+      QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+               qPrintable(QString::number(size)));
+      QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+               icon_image(size).convertToFormat(QImage::Format_ARGB32));
+    }
   }
 
   void controls_stand_where_the_face_puts_them_data() {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -19,12 +21,14 @@
 
 #include "display/cockpit_menu.h"
 #include "display/form1.h"
+#include "display/night_mode.h"
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 #include "network/address.h"
 #include "network/signalk_source.h"
 #include "pty_port.h"
+#include "settings/settings.h"
 #include "source/source.h"
 
 namespace pelorix::test {
@@ -143,6 +147,7 @@ class DataMonitorTest : public QObject {
         in_monitor<QLabel>("MonitorSource")->text().startsWith(QStringLiteral("Source: COM 1")),
         qPrintable(in_monitor<QLabel>("MonitorSource")->text()));
     QVERIFY(in_monitor<QLabel>("MonitorSource")->text().endsWith(QStringLiteral("receiving")));
+    QVERIFY(!in_monitor<QLabel>("MonitorSettings")->isVisible());  // the settings are kept
     // The table: type, count, per second, last seen, wrong checksums.
     QCOMPARE(in_monitor<QTableWidget>("MonitorTable")->rowCount(), 3);
     QCOMPARE(cell(0, 0), QStringLiteral("SDDBT"));
@@ -153,6 +158,31 @@ class DataMonitorTest : public QObject {
     QVERIFY2(cell(2, 3).endsWith(QStringLiteral(" s ago")), qPrintable(cell(2, 3)));
     // The damaged depth changed nothing on display.
     QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
+  }
+
+  // The settings file's place taken by a FIFO: saving would replace it with a regular file. The
+  // keeper says once on standard error that nothing will be kept, the monitor shows it, and a
+  // change (key N) writes nothing and says nothing more.
+  void settings_that_will_not_be_kept_are_said_once_and_shown_in_the_monitor() {
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    const QString why = file + QStringLiteral(" is a FIFO, not a regular file");
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("pelorix: settings will not be kept: ") + why));
+    SettingsKeeper keeper(file);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("settings will not be kept")));
+    form().use_settings(keeper.stored(), &keeper);
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    QTest::keyClick(form().windowHandle(), Qt::Key_N);
+    QVERIFY(form().settings().night);
+    set_night_mode(false);
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QVERIFY(open_monitor());
+    auto* note = in_monitor<QLabel>("MonitorSettings");
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Settings will not be kept: ") + why);
   }
 
   void pause_holds_the_lines_and_the_filter_picks_a_type() {

@@ -2,10 +2,18 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -37,6 +45,27 @@ std::string describe(const Settings& s) {
          ", watch aids " + (s.watch_aids ? "on" : "off");
 }
 
+// The warnings Qt is given while one of these lives: what standard error shows of the keeper.
+class Warnings {
+ public:
+  Warnings() : previous_(qInstallMessageHandler(&Warnings::keep)) { current_ = this; }
+  ~Warnings() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+  }
+  Warnings(const Warnings&) = delete;
+  Warnings& operator=(const Warnings&) = delete;
+
+  QStringList texts;
+
+ private:
+  static void keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+    current_->texts << text;
+  }
+  static inline Warnings* current_ = nullptr;
+  QtMessageHandler previous_;
+};
+
 class SettingsFile : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -67,7 +96,7 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
       {false, false, {}, false, {}, true},
   };
   for (const Settings& written : cases) {
-    ASSERT_TRUE(save_settings(file, written));
+    ASSERT_EQ(save_settings(file, written).toStdString(), "");
     const LoadedSettings loaded = load_settings(file);
     EXPECT_EQ(loaded.settings, written) << describe(written);
     EXPECT_TRUE(loaded.may_write);
@@ -75,12 +104,14 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
 }
 
 TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
-  ASSERT_TRUE(save_settings(
-      file, {true,
-             false,
-             {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
-             false,
-             {true, 2.5}}));
+  ASSERT_EQ(save_settings(file, {true,
+                                 false,
+                                 {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour,
+                                  TemperatureUnit::fahrenheit},
+                                 false,
+                                 {true, 2.5}})
+                .toStdString(),
+            "");
   const QByteArray text = read_all(file);
   for (const char* line :
        {"version=1", "[display]", "night=true", "full_screen=false", "watch_aids=false", "[units]",
@@ -153,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Settings{false, false, {}, false, {true, 2.0}}},
         BrokenFile{"a limit that is no number", "[alarm]\narmed=false\nlimit_metres=shallow\n",
                    defaults},
+        // Armed at 0 m the alarm would read armed and never sound: no depth is below the surface.
+        BrokenFile{"a limit of 0 m falls back, the armed flag stays",
+                   "[alarm]\narmed=true\nlimit_metres=0\n",
+                   Settings{false, false, {}, false, {true, 2.0}}},
         BrokenFile{"a limit beyond any sounder's shoal range", "[alarm]\nlimit_metres=1e9\n",
                    defaults}));
 
@@ -215,11 +250,174 @@ TEST(SettingsKeeper, AFileThatCannotBeWrittenCostsNothingButTheChoice) {
   // The settings folder's place is taken by a file: nothing can be written below it.
   write_all(dir.path() + QStringLiteral("/pelorix"), "a file, not a folder");
   const QString file = dir.path() + QStringLiteral("/pelorix/pelorix.ini");
-  EXPECT_FALSE(save_settings(file, defaults));
+  EXPECT_NE(save_settings(file, defaults).toStdString(), "");
+  Warnings warnings;
   SettingsKeeper keeper(file);
   keeper.keep_night(true);
+  keeper.keep_full_screen(true);
   EXPECT_TRUE(keeper.stored().night);
   EXPECT_EQ(load_settings(file).settings, defaults);
+  EXPECT_NE(keeper.unkept().toStdString(), "");
+  EXPECT_EQ(warnings.texts.size(), 1) << "said once, at the first change";
+}
+
+// What stands at a path, as far as a write could change it: its kind, a link's target and what
+// stands there, a device's number.
+std::string what_stands_at(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return "nothing";
+  std::string text = "mode " + std::to_string(st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    const QString target = QFile::symLinkTarget(path);
+    return text + ", a link to " + target.toStdString() + " where stands " + what_stands_at(target);
+  }
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+    text +=
+        ", device " + std::to_string(major(st.st_rdev)) + "," + std::to_string(minor(st.st_rdev));
+  }
+  return text;
+}
+
+std::string listing(const QString& folder) {
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::System)
+      .join(QLatin1Char(' '))
+      .toStdString();
+}
+
+// Each maker puts its kind of thing at `path` (anything it links to goes in `elsewhere`, another
+// folder) and answers why it could not, for a skip; empty when it did.
+using PlaceMaker = std::function<std::string(const QString& path, const QString& elsewhere)>;
+
+std::string make_device(const QString& path, const QString&) {
+  if (::geteuid() != 0) return "only root may make a device node";
+  // The number of /dev/null: harmless should anything open it.
+  if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    return std::string("mknod refused here: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+std::string make_fifo(const QString& path, const QString&) {
+  if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+    return std::string("mkfifo: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+std::string make_socket(const QString& path, const QString&) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  if (static_cast<std::size_t>(name.size()) >= sizeof(address.sun_path)) {
+    return "the test folder's path is too long for a socket";
+  }
+  std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the socket's node stays in the folder
+  return bound ? std::string() : std::string("bind: ") + std::strerror(errno);
+}
+
+std::string make_folder(const QString& path, const QString&) {
+  return QDir().mkdir(path) ? std::string() : "mkdir failed";
+}
+
+std::string make_unreadable_file(const QString& path, const QString&) {
+  if (::geteuid() == 0) return "root reads any file";
+  write_all(path, "[display]\nnight=true\n");
+  return QFile::setPermissions(path, QFile::WriteOwner) ? std::string() : "chmod failed";
+}
+
+// A link in place of the file, to what `make` puts in the other folder.
+PlaceMaker link_to(PlaceMaker make) {
+  return [make](const QString& path, const QString& elsewhere) {
+    const QString target = elsewhere + QStringLiteral("/target");
+    const std::string why = make(target, elsewhere);
+    if (!why.empty()) return why;
+    return QFile::link(target, path) ? std::string() : "the link cannot be made";
+  };
+}
+
+std::string make_dangling_link(const QString& path, const QString& elsewhere) {
+  return QFile::link(elsewhere + QStringLiteral("/nowhere.ini"), path) ? std::string()
+                                                                       : "the link cannot be made";
+}
+
+struct Place {
+  const char* legend;
+  PlaceMaker make;
+  const char* reason_names;  // what the reason given must say the place is
+};
+
+void PrintTo(const Place& place, std::ostream* os) {
+  *os << place.legend;
+}
+
+class NotARegularFile : public ::testing::TestWithParam<Place> {};
+
+// Saving replaces the file: written over a device node (or through a link to one, as root runs a
+// cockpit kiosk) it would turn the node into a small regular file.
+TEST_P(NotARegularFile, IsNeverWrittenAndTheKeeperSaysSoOnce) {
+  QTemporaryDir dir;
+  QTemporaryDir elsewhere;
+  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  const std::string why_not = GetParam().make(file, elsewhere.path());
+  if (!why_not.empty()) GTEST_SKIP() << why_not;
+  const std::string before = what_stands_at(file);
+  const std::string elsewhere_before = listing(elsewhere.path());
+
+  Warnings warnings;
+  SettingsKeeper keeper(file);
+  QString told;
+  keeper.on_unkept([&told](const QString& why) { told += why; });
+  keeper.keep_night(true);
+  keeper.keep_units({DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::celsius});
+  EXPECT_NE(save_settings(file, keeper.stored()).toStdString(), "");
+
+  EXPECT_EQ(what_stands_at(file), before);
+  EXPECT_EQ(listing(elsewhere.path()), elsewhere_before) << "nothing is made where a link leads";
+  EXPECT_TRUE(keeper.stored().night) << "the choice holds for this run";
+  EXPECT_TRUE(keeper.unkept().contains(QLatin1String(GetParam().reason_names)))
+      << keeper.unkept().toStdString();
+  EXPECT_EQ(told, keeper.unkept()) << "told once, at once";
+  ASSERT_EQ(warnings.texts.size(), 1) << warnings.texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(warnings.texts[0],
+            QStringLiteral("pelorix: settings will not be kept: ") + keeper.unkept());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NotARegularFile,
+    ::testing::Values(Place{"a device node", make_device, "a device"},
+                      Place{"a link to a device node", link_to(make_device), "a link to a device"},
+                      Place{"a FIFO", make_fifo, "a FIFO"},
+                      Place{"a link to a FIFO", link_to(make_fifo), "a link to a FIFO"},
+                      Place{"a socket", make_socket, "a socket"},
+                      Place{"a folder", make_folder, "a folder"},
+                      Place{"a link that leads nowhere", make_dangling_link, "leads nowhere"},
+                      Place{"a file this user cannot read", make_unreadable_file,
+                            "cannot be read"}));
+
+// Dotfile managers keep the settings file as a link into their own folder.
+TEST(SettingsKeeper, WritesThroughALinkToARegularFileAndKeepsTheLink) {
+  QTemporaryDir dir;
+  QTemporaryDir dotfiles;
+  const QString target = dotfiles.path() + QStringLiteral("/pelorix.ini");
+  write_all(target, "[units]\ndepth=fathoms\n");
+  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  ASSERT_TRUE(QFile::link(target, file));
+  Warnings warnings;
+  SettingsKeeper keeper(file);
+  EXPECT_EQ(keeper.stored().units.depth, DepthUnit::fathoms);
+  keeper.keep_night(true);
+  EXPECT_EQ(QFile::symLinkTarget(file), target);
+  Settings expected;
+  expected.night = true;
+  expected.units.depth = DepthUnit::fathoms;
+  EXPECT_EQ(load_settings(target).settings, expected) << describe(load_settings(target).settings);
+  EXPECT_EQ(keeper.unkept().toStdString(), "");
+  EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(SettingsFiles, LiveInThePelorixConfigFolder) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -127,6 +128,47 @@ TEST(AlarmLimit, InFeetOrFathomsWhenThoseAreShown) {
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(depth_to_metres(c.entered, c.unit), c.metres) << c.entered;
     EXPECT_DOUBLE_EQ(depth_from_metres(c.metres, c.unit), c.entered) << c.metres;
+  }
+}
+
+// The limit is taken as typed or not at all: a number the field would have to rewrite first
+// ("1e9" read as 19, "-5" as 5) is refused.
+TEST(AlarmLimit, IsTakenOnlyAsAPlainPositiveNumber) {
+  const struct {
+    const char* typed;
+    const char* decimal_point;
+    std::optional<double> taken;
+  } cases[] = {
+      {"6", ".", 6},
+      {"6.5", ".", 6.5},
+      {"6,5", ",", 6.5},
+      {"6.5", ",", 6.5},  // the point is understood whatever the user's separator
+      {".5", ".", 0.5},
+      {"5.", ".", 5},
+      {"  2.5 ", ".", 2.5},
+      {"999", ".", 999},
+      {"1e9", ".", std::nullopt},
+      {"1E2", ".", std::nullopt},
+      {"-5", ".", std::nullopt},
+      {"+5", ".", std::nullopt},
+      {"0", ".", std::nullopt},
+      {"0.0", ".", std::nullopt},
+      {"6,5", ".", std::nullopt},  // a comma where the user's separator is the point
+      {"1.2.3", ".", std::nullopt},
+      {"1,5.5", ",", std::nullopt},
+      {"6 5", ".", std::nullopt},
+      {"6 ft", ".", std::nullopt},
+      {"0x10", ".", std::nullopt},
+      {"inf", ".", std::nullopt},
+      {"nan", ".", std::nullopt},
+      {".", ".", std::nullopt},
+      {"", ".", std::nullopt},
+      {"   ", ".", std::nullopt},
+      {"\u0663", ".", std::nullopt},  // an Arabic-Indic three
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(typed_depth(c.typed, c.decimal_point), c.taken)
+        << "'" << c.typed << "' with '" << c.decimal_point << "'";
   }
 }
 
