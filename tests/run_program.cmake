@@ -10,14 +10,18 @@ if(PORTS_FOLDER)
   file(CREATE_LINK /nonexistent/pelorix-test ${PORTS_FOLDER}/pelorix/ports/com1 SYMBOLIC)
   set(ENV{XDG_CONFIG_HOME} ${PORTS_FOLDER})
 endif()
-set(timeout)
+set(run ${COMMAND})
 if(STATUS STREQUAL "running")
-  set(timeout TIMEOUT ${SECONDS})
+  # coreutils' timeout ends the program (TERM, then KILL 5 s later) whatever becomes of this
+  # script. execute_process's own TIMEOUT must not: CMAKE_TIMEOUT_LEAVES_IT
+  set(run timeout --kill-after=5 ${SECONDS} ${COMMAND})
 endif()
-execute_process(COMMAND ${COMMAND} ${timeout} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
+execute_process(COMMAND ${run} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(STATUS STREQUAL "running")
-  if(NOT result MATCHES "timeout")
+  # 124: still running after SECONDS, and ended by TERM; 137: it needed KILL.
+  if(result EQUAL 137)
+    message(FATAL_ERROR "${COMMAND} did not end on TERM:\n${err}")
+  elseif(NOT result EQUAL 124)
     message(FATAL_ERROR "${COMMAND} ended (${result}) within ${SECONDS} s:\n${err}")
   endif()
 elseif(NOT result STREQUAL STATUS)
