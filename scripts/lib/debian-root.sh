@@ -70,8 +70,9 @@ debian_bootstrap() {
 debian_sources_for() {
   local suite=$1 root=$2
   "${sudo[@]}" rm -f "$root/etc/apt/sources.list"
-  printf '%s\n' \
-    "deb $(debian_mirror "$suite") $suite $suite-updates main" \
+  local mirror
+  mirror=$(debian_mirror "$suite")
+  printf '%s\n' "deb $mirror $suite main" "deb $mirror $suite-updates main" \
     "deb $(debian_mirror "$suite" -security) $suite-security main" |
     "${sudo[@]}" tee "$root/etc/apt/sources.list.d/debian.list" > /dev/null
 }
