@@ -1,5 +1,5 @@
 # Developer shortcuts; every target calls the project's scripts, which hold the logic.
-.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak package package-test
+.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak package package-test fresh-test
 
 deps:
 	scripts/install-deps
@@ -25,3 +25,5 @@ package:
 	scripts/package
 package-test:
 	scripts/package-test
+fresh-test:
+	scripts/fresh-test $(or $(SUITE),trixie)

@@ -2,6 +2,8 @@
 // watched for and reopened only where it can be the same device again.
 #include "serial/serial_source.h"
 
+#include <poll.h>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "serial/terminal_guard.h"
@@ -23,6 +25,13 @@ bool open_nmea_port(QSerialPort& port, const QString& device) {
 // A terminal that a process controls is a person's window, whatever a link calls it.
 bool safe_to_open(const std::optional<unsigned long long>& device) {
   return !device || !is_controlling_terminal(*device);
+}
+
+// Whether the system reports the device behind `fd` hung up or gone: a USB adapter pulled out, a
+// pseudo-terminal whose other side closed. poll() reports these whatever events are asked for.
+bool hung_up(int fd) {
+  pollfd entry{fd, 0, 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -67,6 +76,7 @@ void SerialSource::open(const QString& comport, Watch watch) {
 void SerialSource::close() {
   retry_timer_->stop();
   retry_ = Retry::none;
+  stop_watching_hang_up();
   MSComm1->close();
   open_ = false;
 }
@@ -77,6 +87,7 @@ bool SerialSource::attempt(const PortDevice& device) {
   if (!open_device(device.path)) return false;
   device_ = device;
   open_ = true;
+  watch_for_hang_up();
   retry_timer_->stop();
   retry_ = Retry::none;
   emit state_changed();
@@ -105,10 +116,45 @@ void SerialSource::watch_for(Retry retry) {
 }
 
 void SerialSource::on_error(QSerialPort::SerialPortError error) {
-  // Errors of an open attempt arrive while the port is still closed; open() reports those. Once
+  // Errors of an open attempt arrive before the port counts as open; open() reports those. Once
   // open, any error means the device is gone or unusable: a pseudo-terminal whose other side
   // closed reports ReadError endlessly and would spin a core if the port stayed open.
-  if (error == QSerialPort::NoError || !MSComm1->isOpen()) return;
+  if (error == QSerialPort::NoError || !open_) return;
+  lose_device();
+}
+
+// A device that goes away while open is not reported alike by every Qt: Qt 6.4 takes the empty
+// read of a hung-up terminal for a ReadError (on_error above), Qt 6.8 takes it for "no data yet"
+// and reports nothing, so the port would stay open on a dead device for good. What the system
+// says is the same under both: poll() reports a hang-up on the descriptor. A notifier for
+// exceptional conditions wakes on it and on nothing of the normal data flow.
+void SerialSource::watch_for_hang_up() {
+  stop_watching_hang_up();
+  hang_up_ = new QSocketNotifier(MSComm1->handle(), QSocketNotifier::Exception, this);
+  connect(hang_up_, &QSocketNotifier::activated, this, &SerialSource::on_hang_up_notice);
+}
+
+void SerialSource::stop_watching_hang_up() {
+  // Before the descriptor is closed, and never deleted while it may be signalling.
+  if (!hang_up_) return;
+  hang_up_->setEnabled(false);
+  hang_up_->deleteLater();
+  hang_up_ = nullptr;
+}
+
+void SerialSource::on_hang_up_notice() {
+  if (!open_) return;
+  if (hung_up(static_cast<int>(MSComm1->handle()))) {
+    lose_device();
+  } else {
+    // Some other exceptional condition (urgent data of a device in packet mode): it would wake
+    // the loop again and again; the read errors Qt reports still close the port.
+    stop_watching_hang_up();
+  }
+}
+
+void SerialSource::lose_device() {
+  stop_watching_hang_up();
   MSComm1->close();
   open_ = false;
   tried_links_ = device_.links;

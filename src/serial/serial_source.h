@@ -8,6 +8,7 @@
 #include "serial/port_mapping.h"
 #include "source/source.h"
 
+class QSocketNotifier;
 class QTimer;
 
 namespace pelorix {
@@ -47,11 +48,16 @@ class SerialSource : public Source {
   bool open_device(const QString& path);
   void watch_for(Retry retry);
   void on_error(QSerialPort::SerialPortError error);
+  void watch_for_hang_up();
+  void stop_watching_hang_up();
+  void on_hang_up_notice();
+  void lose_device();
   void read_available();
 
   PortMapping mapping_;
   QSerialPort* MSComm1;
   QTimer* retry_timer_;
+  QSocketNotifier* hang_up_ = nullptr;  // on the open port's descriptor
   QString comport_;
   QString address_;  // the device of the last attempt
   bool open_ = false;
