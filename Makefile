@@ -1,5 +1,6 @@
 # Developer shortcuts; every target calls the project's scripts, which hold the logic.
-.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak package package-test fresh-test
+.PHONY: deps build run demo test test-sanitize screenshot bench fuzz soak package package-test \
+        fresh-test cross cross-test
 
 deps:
 	scripts/install-deps
@@ -22,8 +23,14 @@ soak:
 bench:
 	scripts/bench
 package:
-	scripts/package
+	scripts/package $(ARCH)
 package-test:
 	scripts/package-test
 fresh-test:
 	scripts/fresh-test $(or $(SUITE),trixie)
+# ARM: make cross ARCH=arm64 (or armhf) builds build-ARCH/ and runs its tests under qemu.
+cross:
+	scripts/cross $(or $(ARCH),arm64)
+cross-test:
+	scripts/cross arm64
+	scripts/cross armhf

@@ -1,6 +1,7 @@
 # The Debian package, made by CPack from the install rules: `scripts/package` builds it.
 # The dependencies on shared libraries come from the binaries (dpkg-shlibdeps), so a package
-# built on an arm64 Raspberry Pi names that machine's libraries.
+# built on an arm64 Raspberry Pi names that machine's libraries, and one cross-built for arm64
+# (cmake/toolchain-arm64.cmake) the arm64 libraries installed beside the host's.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pelorix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -28,6 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/pelorix/pelorix)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack names the build machine's architecture; a cross build's package is the target's.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PELORIX_DEB_ARCH})
+endif()
 # Beside the libraries: the face's font, and Qt's window system plug-ins, without which the
 # window cannot open (Qt's own package only recommends them).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")

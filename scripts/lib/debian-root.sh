@@ -59,10 +59,11 @@ debian_mirror() {
 
 # debootstrap --variant=minbase SUITE into ROOT; the log goes to LOG.
 debian_bootstrap() {
-  local suite=$1 root=$2 log=$3 mirror
+  local suite=$1 root=$2 log=$3 arch=${4:-} mirror
   mirror=$(debian_mirror "$suite")
-  echo "debootstrap --variant=minbase $suite from $mirror"
-  "${sudo[@]}" debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$log" 2>&1 ||
+  echo "debootstrap --variant=minbase ${arch:+--arch=$arch }$suite from $mirror"
+  "${sudo[@]}" debootstrap --variant=minbase ${arch:+--arch="$arch"} "$suite" "$root" "$mirror" \
+    > "$log" 2>&1 ||
     { tail -n 30 "$log"; echo "debootstrap failed" >&2; return 1; }
 }
 

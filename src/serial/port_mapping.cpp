@@ -30,20 +30,45 @@ std::optional<int> port_number(const QString& comport) {
   return n;
 }
 
+namespace {
+
+// Where a port's number comes from, first rank first.
+int port_rank(const SystemPort& port) {
+  struct Prefix {
+    QLatin1String name;
+    int rank;
+  };
+  static const Prefix built_in[] = {{QLatin1String("serial"), 1}, {QLatin1String("ttyAMA"), 2}};
+  if (port.usb) return 0;
+  for (const Prefix& prefix : built_in)
+    if (port.name.startsWith(prefix.name)) return prefix.rank;
+  return 3;
+}
+
+bool named_by_a_link(const SystemPort& port, const std::vector<SystemPort>& ports) {
+  return std::any_of(ports.begin(), ports.end(), [&](const SystemPort& link) {
+    return !link.link_target.isEmpty() && link.link_target == port.location;
+  });
+}
+
+}  // namespace
+
 std::vector<SystemPort> in_port_order(std::vector<SystemPort> ports) {
-  std::sort(ports.begin(), ports.end(), [](const SystemPort& a, const SystemPort& b) {
-    if (a.usb != b.usb) return a.usb;
+  std::vector<SystemPort> once;
+  for (const SystemPort& port : ports)
+    if (!named_by_a_link(port, ports)) once.push_back(port);
+  std::sort(once.begin(), once.end(), [](const SystemPort& a, const SystemPort& b) {
+    const int rank_a = port_rank(a), rank_b = port_rank(b);
+    if (rank_a != rank_b) return rank_a < rank_b;
     return a.name < b.name;
   });
-  return ports;
+  return once;
 }
 
 std::optional<QString> nth_port(int n, const std::vector<SystemPort>& ordered) {
   if (n < 1 || n > static_cast<int>(ordered.size())) return std::nullopt;
   return ordered[static_cast<std::size_t>(n - 1)].location;
 }
-
-namespace {}  // namespace
 
 std::vector<SystemPort> listed_system_ports() {
   std::vector<SystemPort> ports;
@@ -53,6 +78,12 @@ std::vector<SystemPort> listed_system_ports() {
                      name.startsWith(QLatin1String("ttyACM"));
     ports.push_back({name, info.systemLocation(), usb});
   }
+  // Raspberry Pi OS links serial0 to whichever UART the GPIO header's pins have (ttyAMA0, or
+  // the mini UART ttyS0), and Qt does not list links: the Pi's own port goes by that name.
+  const QFileInfo gpio_uart(QStringLiteral("/dev/serial0"));
+  if (gpio_uart.isSymLink() && gpio_uart.exists())
+    ports.push_back({QStringLiteral("serial0"), gpio_uart.absoluteFilePath(), false,
+                     gpio_uart.canonicalFilePath()});
   return ports;
 }
 

@@ -13,6 +13,9 @@ struct SystemPort {
   QString name;      // ttyUSB0
   QString location;  // /dev/ttyUSB0
   bool usb = false;  // a USB adapter (it has a USB vendor id, or is a ttyUSB/ttyACM device)
+  // For a link the system makes to a port (/dev/serial0 on a Raspberry Pi): the device it names
+  // (/dev/ttyAMA0), which then goes by the link alone.
+  QString link_target = {};
 };
 
 // How COM1..COMn map to devices. On Linux and macOS a link com<n> in the ports folder wins (a
@@ -60,9 +63,11 @@ std::optional<QString> port_file_line(int n, const PortMapping& mapping);
 // The serial ports the system lists now, in no particular order.
 std::vector<SystemPort> listed_system_ports();
 
-// The order in which ports get their numbers: USB adapters first, then the rest, each in name
-// order. A PC lists its built-in UARTs (ttyS0..ttyS3) whether or not they have a connector, and
-// the adapter the user plugged in must still be COM1.
+// The order in which ports get their numbers: USB adapters first, then a Raspberry Pi's own
+// UARTs (the GPIO header's /dev/serial0, then ttyAMA*), then the rest, each in name order. A PC
+// lists its built-in UARTs (ttyS0..ttyS3) whether or not they have a connector, and the adapter
+// the user plugged in must still be COM1; on a Pi ttyS0 is the mini UART, which reaches the
+// header only as serial0. A device that a listed link names is numbered once, as the link.
 std::vector<SystemPort> in_port_order(std::vector<SystemPort> ports);
 // Port n (from 1) of a list in port order.
 std::optional<QString> nth_port(int n, const std::vector<SystemPort>& ordered);

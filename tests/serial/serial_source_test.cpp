@@ -99,6 +99,41 @@ class SerialSourceTest : public QObject {
     QCOMPARE(nth_port(1, in_port_order(one_adapter)).value_or(QString()), "/dev/ttyUSB0");
   }
 
+  // A Raspberry Pi's own UARTs come after the adapters and before other built-in ports. The
+  // GPIO header's port goes by Raspberry Pi OS's link serial0, whichever UART it names; ttyS0 is
+  // the mini UART, ttyAMA0 the Bluetooth UART when the mini UART has the header.
+  void pi_ports_come_after_usb_adapters_and_before_other_built_in_ports() {
+    struct Case {
+      const char* machine;
+      std::vector<SystemPort> listed;
+      QStringList expected;
+    };
+    const SystemPort usb{"ttyUSB0", "/dev/ttyUSB0", true};
+    const SystemPort mini{"ttyS0", "/dev/ttyS0", false};
+    const SystemPort pl011{"ttyAMA0", "/dev/ttyAMA0", false};
+    const SystemPort debug{"ttyAMA10", "/dev/ttyAMA10", false};
+    const SystemPort serial0_mini{"serial0", "/dev/serial0", false, "/dev/ttyS0"};
+    const SystemPort serial0_pl011{"serial0", "/dev/serial0", false, "/dev/ttyAMA0"};
+    const Case cases[] = {
+        {"Pi 4 with Bluetooth and an adapter",
+         {mini, pl011, serial0_mini, usb},
+         {"/dev/ttyUSB0", "/dev/serial0", "/dev/ttyAMA0"}},
+        {"Pi 4 with Bluetooth off", {mini, serial0_pl011, pl011}, {"/dev/serial0", "/dev/ttyS0"}},
+        {"Pi 5 with uart0 and an adapter",
+         {debug, pl011, serial0_pl011, usb},
+         {"/dev/ttyUSB0", "/dev/serial0", "/dev/ttyAMA10"}},
+        {"ARM board without serial0",
+         {mini, debug, pl011},
+         {"/dev/ttyAMA0", "/dev/ttyAMA10", "/dev/ttyS0"}},
+    };
+    for (const Case& c : cases) {
+      QStringList numbered;
+      for (const SystemPort& port : in_port_order(c.listed)) numbered << port.location;
+      QVERIFY2(numbered == c.expected, qPrintable(QStringLiteral("%1: %2").arg(
+                                           QLatin1String(c.machine), numbered.join(' '))));
+    }
+  }
+
   void linked_pty_opens_with_the_line_settings() {
     OpenOnCom1 rig;
     QCOMPARE(rig.source.status_text(), QStringLiteral("COM 1"));

@@ -698,6 +698,8 @@ class SimTest : public QObject {
   void sets_the_asked_rate_on_a_device() {
     QFETCH(QString, baud);
     QFETCH(int, speed);
+    if (baud == QLatin1String("921600") && qEnvironmentVariableIsSet("PELORIX_UNDER_QEMU"))
+      QSKIP("qemu 7.2's user-mode emulation translates no line speed above 460800 baud");
     NullModem modem;
     QVERIFY(!modem.path.isEmpty());
     SimRig rig;
