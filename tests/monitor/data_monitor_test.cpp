@@ -349,7 +349,8 @@ class DataMonitorTest : public QObject {
     PortsFolder folder;
     Form1 window(folder.mapping());
     window.start(server.address());
-    QTRY_VERIFY(window.monitoring()->source()->is_open());
+    // The source counts as open only once values flow: wait for the connection itself.
+    QTRY_VERIFY(server.client != nullptr);
     const struct {
       const char* path;
       const char* value;
