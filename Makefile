@@ -23,7 +23,7 @@ soak:
 bench:
 	scripts/bench
 package:
-	scripts/package $(ARCH)
+	scripts/package $(filter arm64 armhf,$(ARCH))
 package-test:
 	scripts/package-test
 fresh-test:
