@@ -118,11 +118,13 @@ class AlarmToneTest : public QObject {
     QCOMPARE(title_of(rig.form).text(), QStringLiteral("SHALLOW 1.0 Mtr."));
     QVERIFY(title_of(rig.form).toolTip().isEmpty());
     QVERIFY(!rig.form.findChild<QMessageBox*>(QStringLiteral("NoSoundWarning")));
-    QTest::qWait(1500);
+    // Waits go by what the recorder holds, not by the clock: on a busy machine, or under an
+    // emulator, it starts late and falls behind.
+    QTRY_VERIFY_WITH_TIMEOUT(recording.seconds() > 1.5, 15000);
     const double silenced_at = recording.seconds();
     rig.form.findChild<QAction*>("SilenceAction")->trigger();
     QVERIFY(!watchkeeper_of(rig.form).alarm().sounding());
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(recording.seconds() > silenced_at + 1.5, 15000);
     recording.stop();
     const double length = recording.seconds();
     QVERIFY2(length > 2, QByteArray::number(length));
