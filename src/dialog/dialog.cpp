@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "dialog/comport_owner.h"
-#include "network/address.h"
+#include "sources/address.h"
 
 namespace pelorix {
 

@@ -26,7 +26,7 @@
 #include "nmea/format.h"
 #include "nmea/user_decimal_point.h"
 #include "serial/serial_source.h"
-#include "source/source_factory.h"
+#include "sources/source_factory.h"
 
 namespace pelorix {
 

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "monitor/data_monitor.h"
-#include "network/signalk_source.h"
 #include "nmea/format.h"
 #include "quantity/quantity.h"
 #include "source/source.h"
@@ -67,7 +66,7 @@ void Monitoring::watch(Source* source) {
 }
 
 bool Monitoring::source_is_signalk() const {
-  return qobject_cast<const SignalKSource*>(source_) != nullptr;
+  return source_ && source_->kind().delivers == Delivery::readings;
 }
 
 void Monitoring::on_bytes(QByteArrayView bytes) {

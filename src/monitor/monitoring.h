@@ -31,6 +31,7 @@ class Monitoring : public QObject {
   // model starts afresh, as the old source's lines say nothing of the new one.
   void watch(Source* source);
   Source* source() const { return source_; }
+  // A source of readings (a Signal K server), as its kind's row says: nothing to record.
   bool source_is_signalk() const;
 
   // Every line the window's sentence stream read, with what became of it.

@@ -6,17 +6,6 @@
 
 namespace pelorix {
 
-QString link_text(Link link, const QString& short_name) {
-  switch (link) {
-    case Link::silent:
-      return QStringLiteral("No data");
-    case Link::delivering:
-      return short_name;
-    default:
-      return QStringLiteral("Port Error");
-  }
-}
-
 ConnectionWatch::ConnectionWatch(NetworkTiming timing, QObject* parent)
     : QObject(parent),
       timing_(timing),

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
 class QTimer;
 
@@ -14,14 +13,6 @@ struct NetworkTiming {
   int longest_retry_ms = 5000;   // each further one doubles, up to this
   int silence_limit_ms = 15000;  // connecting or connected without a byte this long: start again
 };
-
-// Where a connection stands, as status bar panel 1 tells it.
-enum class Link {
-  down,        // not connected (refused, lost, trying again): "Port Error"
-  silent,      // connected, and nothing valid arrived on this connection yet: "No data"
-  delivering,  // a sentence or a Signal K delta arrived on this connection: the short name
-};
-QString link_text(Link link, const QString& short_name);
 
 // Two single-shot timers, nothing polled: an idle connection costs no wake-up before its silence
 // limit. A source reports what happened; the watch says when to try again.

@@ -17,10 +17,10 @@ namespace {
 
 QUrl stream_url(const SourceAddress& address) {
   QUrl url;
-  url.setScheme(address.secure ? QStringLiteral("wss") : QStringLiteral("ws"));
+  url.setScheme(kind_text(address.kind->scheme));
   url.setHost(address.host);
   url.setPort(address.port);
-  url.setPath(QStringLiteral("/signalk/v1/stream"));
+  url.setPath(kind_text(address.kind->stream_path));
   // Nothing until the subscription: without it a server streams every path of every vessel.
   url.setQuery(QStringLiteral("subscribe=none"));
   return url;
@@ -30,17 +30,15 @@ QUrl stream_url(const SourceAddress& address) {
 
 SignalKSource::SignalKSource(SourceAddress address, QString token_file, NetworkTiming timing,
                              QObject* parent)
-    : Source(parent),
-      address_(std::move(address)),
-      token_file_(std::move(token_file)),
-      socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)),
-      watch_(new ConnectionWatch(timing, this)) {
+    : SocketSource(std::move(address), timing, parent, QString(),
+                   QWebSocketProtocol::VersionLatest),
+      token_file_(std::move(token_file)) {
   setObjectName(QStringLiteral("SignalKSource"));
   socket_->setMaxAllowedIncomingMessageSize(signalk::MessageReader::max_message);
   socket_->setMaxAllowedIncomingFrameSize(signalk::MessageReader::max_message);
   connect(socket_, &QWebSocket::connected, this, &SignalKSource::on_connected);
   connect(socket_, &QWebSocket::textMessageReceived, this, &SignalKSource::on_message);
-  connect(socket_, &QWebSocket::binaryMessageReceived, watch_, &ConnectionWatch::heard);
+  connect(socket_, &QWebSocket::binaryMessageReceived, &watch(), &ConnectionWatch::heard);
   connect(socket_, &QWebSocket::disconnected, this, &SignalKSource::on_lost);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
   connect(socket_, &QWebSocket::errorOccurred, this, &SignalKSource::on_lost);
@@ -53,57 +51,34 @@ SignalKSource::SignalKSource(SourceAddress address, QString token_file, NetworkT
     set_certificate_problem(QStringLiteral("certificate not trusted: ") +
                             (errors.isEmpty() ? QString() : errors.first().errorString()));
   });
-  connect(watch_, &ConnectionWatch::retry_due, this, &SignalKSource::attempt);
-  connect(watch_, &ConnectionWatch::silent, this, &SignalKSource::on_lost);
 }
 
-SignalKSource::~SignalKSource() {
-  close();
-}
-
-QString SignalKSource::status_text() const {
-  return link_text(link_, address_.short_name());
-}
+SignalKSource::~SignalKSource() = default;
 
 QString SignalKSource::address() const {
-  QString text = address_.text();
+  QString text = NetworkSource::address();
   if (!certificate_problem_.isEmpty()) text += QStringLiteral(" (") + certificate_problem_ + ')';
   if (!token_problem_.isEmpty()) text += QStringLiteral(" (no token sent: ") + token_problem_ + ')';
   return text;
 }
 
-void SignalKSource::open() {
-  close();
-  running_ = true;
-  attempt();
-  emit state_changed();
-}
-
-void SignalKSource::close() {
-  running_ = false;
-  watch_->stop();
-  socket_->abort();
-  link_ = Link::down;
-}
-
-void SignalKSource::attempt() {
-  if (!running_) return;
-  socket_->abort();
+void SignalKSource::start_attempt() {
+  drop();
   reader_ = std::make_unique<signalk::MessageReader>();
-  QNetworkRequest request(stream_url(address_));
+  QNetworkRequest request(stream_url(source_address()));
   const Token token = read_token(token_file_);
   if (token_problem_ != token.problem) {
     token_problem_ = token.problem;
     emit state_changed();
   }
   if (!token.value.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.value);
-  watch_->attempting();
+  watch().attempting();
   subscribed_ = false;
   socket_->open(request);
 }
 
 void SignalKSource::on_connected() {
-  watch_->connected();
+  watch().connected();
   set_certificate_problem(QString());
 }
 
@@ -113,41 +88,25 @@ void SignalKSource::set_certificate_problem(const QString& problem) {
   emit state_changed();
 }
 
-void SignalKSource::on_lost() {
-  if (!running_ || watch_->retry_pending()) return;
-  watch_->lost();  // first: the abort below reports the loss once more, and is then ignored
-  const Link was = std::exchange(link_, Link::down);
-  socket_->abort();
-  if (was != Link::down) emit state_changed();
-}
-
 void SignalKSource::on_message(const QString& message) {
-  watch_->heard();
+  watch().heard();
   const QByteArray text = message.toUtf8();
   const auto kind = reader_->read(
       std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
       [this](const nmea::Readings& readings) {
-        set_link(Link::delivering);  // open before the window places what made it so
+        advance_link(Link::delivering);  // open before the window places what made it so
         emit readings_received(readings);
       },
       [this](const nmea::Readings& readings) { emit readings_out_of_range(readings); });
   using Kind = signalk::MessageReader::Kind;
-  if (kind == Kind::delta) set_link(Link::delivering);
-  if (kind == Kind::hello) set_link(Link::silent);
+  if (kind == Kind::delta) advance_link(Link::delivering);
+  if (kind == Kind::hello) advance_link(Link::silent);
   // Subscribed once the server has shown itself a Signal K server (its hello comes first): a
   // WebSocket server that is something else is sent nothing at all.
-  if (link_ != Link::down && !subscribed_) {
+  if (link() != Link::down && !subscribed_) {
     subscribed_ = true;
     socket_->sendTextMessage(QString::fromLatin1(signalk::subscription_message()));
   }
-}
-
-// Only forwards: a second hello does not make a delivering connection silent again.
-void SignalKSource::set_link(Link link) {
-  if (link <= link_) return;
-  link_ = link;
-  if (link == Link::delivering) watch_->delivered();
-  emit state_changed();
 }
 
 }  // namespace pelorix

@@ -9,78 +9,38 @@
 namespace pelorix {
 
 TcpSource::TcpSource(SourceAddress address, NetworkTiming timing, QObject* parent)
-    : Source(parent),
-      address_(std::move(address)),
-      socket_(new QTcpSocket(this)),
-      watch_(new ConnectionWatch(timing, this)) {
+    : SocketSource(std::move(address), timing, parent) {
   setObjectName(QStringLiteral("TcpSource"));
   connect(socket_, &QTcpSocket::connected, this, &TcpSource::on_connected);
   connect(socket_, &QTcpSocket::readyRead, this, &TcpSource::read_available);
   connect(socket_, &QTcpSocket::disconnected, this, &TcpSource::on_lost);
   connect(socket_, &QTcpSocket::errorOccurred, this, &TcpSource::on_lost);
-  connect(watch_, &ConnectionWatch::retry_due, this, &TcpSource::attempt);
-  // A half-open link after a WiFi drop delivers nothing and reports nothing: start again.
-  connect(watch_, &ConnectionWatch::silent, this, &TcpSource::on_lost);
 }
 
-TcpSource::~TcpSource() {
-  close();
-}
-
-QString TcpSource::status_text() const {
-  return link_text(link_, address_.short_name());
-}
-
-void TcpSource::open() {
-  close();
-  running_ = true;
-  attempt();
-  emit state_changed();
-}
-
-void TcpSource::close() {
-  running_ = false;
-  watch_->stop();
-  socket_->abort();
-  link_ = Link::down;
-}
-
-void TcpSource::attempt() {
-  if (!running_) return;
-  socket_->abort();
-  watch_->attempting();
+void TcpSource::start_attempt() {
+  drop();
+  watch().attempting();
   lines_.clear();
-  socket_->connectToHost(address_.host, address_.port, QIODevice::ReadOnly);
+  socket_->connectToHost(source_address().host, source_address().port, QIODevice::ReadOnly);
 }
 
 void TcpSource::on_connected() {
-  link_ = Link::silent;
-  watch_->connected();
-  emit state_changed();
-}
-
-void TcpSource::on_lost() {
-  if (!running_ || watch_->retry_pending()) return;
-  watch_->lost();  // first: the abort below reports the loss once more, and is then ignored
-  const Link was = std::exchange(link_, Link::down);
-  socket_->abort();
-  if (was != Link::down) emit state_changed();
+  watch().connected();
+  advance_link(Link::silent);
 }
 
 void TcpSource::read_available() {
-  watch_->heard();
+  watch().heard();
   // Small reads keep memory flat whatever arrives.
   char chunk[4096];
-  while (link_ != Link::down) {
+  while (link() != Link::down) {
     const qint64 n = socket_->read(chunk, sizeof chunk);
     if (n <= 0) break;
     // Open before the window reads the bytes that made it so.
-    if (link_ == Link::silent &&
+    if (link() == Link::silent &&
         completes_a_sentence(std::string_view(chunk, static_cast<std::size_t>(n)))) {
-      link_ = Link::delivering;
       lines_.clear();
-      watch_->delivered();
-      emit state_changed();
+      advance_link(Link::delivering);
     }
     emit bytes_received(QByteArrayView(chunk, n));
   }

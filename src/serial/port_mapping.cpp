@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "source/source_address.h"
+
 namespace pelorix {
 
 PortMapping PortMapping::from_environment() {
@@ -19,15 +21,7 @@ PortMapping PortMapping::from_environment() {
 }
 
 std::optional<int> port_number(const QString& comport) {
-  // Ports are chosen as digits only; a sign, blanks or a fraction mean a mistyped entry.
-  if (comport.isEmpty() || comport.size() > 5) return std::nullopt;
-  int n = 0;
-  for (QChar c : comport) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    n = n * 10 + (c.unicode() - '0');
-  }
-  if (n < 1 || n > 32767) return std::nullopt;
-  return n;
+  return port_digits(comport, 32767);
 }
 
 namespace {

@@ -36,8 +36,8 @@ bool hung_up(int fd) {
 
 }  // namespace
 
-SerialSource::SerialSource(PortMapping mapping, QObject* parent)
-    : Source(parent),
+SerialSource::SerialSource(const SourceKind& kind, PortMapping mapping, QObject* parent)
+    : Source(kind, parent),
       mapping_(std::move(mapping)),
       MSComm1(new QSerialPort(this)),
       retry_timer_(new QTimer(this)) {
@@ -55,7 +55,8 @@ SerialSource::~SerialSource() {
 
 QString SerialSource::status_text() const {
   if (!reported_) return {};
-  return open_ ? QStringLiteral("COM ") + comport_ : QStringLiteral("Port Error");
+  return link_text(open_ ? Link::delivering : Link::down,
+                   kind_text(kind().short_name) + ' ' + comport_);
 }
 
 void SerialSource::open(const QString& comport, Watch watch) {

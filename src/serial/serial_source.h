@@ -23,7 +23,8 @@ class SerialSource : public Source {
     links,                   // after a choice in the port dialog: a link in the ports folder
   };
 
-  explicit SerialSource(PortMapping mapping, QObject* parent = nullptr);
+  // `kind`: the serial port's row of the source-kind table (sources/source_kinds.h).
+  SerialSource(const SourceKind& kind, PortMapping mapping, QObject* parent = nullptr);
   ~SerialSource() override;
 
   // Closes whatever is open and opens port `comport` (its digits, "1" to "32767"), read-only at

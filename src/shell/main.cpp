@@ -4,7 +4,7 @@
 
 #include "display/form1.h"
 #include "monitor/monitoring.h"
-#include "network/address.h"
+#include "sources/address.h"
 #include "settings/settings.h"
 #include "shell/options.h"
 #include "shell/stop_signals.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "sources/source_kinds.h"
 #include "version.h"
 
 namespace pelorix {
@@ -24,12 +25,10 @@ bool starts_with_lower_case(std::string_view text, std::string_view prefix) {
 
 // --source COMn (or n alone, 1 to 32767) or an address of one of the network schemes.
 void set_source(CommandLine& line, std::string_view value) {
-  for (std::string_view scheme : {"tcp://", "udp://", "ws://", "wss://"}) {
-    if (starts_with_lower_case(value, scheme)) {
-      line.settings.source = value;
-      line.settings.source_is_address = true;
-      return;
-    }
+  if (kind_of_address(value)) {
+    line.settings.source = value;
+    line.settings.source_is_address = true;
+    return;
   }
   std::string_view digits = starts_with_lower_case(value, "com") ? value.substr(3) : value;
   const bool number =
@@ -39,7 +38,7 @@ void set_source(CommandLine& line, std::string_view value) {
   if (!number) {
     line.action = Action::usage_error;
     line.error = "invalid source " + std::string("'") + std::string(value) +
-                 "' for '--source': COMn or tcp://, udp://, ws://, wss:// with HOST:PORT";
+                 "' for '--source': COMn or " + address_schemes(", ") + " with HOST:PORT";
     return;
   }
   line.settings.source = digits;

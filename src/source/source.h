@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "nmea/readings.h"
+#include "source/source_kind.h"
 
 namespace pelorix {
 
@@ -15,7 +16,11 @@ class Source : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  // `kind`: the row of the source-kind table (sources/source_kinds.h) the source is made from.
+  explicit Source(const SourceKind& kind, QObject* parent = nullptr)
+      : QObject(parent), kind_(kind) {}
+
+  const SourceKind& kind() const { return kind_; }
 
   // Whether the source is delivering (an open port, a connected socket).
   virtual bool is_open() const = 0;
@@ -40,6 +45,22 @@ class Source : public QObject {
   void readings_out_of_range(const pelorix::nmea::Readings& readings);
   // is_open(), status_text() or address() changed.
   void state_changed();
+
+ private:
+  const SourceKind& kind_;
 };
+
+// Where a source stands, as status bar panel 1 tells it.
+enum class Link {
+  down,        // not delivering (no port, refused, lost, trying again): "Port Error"
+  silent,      // connected, and nothing valid arrived on this connection yet: "No data"
+  delivering,  // delivering: the source's short name ("COM 1", "TCP")
+};
+QString link_text(Link link, const QString& short_name);
+
+// A text of the source-kind table (ASCII) as Qt takes it.
+inline QString kind_text(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace pelorix

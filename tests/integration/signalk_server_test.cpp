@@ -22,50 +22,20 @@
 
 #include "display/form1.h"
 #include "form_probe.h"
+#include "network_checks.h"
 #include "pty_port.h"
+#include "sim_trace.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
 
 namespace {
 
-quint16 free_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
-
-// The boat's state when one sentence left the simulator: a line of its --trace.
-struct Traced {
-  QString type;  // "RMC", "DBT", ...
-  std::map<QString, double> state;
-};
-
-std::vector<Traced> read_trace(const QString& path) {
-  std::vector<Traced> lines;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return lines;
-  static const QRegularExpression field(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
-  while (!file.atEnd()) {
-    const QString line = QString::fromLatin1(file.readLine()).trimmed();
-    Traced t;
-    const auto dollar = line.indexOf(QLatin1Char('$'));
-    if (dollar < 0) continue;
-    t.type = line.mid(dollar + 3, 3);
-    for (auto m = field.globalMatch(line.left(dollar)); m.hasNext();) {
-      const auto match = m.next();
-      t.state[match.captured(1)] = match.captured(2).toDouble();
-    }
-    lines.push_back(t);
-  }
-  return lines;
-}
-
 // The traced state of the last sentence of any of `types`.
-std::optional<std::map<QString, double>> last_of(const std::vector<Traced>& trace,
+std::optional<std::map<QString, double>> last_of(const std::vector<SimTraceLine>& trace,
                                                  const QStringList& types) {
   for (auto it = trace.rbegin(); it != trace.rend(); ++it) {
-    if (types.contains(it->type)) return it->state;
+    if (types.contains(it->type())) return it->state;
   }
   return std::nullopt;
 }
@@ -109,7 +79,7 @@ const Check checks[] = {
 };
 
 // Empty when every read-out of `form` shows the traced state; otherwise what differs.
-QString mismatches(const Form1& form, const std::vector<Traced>& trace, bool signalk) {
+QString mismatches(const Form1& form, const std::vector<SimTraceLine>& trace, bool signalk) {
   QString problems;
   for (const Check& c : checks) {
     const auto state = last_of(trace, signalk ? c.signalk_types : c.relay_types);
@@ -152,8 +122,8 @@ class SignalKServerTest : public QObject {
     });
 
     QTemporaryDir config;
-    const quint16 http_port = free_port();
-    const quint16 relay_port = free_port();
+    const quint16 http_port = free_tcp_port();
+    const quint16 relay_port = free_tcp_port();
     write_settings(config.path(), feeder.serverPort());
 
     QProcess server;
@@ -200,7 +170,7 @@ class SignalKServerTest : public QObject {
     provider->write(sim.readAllStandardOutput());
     provider->flush();
 
-    const std::vector<Traced> trace = read_trace(trace_path);
+    const std::vector<SimTraceLine> trace = read_sim_trace(trace_path);
     QCOMPARE(trace.size(), std::size_t{150});
     QTRY_VERIFY2_WITH_TIMEOUT(mismatches(relay, trace, false).isEmpty(),
                               qPrintable(mismatches(relay, trace, false)), 4000);

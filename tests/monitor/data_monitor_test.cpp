@@ -25,11 +25,14 @@
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
-#include "network/address.h"
 #include "network/signalk_source.h"
 #include "pty_port.h"
 #include "settings/settings.h"
+#include "signalk_test_server.h"
 #include "source/source.h"
+#include "sources/address.h"
+#include "sources/source_kinds.h"
+#include "test_files.h"
 
 namespace pelorix::test {
 namespace {
@@ -42,11 +45,6 @@ const QByteArray fixture =
     "\xF8\x80x\x1E\r\n"
     "$SDMTW,18.5,C\r\n";
 
-QByteArray file_contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
-}
-
 QString pelorix_readout(const QString& path) {
   QProcess readout;
   readout.start(QStringLiteral(PELORIX_READOUT), {path});
@@ -57,30 +55,11 @@ QString pelorix_readout(const QString& path) {
 // A source that measures quantities itself, as a Signal K server does.
 class ReadingsSource : public Source {
  public:
+  ReadingsSource() : Source(serial_port_kind()) {}
   bool is_open() const override { return true; }
   QString status_text() const override { return QStringLiteral("Signal K"); }
   QString address() const override { return QStringLiteral("ws://boat.local:3000"); }
   void close() override {}
-};
-
-// A Signal K server of this process: the hello, then each delta the test sends.
-struct SignalKServer {
-  QWebSocketServer server{QStringLiteral("test-server"), QWebSocketServer::NonSecureMode};
-  QWebSocket* client = nullptr;
-
-  bool listen() {
-    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
-      client = server.nextPendingConnection();
-      client->sendTextMessage(
-          QStringLiteral(R"({"name":"test","version":"1.46.3","self":"vessels.self"})"));
-    });
-    return server.listen(QHostAddress::LocalHost);
-  }
-  QString address() const { return QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()); }
-  void send_value(const char* path, const char* value) {
-    client->sendTextMessage(QStringLiteral(R"({"updates":[{"values":[{"path":"%1","value":%2}]}]})")
-                                .arg(QLatin1String(path), QLatin1String(value)));
-  }
 };
 
 // Counts how often the table measures a cell.
@@ -243,7 +222,7 @@ class DataMonitorTest : public QObject {
     QCOMPARE(record->text(), QStringLiteral("Stop recording"));
     send(fixture);
     monitoring().flush_recording();
-    QCOMPARE(file_contents(path), fixture);
+    QCOMPARE(file_bytes(path), fixture);
     QCOMPARE(panel_text(form(), 2), QStringLiteral("\u25CF %1 B").arg(fixture.size()));
     QVERIFY(panel_hint(form(), 2).contains(path));
     open_monitor();
@@ -254,7 +233,7 @@ class DataMonitorTest : public QObject {
     QCOMPARE(panel_hint(form(), 2), hint_before);
     QCOMPARE(record->text(), QStringLiteral("Record\u2026"));
     send("$SDMTW,19.0,C\r\n");
-    QCOMPARE(file_contents(path), fixture);
+    QCOMPARE(file_bytes(path), fixture);
   }
 
   void a_full_disk_stops_the_recording_and_the_display_goes_on() {
@@ -281,9 +260,9 @@ class DataMonitorTest : public QObject {
     const QByteArray first = "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n";
     const QByteArray second = "$SDMTW,18.5,C\r\n";
     send(first);
-    QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), first, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(file_bytes(path), first, 5000);
     send(second);
-    QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), first + second, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(file_bytes(path), first + second, 5000);
   }
 
   // A pipe is written without waiting: one whose reader does not keep up fails the recording
@@ -344,13 +323,13 @@ class DataMonitorTest : public QObject {
   // SI values as a server sends them: converting them leaves float noise (6.379 m/s is
   // 12.39999... kn), and the degree sign is UTF-8 like the rest of the server's text.
   void signal_k_values_show_in_utf8_at_the_precision_of_their_unit() {
-    SignalKServer server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     PortsFolder folder;
     Form1 window(folder.mapping());
     window.start(server.address());
     // The source counts as open only once values flow: wait for the connection itself.
-    QTRY_VERIFY(server.client != nullptr);
+    QTRY_VERIFY(!server.clients.isEmpty());
     const struct {
       const char* path;
       const char* value;
@@ -367,7 +346,7 @@ class DataMonitorTest : public QObject {
     };
     QStringList expected;
     for (const auto& v : values) {
-      server.send_value(v.path, v.value);
+      server.send(signalk_delta(QLatin1String(v.path), QLatin1String(v.value)));
       expected << QStringLiteral("%1 %2").arg(QLatin1String(v.path), QString::fromUtf8(v.shown));
     }
     expected.last().replace(QStringLiteral("navigation.position"),
@@ -419,7 +398,7 @@ class DataMonitorTest : public QObject {
               {QStringLiteral("--stdout"), QStringLiteral("--fast"), QStringLiteral("--count"),
                QStringLiteral("400"), QStringLiteral("--noise"), QStringLiteral("0.001")});
     QVERIFY(sim.waitForFinished(30000));
-    const QByteArray bytes = file_contents(simulated);
+    const QByteArray bytes = file_bytes(simulated);
     QVERIFY(bytes.size() > 10000);
 
     const QString recorded = dir.filePath(QStringLiteral("recorded.nmea"));
@@ -428,7 +407,7 @@ class DataMonitorTest : public QObject {
     QTRY_VERIFY(
         monitoring().recording_detail().endsWith(QStringLiteral(": %1 bytes").arg(bytes.size())));
     monitoring().stop_recording();
-    QCOMPARE(file_contents(recorded), bytes);
+    QCOMPARE(file_bytes(recorded), bytes);
     const QString writes = pelorix_readout(simulated);
     QVERIFY(writes.count(QLatin1Char('\n')) > 100);
     QCOMPARE(pelorix_readout(recorded), writes);

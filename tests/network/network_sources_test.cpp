@@ -16,10 +16,14 @@
 #include "network/connection_watch.h"
 #include "network/tcp_source.h"
 #include "network/udp_source.h"
+#include "network_checks.h"
 #include "nmea/line_framer.h"
 #include "pty_port.h"
+#include "sources/address.h"
 
 using namespace pelorix;
+using pelorix::test::check_back_off_restarts_on_delivery;
+using pelorix::test::free_tcp_port;
 
 namespace {
 
@@ -41,12 +45,6 @@ struct Recorder {
                      [this, &source] { states << source.status_text(); });
   }
 };
-
-quint16 free_tcp_port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
 
 struct TcpRig {
   QTcpServer server;
@@ -204,16 +202,8 @@ class NetworkSourcesTest : public QObject {
       peer->disconnectFromHost();
     });
     TcpSource source(address_of(rig.address()), quick);
-    auto* watch = source.findChild<ConnectionWatch*>();
-    source.open();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), 4, 3000);
-    QTRY_VERIFY(watch->retry_pending());
-    QCOMPARE(watch->next_delay_ms(), quick.longest_retry_ms);
-    deliver = true;
-    const auto delivered_at = rig.peers.size() + 1;
-    QTRY_COMPARE_WITH_TIMEOUT(rig.peers.size(), delivered_at, 3000);
-    QTRY_VERIFY(watch->retry_pending());
-    QCOMPARE(watch->next_delay_ms(), 2 * quick.first_retry_ms);
+    check_back_off_restarts_on_delivery(
+        source, quick, [&] { return rig.peers.size(); }, deliver, 3000);
   }
 
   void udp_datagrams_arrive_as_sent_each_with_its_end() {

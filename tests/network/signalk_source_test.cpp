@@ -21,54 +21,16 @@
 #include "monitor/monitoring.h"
 #include "network/connection_watch.h"
 #include "network/signalk_source.h"
+#include "network_checks.h"
 #include "pty_port.h"
 #include "signalk/messages.h"
+#include "signalk_test_server.h"
+#include "sources/address.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
 
 namespace {
-
-const QString hello = QStringLiteral(
-    R"({"name":"test-server","version":"1.46.3","self":"vessels.urn:mrn:imo:mmsi:230000001",)"
-    R"("roles":["master","main"],"timestamp":"2024-05-01T10:00:00.000Z"})");
-
-QString delta(const QString& path, const QString& value) {
-  return QStringLiteral(
-             R"({"context":"vessels.urn:mrn:imo:mmsi:230000001","updates":[)"
-             R"({"timestamp":"2024-05-01T10:00:01Z","values":[{"path":"%1","value":%2}]}]})")
-      .arg(path, value);
-}
-
-// A WebSocket server that records what each client sent and the requests they made.
-struct Server {
-  QWebSocketServer server;
-  QList<QWebSocket*> clients;
-  QStringList received;
-  QList<QNetworkRequest> requests;
-  bool say_hello = true;
-
-  explicit Server(QWebSocketServer::SslMode mode = QWebSocketServer::NonSecureMode)
-      : server(QStringLiteral("test-server"), mode) {}
-
-  bool listen() {
-    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
-      while (server.hasPendingConnections()) {
-        QWebSocket* client = server.nextPendingConnection();
-        clients << client;
-        requests << client->request();
-        QObject::connect(client, &QWebSocket::textMessageReceived,
-                         [this](const QString& m) { received << m; });
-        if (say_hello) client->sendTextMessage(hello);
-      }
-    });
-    return server.listen(QHostAddress::LocalHost);
-  }
-  QString address(const char* scheme = "ws") const {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server.serverPort());
-  }
-  void send(const QString& message) { clients.last()->sendTextMessage(message); }
-};
 
 // A window started on `address`, in a config folder of its own.
 struct Window {
@@ -84,7 +46,7 @@ class SignalKSourceTest : public QObject {
 
  private slots:
   void deltas_become_read_outs_and_the_subscription_is_all_that_is_sent() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address());
     // The hello came, no value yet: connected, and not looking like receiving.
@@ -96,13 +58,14 @@ class SignalKSourceTest : public QObject {
     QCOMPARE(server.requests[0].url().query(), QStringLiteral("subscribe=none"));
     QVERIFY(!server.requests[0].hasRawHeader("Authorization"));
 
-    server.send(delta("environment.depth.belowTransducer", "3.7"));
-    server.send(delta("environment.water.temperature", "287.65"));
-    server.send(delta("environment.wind.angleApparent", "-0.6632251157578452"));
-    server.send(delta("environment.wind.speedApparent", "7.305"));
-    server.send(delta("navigation.courseOverGroundTrue", "4.045"));
-    server.send(delta("navigation.speedOverGround", "3.2924444444444446"));
-    server.send(delta("navigation.position", R"({"latitude":54.0811,"longitude":11.1232})"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
+    server.send(signalk_delta("environment.water.temperature", "287.65"));
+    server.send(signalk_delta("environment.wind.angleApparent", "-0.6632251157578452"));
+    server.send(signalk_delta("environment.wind.speedApparent", "7.305"));
+    server.send(signalk_delta("navigation.courseOverGroundTrue", "4.045"));
+    server.send(signalk_delta("navigation.speedOverGround", "3.2924444444444446"));
+    server.send(
+        signalk_delta("navigation.position", R"({"latitude":54.0811,"longitude":11.1232})"));
     QTRY_COMPARE(readouts(window.form),
                  (QStringList{"3.7 Mtr.", "14.5° C", "038° <<", "14.2 Kn", "231.8°", "6.4 Kn",
                               "54° 04.87' N", "011° 07.39' E"}));
@@ -114,15 +77,16 @@ class SignalKSourceTest : public QObject {
   }
 
   void null_leaves_the_read_out_to_blank_by_its_page_lifetime() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address());
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("No data"));
-    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
     for (int tick = 0; tick < 5; ++tick) window.form.on_Timer1_timeout();
-    server.send(delta("environment.depth.belowTransducer", "null"));
-    server.send(delta("navigation.speedOverGround", "0"));  // a marker that the null was read
+    server.send(signalk_delta("environment.depth.belowTransducer", "null"));
+    server.send(
+        signalk_delta("navigation.speedOverGround", "0"));  // a marker that the null was read
     QTRY_COMPARE(value_text(window.form, "Text2", 3), QStringLiteral("0.0 Kn"));
     QCOMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
     QCOMPARE(lifetime(window.form, 1), 5);
@@ -131,7 +95,7 @@ class SignalKSourceTest : public QObject {
   }
 
   void a_websocket_server_that_is_not_signal_k_is_port_error_and_shows_nothing() {
-    Server server;
+    SignalKTestServer server;
     server.say_hello = false;
     QVERIFY(server.listen());
     Window window(server.address());
@@ -145,11 +109,11 @@ class SignalKSourceTest : public QObject {
   }
 
   void a_server_that_closes_is_port_error_and_is_reconnected() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address());
     QTRY_COMPARE(server.received.size(), 1);  // the subscription is in before the server closes
-    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
     server.clients[0]->close();
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("Port Error"));
@@ -159,11 +123,11 @@ class SignalKSourceTest : public QObject {
   }
 
   void a_message_over_the_limit_is_dropped_and_later_ones_still_show() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address());
     QTRY_COMPARE(panel_text(window.form, 1), QStringLiteral("No data"));
-    QString huge = delta("environment.depth.belowTransducer", "9.9");
+    QString huge = signalk_delta("environment.depth.belowTransducer", "9.9");
     huge.insert(1, QStringLiteral(R"("padding":"%1",)")
                        .arg(QString(signalk::MessageReader::max_message, QLatin1Char('x'))));
     server.send(huge);
@@ -171,7 +135,7 @@ class SignalKSourceTest : public QObject {
     QCOMPARE(value_text(window.form, "Text1", 1), placeholder);
     // The connection may have been closed over it; either way the next delta shows.
     QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("No data"), 3000);
-    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
   }
 
@@ -184,12 +148,13 @@ class SignalKSourceTest : public QObject {
   }
   void a_server_that_closes_before_a_delta_backs_off() {
     QFETCH(bool, oversized);
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     bool deliver = false;
     connect(&server.server, &QWebSocketServer::newConnection, [&] {
       QWebSocket* client = server.clients.last();
-      if (deliver) client->sendTextMessage(delta("environment.depth.belowTransducer", "3.7"));
+      if (deliver)
+        client->sendTextMessage(signalk_delta("environment.depth.belowTransducer", "3.7"));
       if (oversized) {
         client->sendTextMessage(QString(signalk::MessageReader::max_message + 1, QLatin1Char('x')));
       } else {
@@ -198,31 +163,23 @@ class SignalKSourceTest : public QObject {
     });
     constexpr NetworkTiming quick{100, 300, 2000};
     SignalKSource source(*parse_source_address(server.address()), QString(), quick);
-    auto* watch = source.findChild<ConnectionWatch*>();
-    source.open();
-    QTRY_COMPARE_WITH_TIMEOUT(server.clients.size(), 4, 5000);
-    QTRY_VERIFY(watch->retry_pending());
-    QCOMPARE(watch->next_delay_ms(), quick.longest_retry_ms);
-    deliver = true;
-    const auto delivered_at = server.clients.size() + 1;
-    QTRY_COMPARE_WITH_TIMEOUT(server.clients.size(), delivered_at, 3000);
-    QTRY_VERIFY(watch->retry_pending());
-    QCOMPARE(watch->next_delay_ms(), 2 * quick.first_retry_ms);
+    check_back_off_restarts_on_delivery(
+        source, quick, [&] { return server.clients.size(); }, deliver, 5000);
   }
 
   // Signal K sends 0 to 2π for a course, −π to π for a relative angle, kelvin and metres: what
   // lies beyond its quantity's range is never shown, and the data monitor counts it by path.
   void values_out_of_range_are_counted_in_the_monitor_and_never_shown() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address());
     QTRY_COMPARE(server.received.size(), 1);
-    server.send(delta("navigation.courseOverGroundTrue", "7"));
-    server.send(delta("environment.wind.angleApparent", "4"));
-    server.send(delta("environment.water.temperature", "0"));
-    server.send(delta("environment.depth.belowTransducer", "-3.2"));
-    server.send(delta("environment.depth.belowTransducer", "1e29"));
-    server.send(delta("navigation.speedOverGround", "0"));  // a marker that all were read
+    server.send(signalk_delta("navigation.courseOverGroundTrue", "7"));
+    server.send(signalk_delta("environment.wind.angleApparent", "4"));
+    server.send(signalk_delta("environment.water.temperature", "0"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "-3.2"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "1e29"));
+    server.send(signalk_delta("navigation.speedOverGround", "0"));  // a marker that all were read
     QTRY_COMPARE(value_text(window.form, "Text2", 3), QStringLiteral("0.0 Kn"));
     QCOMPARE(readouts(window.form), (QStringList{placeholder, placeholder, placeholder, placeholder,
                                                  placeholder, "0.0 Kn", placeholder, placeholder}));
@@ -257,13 +214,13 @@ class SignalKSourceTest : public QObject {
   }
   void the_advertised_stream_address_connects() {
     QFETCH(QString, rest);
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     Window window(server.address() + rest);
     QTRY_COMPARE(server.received.size(), 1);
     QCOMPARE(server.requests[0].url().path(), QStringLiteral("/signalk/v1/stream"));
     QCOMPARE(server.requests[0].url().query(), QStringLiteral("subscribe=none"));
-    server.send(delta("environment.depth.belowTransducer", "3.7"));
+    server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
     QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
   }
 
@@ -284,7 +241,7 @@ class SignalKSourceTest : public QObject {
   }
 
   void the_token_is_sent_as_a_header_its_file_made_private_and_never_shown() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     PortsFolder folder;
     const QString token_path = folder.config_path() + QStringLiteral("/signalk-token");
@@ -307,7 +264,7 @@ class SignalKSourceTest : public QObject {
   }
 
   void a_token_file_that_is_a_link_is_not_read() {
-    Server server;
+    SignalKTestServer server;
     QVERIFY(server.listen());
     PortsFolder folder;
     const QString target = folder.config_path() + QStringLiteral("/elsewhere");
@@ -325,7 +282,7 @@ class SignalKSourceTest : public QObject {
   }
 
   void wss_refuses_a_certificate_it_cannot_verify() {
-    Server server(QWebSocketServer::SecureMode);
+    SignalKTestServer server(QWebSocketServer::SecureMode);
     server.server.setSslConfiguration(server_tls());
     QVERIFY(server.listen());
     int refused = 0;
@@ -346,7 +303,7 @@ class SignalKSourceTest : public QObject {
   }
 
   void wss_connects_to_a_server_whose_certificate_is_trusted() {
-    Server server(QWebSocketServer::SecureMode);
+    SignalKTestServer server(QWebSocketServer::SecureMode);
     server.server.setSslConfiguration(server_tls());
     QVERIFY(server.listen());
     const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
@@ -356,7 +313,7 @@ class SignalKSourceTest : public QObject {
     {
       Window window(server.address("wss"));
       QTRY_COMPARE_WITH_TIMEOUT(panel_text(window.form, 1), QStringLiteral("No data"), 5000);
-      server.send(delta("environment.depth.belowTransducer", "3.7"));
+      server.send(signalk_delta("environment.depth.belowTransducer", "3.7"));
       QTRY_COMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
       QCOMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
       QVERIFY(!panel_hint(window.form, 1).contains(QStringLiteral("certificate")));

@@ -9,6 +9,7 @@
 
 #include "pty_port.h"
 #include "serial/serial_source.h"
+#include "sources/source_kinds.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -32,7 +33,7 @@ QSerialPort* port_of(const SerialSource& source) {
 struct OpenOnCom1 {
   PortsFolder folder;
   PtyPort pty{folder, 1};
-  SerialSource source{folder.mapping()};
+  SerialSource source{serial_port_kind(), folder.mapping()};
   QByteArray received;
   OpenOnCom1() {
     QObject::connect(&source, &Source::bytes_received,
@@ -163,7 +164,7 @@ class SerialSourceTest : public QObject {
     QFETCH(bool, dangling);
     PortsFolder folder;
     if (dangling) folder.link_dangling(1);
-    SerialSource source(folder.mapping());
+    SerialSource source(serial_port_kind(), folder.mapping());
     QSignalSpy changes(&source, &Source::state_changed);
     source.open(comport, Watch::links);
     QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
@@ -270,7 +271,7 @@ class SerialSourceTest : public QObject {
     ControllingTerminal terminal;
     PortsFolder folder;
     QVERIFY(QFile::link(terminal.path(), folder.link_path(1)));
-    SerialSource source(folder.mapping());
+    SerialSource source(serial_port_kind(), folder.mapping());
     source.open(QStringLiteral("1"), static_cast<Watch>(watch));
     QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
     QFile::remove(folder.link_path(1));
@@ -288,7 +289,7 @@ class SerialSourceTest : public QObject {
   void a_port_missing_at_the_start_opens_when_its_link_appears() {
     QFETCH(int, watch);
     PortsFolder folder;
-    SerialSource source(folder.mapping());
+    SerialSource source(serial_port_kind(), folder.mapping());
     source.open(QStringLiteral("2"), static_cast<Watch>(watch));
     QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
     source.retry();
@@ -319,7 +320,7 @@ class SerialSourceTest : public QObject {
     PortsFolder folder;
     const PortMapping mapping = folder.mapping_with_system_ports(
         {{"ttyS0", devices.link_path(1), false}, {"ttyUSB0", devices.link_path(2), true}});
-    SerialSource source(mapping);
+    SerialSource source(serial_port_kind(), mapping);
     source.open(QStringLiteral("1"), Watch::links);
     QCOMPARE(source.address(), devices.link_path(2));
     QCOMPARE(source.status_text(), QStringLiteral("COM 1"));
@@ -341,8 +342,8 @@ class SerialSourceTest : public QObject {
     PortsFolder devices;
     PtyPort adapter(devices, 1);
     PortsFolder folder;
-    SerialSource source(
-        folder.mapping_with_system_ports({{"ttyUSB0", devices.link_path(1), true}}));
+    SerialSource source(serial_port_kind(), folder.mapping_with_system_ports(
+                                                {{"ttyUSB0", devices.link_path(1), true}}));
     source.open(QStringLiteral("1"), Watch::links_and_system_ports);
     QCOMPARE(source.status_text(), QStringLiteral("COM 1"));
     adapter.hang_up();
@@ -357,7 +358,7 @@ class SerialSourceTest : public QObject {
 
   void the_watch_runs_on_its_own_timer() {
     PortsFolder folder;
-    SerialSource source(folder.mapping());
+    SerialSource source(serial_port_kind(), folder.mapping());
     source.open(QStringLiteral("1"), Watch::links_and_system_ports);
     PtyPort pty(folder, 1);
     QTRY_COMPARE_WITH_TIMEOUT(source.status_text(), QStringLiteral("COM 1"), 3500);

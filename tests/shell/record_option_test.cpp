@@ -12,15 +12,16 @@
 #include <QTest>
 #include <csignal>
 
+#include "program_run.h"
+#include "test_files.h"
+
 namespace {
+
+using pelorix::test::file_bytes;
+using pelorix::test::ProgramRun;
 
 const QByteArray depth = "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n";
 const QByteArray temperature = "$SDMTW,18.5,C\r\n";
-
-QByteArray file_contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
-}
 
 // The queues the kernel keeps for a TCP connection of this machine, as /proc/net/tcp lists them:
 // for the socket from local port `local` to remote port `remote`, the bytes sent and not yet
@@ -47,32 +48,18 @@ Queues tcp_queues(quint16 local, quint16 remote) {
 
 // Pelorix with a private config folder on the offscreen platform, reading from a TCP server of
 // the test's own; killed at the end whatever happened.
-struct Run {
-  QTemporaryDir config;
+struct Run : ProgramRun {
   QTcpServer server;
-  QProcess pelorix;
   QTcpSocket* boat = nullptr;
+  QProcess& pelorix = process;
 
   explicit Run(const QStringList& arguments) {
     server.listen(QHostAddress::LocalHost);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    pelorix.setProcessEnvironment(env);
     pelorix.setReadChannel(QProcess::StandardError);
-    // As from a terminal, whatever this test was started with.
-    pelorix.setChildProcessModifier([] {
-      ::signal(SIGINT, SIG_DFL);
-      ::signal(SIGHUP, SIG_DFL);
-    });
-    pelorix.start(QStringLiteral(PELORIX_BINARY),
-                  QStringList{QStringLiteral("--source"),
-                              QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort())} +
-                      arguments);
-  }
-  ~Run() {
-    pelorix.kill();
-    pelorix.waitForFinished();
+    start(QStringLiteral(PELORIX_BINARY),
+          QStringList{QStringLiteral("--source"),
+                      QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort())} +
+              arguments);
   }
   // Whether Pelorix came far enough to open its source: a window that waits on a file never does.
   bool connected() {
@@ -136,7 +123,7 @@ class RecordOptionTest : public QObject {
     QVERIFY(run.connected());  // the display goes on either way
     run.send(temperature);
     if (records) {
-      QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), temperature, 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(file_bytes(path), temperature, 5000);
       QVERIFY2(!run.errors().contains("pelorix:"), run.errors().constData());
       return;
     }
@@ -145,7 +132,7 @@ class RecordOptionTest : public QObject {
                                    QByteArray::number(depth.size())),
              run.errors().constData());
     QVERIFY(run.all_read());
-    QCOMPARE(file_contents(path), before);
+    QCOMPARE(file_bytes(path), before);
     QCOMPARE(run.pelorix.state(), QProcess::Running);
   }
 
@@ -203,14 +190,14 @@ class RecordOptionTest : public QObject {
     Run run({QStringLiteral("--record"), path});
     QVERIFY(run.connected());
     run.send(depth);
-    QTRY_COMPARE_WITH_TIMEOUT(file_contents(path), depth, 5000);  // just written out
+    QTRY_COMPARE_WITH_TIMEOUT(file_bytes(path), depth, 5000);  // just written out
     run.send(temperature);
     QVERIFY(run.all_read());
     ::kill(static_cast<pid_t>(run.pelorix.processId()), signal);
     QVERIFY(run.pelorix.waitForFinished(10000));
     QCOMPARE(run.pelorix.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.pelorix.exitCode(), 0);
-    QCOMPARE(file_contents(path), depth + temperature);
+    QCOMPARE(file_bytes(path), depth + temperature);
   }
 };
 

@@ -8,22 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "program_run.h"
+
 namespace {
 
-struct Run {
-  QTemporaryDir config;
-  QProcess pelorix;
-  explicit Run(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    pelorix.setProcessEnvironment(env);
-    pelorix.start(QStringLiteral(PELORIX_BINARY), arguments);
-  }
-  ~Run() {
-    pelorix.kill();
-    pelorix.waitForFinished();
-  }
+// Pelorix started with `arguments`, in a config folder of its own.
+struct Run : pelorix::test::ProgramRun {
+  explicit Run(const QStringList& arguments) { start(QStringLiteral(PELORIX_BINARY), arguments); }
+  QProcess& pelorix = process;
 };
 
 }  // namespace
@@ -50,8 +42,8 @@ class SourceOptionTest : public QObject {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     Run run({QStringLiteral("--source"), QStringLiteral("COM2")});
-    QVERIFY(QDir().mkpath(run.config.path() + QStringLiteral("/pelorix/ports")));
-    QFile file(run.config.path() + QStringLiteral("/pelorix/ports/com2"));
+    QVERIFY(QDir().mkpath(run.config_path() + QStringLiteral("/pelorix/ports")));
+    QFile file(run.config_path() + QStringLiteral("/pelorix/ports/com2"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("tcp://127.0.0.1:%1\n").arg(server.serverPort()).toUtf8());
     file.close();

@@ -10,6 +10,7 @@
 
 #include "display/form1.h"
 #include "form_probe.h"
+#include "program_run.h"
 #include "pty_port.h"
 
 using namespace pelorix;
@@ -21,10 +22,7 @@ namespace {
 // a second later (it is then stopped).
 bool program_keeps_running(const QString& config, const QStringList& arguments) {
   QProcess pelorix;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  pelorix.setProcessEnvironment(environment);
+  pelorix.setProcessEnvironment(program_environment(config));
   pelorix.start(QStringLiteral(PELORIX_PROGRAM), arguments);
   if (!pelorix.waitForStarted() || pelorix.waitForFinished(1000)) return false;
   pelorix.terminate();

@@ -22,6 +22,8 @@
 #include "display/form1.h"
 #include "form_probe.h"
 #include "nmea/line_framer.h"
+#include "program_run.h"
+#include "sim_trace.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -38,22 +40,19 @@ struct Finished {
 
 // The simulator with a private XDG_CONFIG_HOME (and HOME), so that it and the window share a
 // temporary ports folder and nothing reaches the user's own.
-struct SimRig {
-  QTemporaryDir config;
-  QProcess sim;
-  QString ports() const { return config.path() + QStringLiteral("/pelorix/ports"); }
+struct SimRig : ProgramRun {
+  QProcess& sim = process;
+  QString ports() const { return config_path() + QStringLiteral("/pelorix/ports"); }
   QString link(int n = 1) const { return ports() + QStringLiteral("/com%1").arg(n); }
   // What the simulator left in the config folder.
   QStringList created() const {
-    return QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    return QDir(config_path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
   }
 
   void start(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("HOME"), config.path());
-    sim.setProcessEnvironment(env);
-    sim.start(QStringLiteral(PELORIX_SIM), arguments);
+    QProcessEnvironment env = program_environment(config_path());
+    env.insert(QStringLiteral("HOME"), config_path());
+    ProgramRun::start(QStringLiteral(PELORIX_SIM), arguments, env);
     QVERIFY(sim.waitForStarted());
   }
   // Runs to the end; a run that is not done in time is killed and reported as such.
@@ -69,12 +68,6 @@ struct SimRig {
     f.out = sim.readAllStandardOutput();
     f.err = sim.readAllStandardError();
     return f;
-  }
-  ~SimRig() {
-    if (sim.state() != QProcess::NotRunning) {
-      sim.kill();
-      sim.waitForFinished();
-    }
   }
 };
 
@@ -104,36 +97,11 @@ bool checksum_ok(std::string_view line) {
 
 using State = std::map<QString, double>;
 
-// One line of --trace: the boat's exact state, then the sentence sent in that state.
-struct TraceLine {
-  State state;
-  QByteArray sentence;
-};
-
-std::vector<TraceLine> read_trace(const QString& trace_path) {
-  QFile file(trace_path);
-  file.open(QIODevice::ReadOnly);
-  std::vector<TraceLine> lines;
-  static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
-  for (const QByteArray& raw : file.readAll().split('\n')) {
-    const qsizetype dollar = raw.indexOf('$');
-    if (dollar < 0) continue;
-    TraceLine line{{{QStringLiteral("time"), raw.left(raw.indexOf(' ')).toDouble()}},
-                   raw.mid(dollar)};
-    for (auto it = pair.globalMatch(QString::fromLatin1(raw.left(dollar))); it.hasNext();) {
-      const auto m = it.next();
-      line.state[m.captured(1)] = m.captured(2).toDouble();
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The boat's exact state when the last sentence of each type was sent, with "position" for the
 // last of GLL, GGA, RMC and RMA and "course" for the last of RMC and RMA.
 std::map<QString, State> last_states(const QString& trace_path) {
   std::map<QString, State> states;
-  for (const TraceLine& line : read_trace(trace_path)) {
+  for (const SimTraceLine& line : read_sim_trace(trace_path)) {
     const QString type = QString::fromLatin1(line.sentence.mid(3, 3));
     states[type] = line.state;
     if (QStringList{"GLL", "GGA", "RMC", "RMA"}.contains(type)) states["position"] = line.state;
@@ -353,12 +321,12 @@ class SimTest : public QObject {
   // that all four hemispheres occur; with seed 1 the wind also comes round to port.
   void each_field_says_what_the_trace_says() {
     SimRig rig;
-    const QString trace = rig.config.filePath(QStringLiteral("trace.txt"));
+    const QString trace = rig.config_path() + QStringLiteral("/trace.txt");
     const Finished run =
         rig.run({"--stdout", "--fast", "--count", "3000", "--seed", "1", "--start", "0.005,179.995",
                  "--course", "135", "--speed", "40", "--trace", trace});
     QCOMPARE(run.exit_code, 0);
-    const std::vector<TraceLine> traced = read_trace(trace);
+    const std::vector<SimTraceLine> traced = read_sim_trace(trace);
     const QList<QByteArray> sent = crlf_lines(run.out);
     QCOMPARE(traced.size(), static_cast<std::size_t>(sent.size()));
     std::map<QByteArray, int> checked;
@@ -457,12 +425,12 @@ class SimTest : public QObject {
     QFETCH(QString, seed);
     QFETCH(QString, count);
     SimRig rig;
-    const QString trace = rig.config.filePath(QStringLiteral("trace.txt"));
+    const QString trace = rig.config_path() + QStringLiteral("/trace.txt");
     const Finished run = rig.run(
         {"--stdout", "--fast", "--baud", baud, "--seed", seed, "--count", count, "--trace", trace});
     QCOMPARE(run.exit_code, 0);
     double low = 1e9, high = -1e9, last_time = 0;
-    for (const TraceLine& line : read_trace(trace)) {
+    for (const SimTraceLine& line : read_sim_trace(trace)) {
       if (line.state.at("time") > 60) break;
       low = std::min(low, line.state.at("depth"));
       high = std::max(high, line.state.at("depth"));
@@ -483,7 +451,7 @@ class SimTest : public QObject {
   void pelorix_shows_the_boat_as_the_simulator_knows_it() {
     QFETCH(QStringList, where);
     SimRig rig;
-    const QString trace = rig.config.path() + QStringLiteral("/trace.txt");
+    const QString trace = rig.config_path() + QStringLiteral("/trace.txt");
     rig.start(
         QStringList{"--port", "1", "--fast", "--seed", "7", "--count", "1500", "--trace", trace} +
         where);
@@ -646,7 +614,7 @@ class SimTest : public QObject {
         0);
     SimRig rig;
     options.replaceInStrings(QStringLiteral("<files>"), files.dir.path());
-    options.replaceInStrings(QStringLiteral("<config>"), rig.config.path());
+    options.replaceInStrings(QStringLiteral("<config>"), rig.config_path());
     const Finished run = rig.run(QStringList{"--port", "1"} + options, 5000);
     QVERIFY2(run.in_time, "still running");
     QCOMPARE(run.exit_code, 2);

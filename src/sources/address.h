@@ -1,28 +1,14 @@
-// The network sources a user can name: tcp://HOST:PORT, udp://:PORT, udp://GROUP:PORT,
-// ws://HOST:PORT and wss://HOST:PORT (with or without /signalk/v1/stream).
+// The network sources a user can name, as the source-kind table lists them: tcp://HOST:PORT,
+// udp://:PORT, udp://GROUP:PORT, ws://HOST:PORT and wss://HOST:PORT (with or without
+// /signalk/v1/stream).
 #pragma once
 
 #include <QString>
 #include <optional>
 
+#include "source/source_address.h"
+
 namespace pelorix {
-
-struct SourceAddress {
-  enum class Kind { tcp, udp, signalk };
-
-  Kind kind = Kind::tcp;
-  QString host;         // empty for udp://:PORT; a multicast group for udp://GROUP:PORT
-  quint16 port = 0;     // the default of the kind when the address leaves it out
-  bool secure = false;  // wss://
-
-  // The address in full, with its port: "tcp://192.168.1.10:10110".
-  QString text() const;
-  // What status bar panel 1 shows while the source delivers: "TCP", "UDP", "Signal K".
-  QString short_name() const;
-};
-
-inline constexpr quint16 nmea_default_port = 10110;
-inline constexpr quint16 signalk_default_port = 3000;
 
 // The address `text` names, or nothing when it is not one. Scheme letters may be upper case;
 // white space around the text is ignored. A host is a name, an IPv4 address or an IPv6 address

@@ -1,13 +1,10 @@
 // A port entry to a source: an address first, then the ports folder's file, then the serial port.
-#include "source/source_factory.h"
+#include "sources/source_factory.h"
 
 #include <QFileInfo>
 
-#include "network/address.h"
-#include "network/signalk_source.h"
-#include "network/tcp_source.h"
-#include "network/token.h"
-#include "network/udp_source.h"
+#include "sources/address.h"
+#include "sources/source_kinds.h"
 
 namespace pelorix {
 
@@ -21,27 +18,6 @@ std::optional<SourceAddress> named_address(const QString& comport, const PortMap
   return line ? parse_source_address(*line) : std::nullopt;
 }
 
-Source* open_network_source(const SourceAddress& address, const PortMapping& mapping,
-                            QObject* parent) {
-  switch (address.kind) {
-    case SourceAddress::Kind::tcp: {
-      auto* source = new TcpSource(address, {}, parent);
-      source->open();
-      return source;
-    }
-    case SourceAddress::Kind::udp: {
-      auto* source = new UdpSource(address, {}, parent);
-      source->open();
-      return source;
-    }
-    case SourceAddress::Kind::signalk:
-      break;
-  }
-  auto* source = new SignalKSource(address, token_file_in(config_folder(mapping)), {}, parent);
-  source->open();
-  return source;
-}
-
 }  // namespace
 
 QString config_folder(const PortMapping& mapping) {
@@ -50,12 +26,9 @@ QString config_folder(const PortMapping& mapping) {
 
 Source* open_source(const QString& comport, const PortMapping& mapping, SerialSource::Watch watch,
                     QObject* parent) {
-  if (const auto address = named_address(comport, mapping)) {
-    return open_network_source(*address, mapping, parent);
-  }
-  auto* serial = new SerialSource(mapping, parent);
-  serial->open(comport, watch);
-  return serial;
+  const SourceRequest request{comport, named_address(comport, mapping), mapping, watch};
+  const SourceKind& kind = request.address ? *request.address->kind : serial_port_kind();
+  return kind.make(request, parent);
 }
 
 QString describe_port(int n, const PortMapping& mapping) {

@@ -1,27 +1,15 @@
 // Parsing network source addresses; strict, so that a typo is refused with its reason, never
 // taken for a strange host.
-#include "network/address.h"
+#include "sources/address.h"
 
 #include <QHostAddress>
+
+#include "source/source.h"
+#include "sources/source_kinds.h"
 
 namespace pelorix {
 
 namespace {
-
-struct Scheme {
-  const char* prefix;
-  SourceAddress::Kind kind;
-  quint16 default_port;
-  bool secure;
-  bool host_required;
-};
-
-constexpr Scheme schemes[] = {
-    {"tcp://", SourceAddress::Kind::tcp, nmea_default_port, false, true},
-    {"udp://", SourceAddress::Kind::udp, nmea_default_port, false, false},
-    {"ws://", SourceAddress::Kind::signalk, signalk_default_port, false, true},
-    {"wss://", SourceAddress::Kind::signalk, signalk_default_port, true, true},
-};
 
 bool is_host_name(const QString& host) {
   if (host.isEmpty() || host.size() > 253) return false;
@@ -36,14 +24,8 @@ bool is_host_name(const QString& host) {
 }
 
 std::optional<quint16> port_of(const QString& digits) {
-  if (digits.isEmpty() || digits.size() > 5) return std::nullopt;
-  int n = 0;
-  for (QChar c : digits) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    n = n * 10 + (c.unicode() - '0');
-  }
-  if (n < 1 || n > 65535) return std::nullopt;
-  return static_cast<quint16>(n);
+  const auto n = port_digits(digits, 65535);
+  return n ? std::optional<quint16>(static_cast<quint16>(*n)) : std::nullopt;
 }
 
 // Splits "host:port", "[v6]:port", "host" or ":port"; the host comes back without brackets.
@@ -65,8 +47,8 @@ bool split_authority(const QString& authority, QString& host, QString& port, boo
   return colon < 0 || !port.isEmpty();
 }
 
-bool valid_host(const QString& host, bool bracketed, const Scheme& scheme) {
-  if (scheme.kind == SourceAddress::Kind::udp) {
+bool valid_host(const QString& host, bool bracketed, const SourceKind& kind) {
+  if (kind.host == HostRule::multicast_or_none) {
     return host.isEmpty() || QHostAddress(host).isMulticast();
   }
   if (bracketed) return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
@@ -75,47 +57,30 @@ bool valid_host(const QString& host, bool bracketed, const Scheme& scheme) {
 
 }  // namespace
 
-QString SourceAddress::text() const {
-  static const char* const names[] = {"tcp", "udp", "ws"};
-  QString scheme = QLatin1String(names[static_cast<int>(kind)]);
-  if (secure) scheme += QLatin1Char('s');
-  const QString shown_host = host.contains(QLatin1Char(':')) ? '[' + host + ']' : host;
-  return QStringLiteral("%1://%2:%3").arg(scheme, shown_host).arg(port);
-}
-
-QString SourceAddress::short_name() const {
-  static const char* const names[] = {"TCP", "UDP", "Signal K"};
-  return QLatin1String(names[static_cast<int>(kind)]);
-}
-
 namespace {
 
-// The stream path a Signal K server advertises in its discovery document; Pelorix asks for it
-// whatever was typed, and with its own query.
-constexpr QLatin1String signalk_stream_path("/signalk/v1/stream");
-
-// What may follow the authority: nothing or "/", and for a Signal K server its stream's path
-// with any query.
-bool valid_rest(const QString& rest, const Scheme& scheme) {
+// What may follow the authority: nothing or "/", and where the kind has a stream path (a
+// Signal K server's), that path with any query.
+bool valid_rest(const QString& rest, const SourceKind& kind) {
   if (rest.isEmpty() || rest == QLatin1String("/")) return true;
-  if (scheme.kind != SourceAddress::Kind::signalk) return false;
+  if (kind.stream_path.empty()) return false;
   QString path = rest.left(rest.indexOf(QLatin1Char('?')));
   if (path.endsWith(QLatin1Char('/'))) path.chop(1);
-  return path.isEmpty() || path == signalk_stream_path;
+  return path.isEmpty() || path == kind_text(kind.stream_path);
 }
 
-std::optional<SourceAddress> parse(const Scheme& scheme, const QString& after_scheme,
+std::optional<SourceAddress> parse(const SourceKind& kind, const QString& after_scheme,
                                    QString& problem) {
   const auto slash = after_scheme.indexOf(QLatin1Char('/'));
   const auto question = after_scheme.indexOf(QLatin1Char('?'));
   const qsizetype rest_at = slash < 0 || (question >= 0 && question < slash) ? question : slash;
   const QString authority = after_scheme.left(rest_at);
   const QString rest = rest_at < 0 ? QString() : after_scheme.mid(rest_at);
-  const QString name = QLatin1String(scheme.prefix);
-  if (!valid_rest(rest, scheme)) {
-    problem = scheme.kind == SourceAddress::Kind::signalk
-                  ? name + QStringLiteral(" takes no path but ") + signalk_stream_path
-                  : name + QStringLiteral(" takes no path");
+  const QString name = kind_text(kind.scheme) + QStringLiteral("://");
+  if (!valid_rest(rest, kind)) {
+    problem = kind.stream_path.empty()
+                  ? name + QStringLiteral(" takes no path")
+                  : name + QStringLiteral(" takes no path but ") + kind_text(kind.stream_path);
     return std::nullopt;
   }
   QString host;
@@ -125,21 +90,20 @@ std::optional<SourceAddress> parse(const Scheme& scheme, const QString& after_sc
     problem = QStringLiteral("HOST:PORT is not readable");
     return std::nullopt;
   }
-  if (scheme.host_required && host.isEmpty()) {
+  if (kind.host == HostRule::required && host.isEmpty()) {
     problem = name + QStringLiteral(" needs a host");
     return std::nullopt;
   }
-  if (!valid_host(host, bracketed, scheme)) {
-    problem = scheme.kind == SourceAddress::Kind::udp
-                  ? QStringLiteral("udp:// takes no host but a multicast group")
+  if (!valid_host(host, bracketed, kind)) {
+    problem = kind.host == HostRule::multicast_or_none
+                  ? name + QStringLiteral(" takes no host but a multicast group")
                   : QStringLiteral("%1 is not a host name or address").arg(host);
     return std::nullopt;
   }
   SourceAddress address;
-  address.kind = scheme.kind;
+  address.kind = &kind;
   address.host = host;
-  address.secure = scheme.secure;
-  address.port = scheme.default_port;
+  address.port = kind.default_port;
   if (!port.isEmpty()) {
     const auto number = port_of(port);
     if (!number) {
@@ -154,14 +118,12 @@ std::optional<SourceAddress> parse(const Scheme& scheme, const QString& after_sc
 // The address `text` names; `problem` says why not when it names a scheme and is no address.
 std::optional<SourceAddress> parse(const QString& text, QString& problem) {
   const QString trimmed = text.trimmed();
-  for (const Scheme& scheme : schemes) {
-    const QLatin1String prefix(scheme.prefix);
-    if (trimmed.startsWith(prefix, Qt::CaseInsensitive)) {
-      return parse(scheme, trimmed.mid(prefix.size()), problem);
-    }
+  if (const SourceKind* kind = kind_of_address(trimmed.toStdString())) {
+    return parse(*kind, trimmed.mid(static_cast<qsizetype>(kind->scheme.size()) + 3), problem);
   }
   if (trimmed.contains(QLatin1String("://"))) {
-    problem = QStringLiteral("Pelorix reads only tcp://, udp://, ws:// and wss:// addresses");
+    problem = QStringLiteral("Pelorix reads only %1 addresses")
+                  .arg(QString::fromStdString(address_schemes(" and ")));
   }
   return std::nullopt;
 }
