@@ -60,9 +60,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(pelorix::app_icon());
   QTemporaryDir ports;  // no device: start-up opens nothing
   // The settings file as pelorix reads it (set XDG_CONFIG_HOME for one of a test's own).
-  pelorix::SettingsKeeper keeper(pelorix::settings_file_from_environment());
-  pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
-  form.use_settings(keeper.stored(), &keeper);
+  pelorix::SettingsStore settings(pelorix::settings_file_from_environment());
+  pelorix::Form1 form(settings, pelorix::PortMapping{ports.path(), nullptr});
   form.installEventFilter(&probe);
   form.start();
   return QApplication::exec();

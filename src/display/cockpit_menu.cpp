@@ -1,5 +1,5 @@
-// The menu's entries come from small tables; the unit entries carry their choice as data, so one
-// handler reads the three groups back into a UnitChoice.
+// The menu's entries come from small tables; the unit entries carry their choice as data, which
+// their group's row turns into the setting.
 #include "display/cockpit_menu.h"
 
 #include <QAction>
@@ -44,15 +44,18 @@ void check(QActionGroup* group, int index) {
   if (group) group->actions().at(index)->setChecked(true);
 }
 
-int checked_index(const QActionGroup* group) {
-  return group->checkedAction() ? group->checkedAction()->data().toInt() : 0;
+// A unit entry's data as its setting: the entry's index in its group's enum.
+template <typename Unit>
+SettingValue unit_at(int index) {
+  return static_cast<Unit>(index);
 }
 
 }  // namespace
 
-CockpitMenu::CockpitMenu(QWidget& window)
+CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
     : QObject(&window),
       window_(window),
+      settings_(settings),
       night_(new QAction(QStringLiteral("Night"), this)),
       full_screen_(new QAction(QStringLiteral("Full screen"), this)),
       leave_full_screen_(new QAction(QStringLiteral("Leave full screen"), this)),
@@ -86,24 +89,30 @@ CockpitMenu::CockpitMenu(QWidget& window)
     key->setShortcutContext(Qt::WindowShortcut);
     window.addAction(key);
   }
-  connect(night_, &QAction::triggered, this, &CockpitMenu::night_chosen);
-  connect(full_screen_, &QAction::triggered, this, &CockpitMenu::full_screen_chosen);
+  switch_setting(night_, SettingKey::night);
+  switch_setting(full_screen_, SettingKey::full_screen);
   connect(leave_full_screen_, &QAction::triggered, this,
-          [this] { emit full_screen_chosen(false); });
+          [this] { settings_.set(SettingKey::full_screen, false); });
   watch_aids_->setObjectName(QStringLiteral("WatchAidsAction"));
   watch_aids_->setCheckable(true);
-  connect(watch_aids_, &QAction::triggered, this, &CockpitMenu::watch_aids_chosen);
+  switch_setting(watch_aids_, SettingKey::watch_aids);
   connect(alarm_, &QAction::triggered, this, &CockpitMenu::alarm_limit_asked);
-  connect(alarm_off_, &QAction::triggered, this, &CockpitMenu::alarm_off_chosen);
+  connect(alarm_off_, &QAction::triggered, this,
+          [this] { settings_.set(SettingKey::alarm_armed, false); });
   connect(silence_, &QAction::triggered, this, &CockpitMenu::silence_chosen);
   accept_wrong_checksums_->setObjectName(QStringLiteral("AcceptWrongChecksumsAction"));
   accept_wrong_checksums_->setCheckable(true);
-  connect(accept_wrong_checksums_, &QAction::triggered, this,
-          &CockpitMenu::accept_wrong_checksums_chosen);
+  switch_setting(accept_wrong_checksums_, SettingKey::accept_wrong_checksums);
   connect(monitor_, &QAction::triggered, this, &CockpitMenu::monitor_chosen);
   record_->setObjectName(QStringLiteral("RecordAction"));
   connect(record_, &QAction::triggered, this, &CockpitMenu::record_chosen);
   show_recording(false);
+  connect(&settings_, &SettingsStore::changed, this, &CockpitMenu::show_settings);
+  show_settings();
+}
+
+void CockpitMenu::switch_setting(QAction* action, SettingKey key) {
+  connect(action, &QAction::triggered, this, [this, key](bool on) { settings_.set(key, on); });
 }
 
 void CockpitMenu::build_menu() {
@@ -116,8 +125,19 @@ void CockpitMenu::build_menu() {
   depth_ = add_unit_group<Dimension::length>(*units, this);
   speed_ = add_unit_group<Dimension::speed>(*units, this);
   temperature_ = add_unit_group<Dimension::temperature>(*units, this);
-  for (QActionGroup* group : {depth_, speed_, temperature_}) {
-    connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
+  const struct {
+    QActionGroup* group;
+    SettingKey key;
+    SettingValue (*choice)(int index);
+  } unit_settings[] = {
+      {depth_, SettingKey::depth_unit, unit_at<DepthUnit>},
+      {speed_, SettingKey::speed_unit, unit_at<SpeedUnit>},
+      {temperature_, SettingKey::temperature_unit, unit_at<TemperatureUnit>},
+  };
+  for (const auto& unit : unit_settings) {
+    connect(unit.group, &QActionGroup::triggered, this, [this, unit](QAction* entry) {
+      settings_.set(unit.key, unit.choice(entry->data().toInt()));
+    });
   }
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
@@ -129,11 +149,11 @@ void CockpitMenu::build_menu() {
   menu_->addSeparator();
   menu_->addAction(monitor_);
   menu_->addAction(record_);
-  show_settings(shown_);
+  show_settings();
 }
 
-void CockpitMenu::show_settings(const Settings& settings) {
-  shown_ = settings;
+void CockpitMenu::show_settings() {
+  const Settings& settings = settings_.values();
   night_->setChecked(settings.night);
   full_screen_->setChecked(settings.full_screen);
   leave_full_screen_->setEnabled(settings.full_screen);
@@ -156,14 +176,6 @@ void CockpitMenu::show_recording(bool recording) {
 void CockpitMenu::popup(const QPoint& global_position) {
   if (!menu_) build_menu();
   menu_->popup(global_position);
-}
-
-void CockpitMenu::on_unit_triggered() {
-  nmea::UnitChoice units;
-  units.depth = static_cast<DepthUnit>(checked_index(depth_));
-  units.speed = static_cast<SpeedUnit>(checked_index(speed_));
-  units.temperature = static_cast<TemperatureUnit>(checked_index(temperature_));
-  emit units_chosen(units);
 }
 
 }  // namespace pelorix

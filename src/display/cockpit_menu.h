@@ -1,6 +1,7 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
 // (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the
-// shallow-water alarm (Space silences), the data monitor (M) and recording.
+// shallow-water alarm (Space silences), the data monitor (M) and recording. The settings' entries
+// write into the run's settings and show what they hold, whoever changed them.
 #pragma once
 
 #include <QObject>
@@ -20,10 +21,9 @@ class CockpitMenu : public QObject {
 
  public:
   // Puts the keys on `window` at once; the menu itself is built the first time it opens.
-  explicit CockpitMenu(QWidget& window);
+  // `settings` must outlive the menu.
+  CockpitMenu(QWidget& window, SettingsStore& settings);
 
-  // Checks the entries that match the window's settings.
-  void show_settings(const Settings& settings);
   // "Record…" while no recording runs, "Stop recording" while one does.
   void show_recording(bool recording);
   // "Silence" (and the Space key) works only while the alarm sounds; otherwise Space is the focused
@@ -33,22 +33,20 @@ class CockpitMenu : public QObject {
   QMenu* menu() const { return menu_; }  // nullptr until it first opened
 
  signals:
-  void night_chosen(bool night);
-  void full_screen_chosen(bool full_screen);
-  void watch_aids_chosen(bool watch_aids);
-  void units_chosen(const pelorix::nmea::UnitChoice& units);
   void alarm_limit_asked();
-  void alarm_off_chosen();
   void silence_chosen();
-  void accept_wrong_checksums_chosen(bool accept);
   void monitor_chosen();
   void record_chosen();
 
  private:
   void build_menu();
-  void on_unit_triggered();
+  // Checks the entries that match the settings.
+  void show_settings();
+  // A checkable entry that switches `key` on and off.
+  void switch_setting(QAction* action, SettingKey key);
 
   QWidget& window_;
+  SettingsStore& settings_;
   QAction* night_;
   QAction* full_screen_;
   QAction* leave_full_screen_;
@@ -63,7 +61,6 @@ class CockpitMenu : public QObject {
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;
   QActionGroup* temperature_ = nullptr;
-  Settings shown_;
 };
 
 }  // namespace pelorix

@@ -92,13 +92,20 @@ QLabel* make_caption(QWidget* parent, const QString& object_name, const QRect& r
 
 }  // namespace
 
+// The window's own settings go with it, as its last child.
 Form1::Form1(PortMapping mapping, QWidget* parent)
+    : Form1(*new SettingsStore, std::move(mapping), parent) {
+  settings_.setParent(this);
+}
+
+Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Timer1(new QTimer(this)),
       mapping_(std::move(mapping)),
-      decimal_point_(nmea::user_decimal_point()) {
+      decimal_point_(nmea::user_decimal_point()),
+      settings_(settings) {
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(app_icon());
   setFixedSize(client_size);
@@ -121,24 +128,33 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
   watch_ = new Watchkeeper(*Title, Text1, Text2, *light_, this);
   connect(watch_, &Watchkeeper::band_changed, this, &Form1::update_title_band);
 
-  menu_ = new CockpitMenu(*this);
-  connect(menu_, &CockpitMenu::night_chosen, this, &Form1::on_night_chosen);
-  connect(menu_, &CockpitMenu::full_screen_chosen, this, &Form1::on_full_screen_chosen);
-  connect(menu_, &CockpitMenu::watch_aids_chosen, this, &Form1::on_watch_aids_chosen);
-  connect(menu_, &CockpitMenu::units_chosen, this, &Form1::on_units_chosen);
+  menu_ = new CockpitMenu(*this, settings_);
   connect(menu_, &CockpitMenu::alarm_limit_asked, this, &Form1::ask_alarm_limit);
-  connect(menu_, &CockpitMenu::alarm_off_chosen, this, [this] {
-    on_alarm_chosen({false, settings_.alarm.limit_metres});
-  });
   connect(menu_, &CockpitMenu::silence_chosen, watch_, &Watchkeeper::silence);
   connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
-  connect(menu_, &CockpitMenu::accept_wrong_checksums_chosen, this,
-          &Form1::on_accept_wrong_checksums_chosen);
 
   monitoring_ = new Monitoring(*this);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
+  follow_settings();
+}
+
+// Who uses each setting: each applies it now and again at every change. The units need no
+// listener: each read-out is placed in the units of its moment.
+void Form1::follow_settings() {
+  const Settings& chosen = settings_.values();
+  settings_.follow({SettingKey::night}, this, [this] { show_night(); });
+  settings_.follow({SettingKey::full_screen}, this, [this] { show_full_screen(); });
+  settings_.follow({SettingKey::watch_aids}, watch_,
+                   [this, &chosen] { watch_->set_aids(chosen.watch_aids); });
+  settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
+                   [this, &chosen] { watch_->set_alarm(chosen.alarm); });
+  settings_.follow({SettingKey::accept_wrong_checksums}, this, [this, &chosen] {
+    sentences_.accept_wrong_checksums(chosen.accept_wrong_checksums);
+  });
+  monitoring_->show_settings_unkept(settings_.unkept());
+  connect(&settings_, &SettingsStore::unkept_found, monitoring_, &Monitoring::show_settings_unkept);
 }
 
 Form1::~Form1() {
@@ -197,7 +213,7 @@ void Form1::apply_face_palette() {
 
 void Form1::start(const QString& first_source) {
   setWindowTitle(QStringLiteral("Pelorix"));
-  if (settings_.full_screen) {
+  if (settings_.values().full_screen) {
     enter_full_screen();
   } else {
     show();
@@ -259,9 +275,10 @@ void Form1::on_bytes_received(QByteArrayView bytes) {
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](const nmea::Received& received) {
                     monitoring_->count_line(received);
-                    place_readings(received.readings, decimal_point_, settings_.units, update_);
+                    place_readings(received.readings, decimal_point_, settings_.values().units,
+                                   update_);
                     apply(update_);
-                    watch_->readings_placed(received.readings, update_, settings_.units);
+                    watch_->readings_placed(received.readings, update_, settings_.values().units);
                     return !ended_;
                   });
 }
@@ -273,9 +290,9 @@ void Form1::on_datagram_ended() {
 
 void Form1::on_readings_received(const nmea::Readings& readings) {
   if (ended_) return;
-  place_readings(readings, decimal_point_, settings_.units, update_);
+  place_readings(readings, decimal_point_, settings_.values().units, update_);
   apply(update_);
-  watch_->readings_placed(readings, update_, settings_.units);
+  watch_->readings_placed(readings, update_, settings_.values().units);
 }
 
 void Form1::apply(const PageUpdate& update) {
@@ -338,34 +355,16 @@ void Form1::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
-void Form1::use_settings(const Settings& settings, SettingsKeeper* keeper) {
-  keeper_ = keeper;
-  if (keeper_) {
-    keeper_->on_unkept([this](const QString& why) { monitoring_->show_settings_unkept(why); });
-  }
-  set_units(settings.units);
-  set_accept_wrong_checksums(settings.accept_wrong_checksums);
-  set_night(settings.night);
-  set_full_screen(settings.full_screen);
-  set_watch_aids(settings.watch_aids);
-  set_alarm(settings.alarm);
-}
-
-void Form1::set_night(bool night) {
-  settings_.night = night;
-  set_night_mode(night);
+void Form1::show_night() {
+  set_night_mode(settings_.values().night);
   apply_face_palette();
   watch_->restyle();
-  menu_->show_settings(settings_);
 }
 
-void Form1::set_full_screen(bool full_screen) {
-  const bool change = full_screen != settings_.full_screen;
-  settings_.full_screen = full_screen;
-  menu_->show_settings(settings_);
+void Form1::show_full_screen() {
   // Before start() the window is not shown: start() shows it as chosen.
-  if (!change || !isVisible()) return;
-  if (full_screen) {
+  if (!isVisible()) return;
+  if (settings_.values().full_screen) {
     enter_full_screen();
   } else {
     leave_full_screen();
@@ -386,7 +385,7 @@ void Form1::enter_full_screen() {
 }
 
 void Form1::cover_screen_if_nobody_did() {
-  if (!settings_.full_screen || geometry() == screen()->geometry()) return;
+  if (!settings_.values().full_screen || geometry() == screen()->geometry()) return;
   covered_screen_ = true;
   setGeometry(screen()->geometry());
 }
@@ -398,40 +397,16 @@ void Form1::leave_full_screen() {
   if (std::exchange(covered_screen_, false) && normal_position_) move(*normal_position_);
 }
 
-void Form1::set_units(const nmea::UnitChoice& units) {
-  settings_.units = units;
-  menu_->show_settings(settings_);
-}
-
-void Form1::set_watch_aids(bool watch_aids) {
-  settings_.watch_aids = watch_aids;
-  watch_->set_aids(watch_aids);
-  menu_->show_settings(settings_);
-}
-
-void Form1::on_watch_aids_chosen(bool watch_aids) {
-  set_watch_aids(watch_aids);
-  if (keeper_) keeper_->keep_watch_aids(watch_aids);
-}
-
-void Form1::set_alarm(const AlarmSetting& alarm) {
-  settings_.alarm = alarm;
-  watch_->set_alarm(alarm);
-  menu_->show_settings(settings_);
-}
-
-void Form1::on_alarm_chosen(const AlarmSetting& alarm) {
-  set_alarm(alarm);
-  if (keeper_) keeper_->keep_alarm(alarm);
-}
-
 // The limit is asked in the unit the depth read-out shows, and kept in metres. The dialog does not
 // block the window: depths and the alarm go on while the user types.
 void Form1::ask_alarm_limit() {
-  auto* dialog =
-      new AlarmLimitDialog(settings_.alarm.limit_metres, watch_->depth_unit_shown(settings_.units),
-                           decimal_point_, this);
-  dialog->armed = [this](double limit_metres) { on_alarm_chosen({true, limit_metres}); };
+  const Settings& chosen = settings_.values();
+  auto* dialog = new AlarmLimitDialog(chosen.alarm.limit_metres,
+                                      watch_->depth_unit_shown(chosen.units), decimal_point_, this);
+  dialog->armed = [this](double limit_metres) {
+    settings_.set(SettingKey::alarm_limit_metres, limit_metres);
+    settings_.set(SettingKey::alarm_armed, true);
+  };
   dialog->open();
 }
 
@@ -447,32 +422,6 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mousePressEvent(event);
-}
-
-void Form1::set_accept_wrong_checksums(bool accept) {
-  settings_.accept_wrong_checksums = accept;
-  sentences_.accept_wrong_checksums(accept);
-  menu_->show_settings(settings_);
-}
-
-void Form1::on_night_chosen(bool night) {
-  set_night(night);
-  if (keeper_) keeper_->keep_night(night);
-}
-
-void Form1::on_full_screen_chosen(bool full_screen) {
-  set_full_screen(full_screen);
-  if (keeper_) keeper_->keep_full_screen(full_screen);
-}
-
-void Form1::on_units_chosen(const nmea::UnitChoice& units) {
-  set_units(units);
-  if (keeper_) keeper_->keep_units(units);
-}
-
-void Form1::on_accept_wrong_checksums_chosen(bool accept) {
-  set_accept_wrong_checksums(accept);
-  if (keeper_) keeper_->keep_accept_wrong_checksums(accept);
 }
 
 // Panel 2 shows a running recording and its size, or why it stopped; blank as ever without one.

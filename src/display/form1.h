@@ -38,27 +38,18 @@ class Form1 : public QWidget, public ComportOwner {
   Q_OBJECT
 
  public:
+  // With the default settings, kept nowhere.
   explicit Form1(PortMapping mapping = PortMapping::from_environment(), QWidget* parent = nullptr);
+  // With the run's settings, which must outlive the window; the window follows their changes.
+  explicit Form1(SettingsStore& settings, PortMapping mapping = PortMapping::from_environment(),
+                 QWidget* parent = nullptr);
   ~Form1() override;
 
   // Caption, show, the Position page, `first_source` opened (port 1 unless the command line named
   // another port or a network address); then Qt's event loop carries the rest.
   void start(const QString& first_source = QStringLiteral("1"));
 
-  // The run's night mode, full screen and units, applied at once. Each change the user makes in
-  // the menu or by key goes to `keeper` as well, which must outlive the window.
-  void use_settings(const Settings& settings, SettingsKeeper* keeper = nullptr);
-  const Settings& settings() const { return settings_; }
-  void set_night(bool night);
-  void set_full_screen(bool full_screen);
-  // Dimmed read-outs (old, or without a fix) and the data light, or the face as it always was.
-  void set_watch_aids(bool watch_aids);
-  // New read-outs show in `units`; those on screen change with their next sentence.
-  void set_units(const nmea::UnitChoice& units);
-  // Arms the shallow-water alarm with its limit, or disarms it.
-  void set_alarm(const AlarmSetting& alarm);
-  // Whether a sentence whose checksum is wrong changes the read-outs (from its next line on).
-  void set_accept_wrong_checksums(bool accept);
+  SettingsStore& settings() const { return settings_; }
   CockpitMenu* cockpit_menu() const { return menu_; }
   // The data monitor and recording.
   Monitoring* monitoring() const { return monitoring_; }
@@ -95,14 +86,11 @@ class Form1 : public QWidget, public ComportOwner {
   void enter_full_screen();
   void leave_full_screen();
   void cover_screen_if_nobody_did();
-  void on_night_chosen(bool night);
-  void on_full_screen_chosen(bool full_screen);
-  void on_watch_aids_chosen(bool watch_aids);
-  void on_units_chosen(const nmea::UnitChoice& units);
-  void on_alarm_chosen(const AlarmSetting& alarm);
+  void follow_settings();
+  void show_night();
+  void show_full_screen();
   void ask_alarm_limit();
   void update_title_band();
-  void on_accept_wrong_checksums_chosen(bool accept);
   void show_recording();
 
   // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
@@ -130,8 +118,7 @@ class Form1 : public QWidget, public ComportOwner {
   std::string decimal_point_;
   QPointer<Dialog> dialog_;
 
-  Settings settings_;
-  SettingsKeeper* keeper_ = nullptr;
+  SettingsStore& settings_;
   CockpitMenu* menu_ = nullptr;
   Monitoring* monitoring_ = nullptr;
   FaceFit fit_;

@@ -8,10 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
+#include <QVariant>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "quantity/units.h"
 
@@ -24,57 +29,174 @@ constexpr auto depth_words = quantity::choice_words<quantity::Dimension::length>
 constexpr auto speed_words = quantity::choice_words<quantity::Dimension::speed>();
 constexpr auto temperature_words = quantity::choice_words<quantity::Dimension::temperature>();
 
-const QString version_key = QStringLiteral("version");
-const QString night_key = QStringLiteral("display/night");
-const QString full_screen_key = QStringLiteral("display/full_screen");
-const QString depth_key = QStringLiteral("units/depth");
-const QString speed_key = QStringLiteral("units/speed");
-const QString temperature_key = QStringLiteral("units/temperature");
-const QString watch_aids_key = QStringLiteral("display/watch_aids");
-const QString alarm_armed_key = QStringLiteral("alarm/armed");
-const QString alarm_limit_key = QStringLiteral("alarm/limit_metres");
-const QString accept_wrong_checksums_key = QStringLiteral("input/accept_wrong_checksums");
+// Only "true" and "false": QVariant would read any other text but "0" as true.
+std::optional<bool> read_flag(const QString& text) {
+  if (text == QLatin1String("true")) return true;
+  if (text == QLatin1String("false")) return false;
+  return std::nullopt;
+}
 
-// The value's index among `words`, or the default when it names none of them.
-template <typename Choice, std::size_t n>
-Choice read_word(const QSettings& file, const QString& key,
-                 const std::array<std::string_view, n>& words, Choice fallback) {
-  const QString value = file.value(key).toString().trimmed();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (value == QLatin1String(words[i].data(), static_cast<qsizetype>(words[i].size()))) {
+// A depth limit: a positive number of metres, below 1000 (no sounder reads deeper in shoal water).
+std::optional<double> read_limit(const QString& text) {
+  bool number = false;
+  const double value = text.toDouble(&number);
+  if (number && value > 0 && value < 1000) return value;
+  return std::nullopt;
+}
+
+// The value's index among `words`, or nothing when it names none of them.
+template <typename Choice, const auto& words>
+std::optional<Choice> read_word(const QString& text) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (text == QLatin1String(words[i].data(), static_cast<qsizetype>(words[i].size()))) {
       return static_cast<Choice>(i);
     }
   }
-  return fallback;
+  return std::nullopt;
 }
 
-template <typename Choice, std::size_t n>
-QString word_of(Choice choice, const std::array<std::string_view, n>& words) {
+template <typename Choice, const auto& words>
+QVariant word_of(Choice choice) {
   const std::string_view word = words[static_cast<std::size_t>(choice)];
   return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-// Only "true" and "false": QVariant would read any other text but "0" as true.
-bool read_flag(const QSettings& file, const QString& key, bool fallback) {
-  const QString value = file.value(key).toString().trimmed();
-  if (value == QLatin1String("true")) return true;
-  if (value == QLatin1String("false")) return false;
-  return fallback;
+// QSettings writes a flag as "true" or "false" and a number in as few digits as read back the same.
+template <typename T>
+QVariant as_written(T value) {
+  return QVariant(value);
 }
 
-// A depth limit: a positive number of metres, below 1000 (no sounder reads deeper in shoal water).
-double read_limit(const QSettings& file, const QString& key, double fallback) {
-  bool number = false;
-  const double value = file.value(key).toString().trimmed().toDouble(&number);
-  return number && value > 0 && value < 1000 ? value : fallback;
+// How one type of value is written in the file and read back: std::nullopt for a text that is
+// none of its values (a misspelt word, a number out of range), which leaves the default.
+template <typename T>
+struct Format {
+  std::optional<T> (*read)(const QString& text);
+  QVariant (*write)(T value);
+};
+
+constexpr Format<bool> flag{read_flag, as_written<bool>};
+constexpr Format<double> depth_limit{read_limit, as_written<double>};
+template <typename Choice, const auto& words>
+constexpr Format<Choice> word_format{read_word<Choice, words>, word_of<Choice, words>};
+
+// One word of the file: where its value lives in Settings, and how it is read and written. The
+// functions are made from the member's path and the format by row() below.
+struct SettingRow {
+  SettingKey key;
+  const char* word;  // group/name, as the file has it
+  void (*read)(const QString& text, Settings& into);
+  QVariant (*write)(const Settings& from);
+  SettingValue (*get)(const Settings& from);
+  bool (*put)(Settings& into, const SettingValue& value);  // false for a value of another type
+};
+
+// The member at the end of `path`: member<&Settings::alarm, &AlarmSetting::armed>(settings).
+template <auto... path>
+constexpr auto& member(auto& settings) {
+  return (settings.*....*path);
 }
 
-// The file's version: absent counts as this one; std::nullopt for a version that is no number.
-std::optional<int> read_version(const QSettings& file) {
-  if (!file.contains(version_key)) return settings_version;
+template <const auto& format, auto... path>
+constexpr SettingRow row(SettingKey key, const char* name) {
+  using Value = std::remove_cvref_t<decltype(member<path...>(std::declval<Settings&>()))>;
+  static_assert(std::is_same_v<decltype(format), const Format<Value>&>,
+                "the format reads and writes the member's type");
+  return {
+      key,
+      name,
+      [](const QString& text, Settings& into) {
+        if (const std::optional<Value> value = format.read(text)) member<path...>(into) = *value;
+      },
+      [](const Settings& from) { return format.write(member<path...>(from)); },
+      [](const Settings& from) { return SettingValue(member<path...>(from)); },
+      [](Settings& into, const SettingValue& value) {
+        const Value* typed = std::get_if<Value>(&value);
+        if (typed) member<path...>(into) = *typed;
+        return typed != nullptr;
+      },
+  };
+}
+
+using nmea::UnitChoice;
+
+// Every setting the file keeps, in the order of SettingKey. The default of each is its member's
+// in Settings.
+constexpr SettingRow setting_rows[] = {
+    row<flag, &Settings::night>(SettingKey::night, "display/night"),
+    row<flag, &Settings::full_screen>(SettingKey::full_screen, "display/full_screen"),
+    row<flag, &Settings::watch_aids>(SettingKey::watch_aids, "display/watch_aids"),
+    row<word_format<nmea::DepthUnit, depth_words>, &Settings::units, &UnitChoice::depth>(
+        SettingKey::depth_unit, "units/depth"),
+    row<word_format<nmea::SpeedUnit, speed_words>, &Settings::units, &UnitChoice::speed>(
+        SettingKey::speed_unit, "units/speed"),
+    row<word_format<nmea::TemperatureUnit, temperature_words>, &Settings::units,
+        &UnitChoice::temperature>(SettingKey::temperature_unit, "units/temperature"),
+    row<flag, &Settings::accept_wrong_checksums>(SettingKey::accept_wrong_checksums,
+                                                 "input/accept_wrong_checksums"),
+    row<flag, &Settings::alarm, &AlarmSetting::armed>(SettingKey::alarm_armed, "alarm/armed"),
+    row<depth_limit, &Settings::alarm, &AlarmSetting::limit_metres>(SettingKey::alarm_limit_metres,
+                                                                    "alarm/limit_metres"),
+};
+
+constexpr bool rows_follow_keys() {
+  if (std::size(setting_rows) != setting_key_count) return false;
+  for (std::size_t i = 0; i < std::size(setting_rows); ++i) {
+    if (static_cast<std::size_t>(setting_rows[i].key) != i) return false;
+  }
+  return true;
+}
+static_assert(rows_follow_keys(), "one row per key, in the order of SettingKey");
+
+const SettingRow& row_of(SettingKey key) {
+  return setting_rows[static_cast<std::size_t>(key)];
+}
+
+// What a file holds: each word ("display/night") with its text, as read and trimmed.
+using FileWords = QMap<QString, QString>;
+
+const QString version_word = QStringLiteral("version");
+// Every Pelorix wrote its version; a file without one (written by hand) is read as the oldest.
+constexpr int oldest_version = 1;
+
+// One change of the file's layout, from version `from` to the next: words renamed, values
+// converted. A new layout raises settings_version and adds its step here, so that the files of
+// every older Pelorix are still read as their users left them.
+struct MigrationStep {
+  int from;
+  void (*apply)(FileWords& words);
+};
+
+// Version 1 is every layout Pelorix has written so far (later versions only added words).
+constexpr std::array<MigrationStep, settings_version - oldest_version> migration_steps{};
+
+constexpr bool steps_in_order() {
+  for (std::size_t i = 0; i < migration_steps.size(); ++i) {
+    const MigrationStep& step = migration_steps[i];
+    if (step.from != oldest_version + static_cast<int>(i) || step.apply == nullptr) return false;
+  }
+  return true;
+}
+static_assert(steps_in_order(), "one step from each older version to the next");
+
+FileWords words_of(const QSettings& ini) {
+  FileWords words;
+  for (const QString& key : ini.allKeys()) words.insert(key, ini.value(key).toString().trimmed());
+  return words;
+}
+
+// The file's version: absent counts as the oldest; std::nullopt for a version that is no number.
+std::optional<int> read_version(const FileWords& words) {
+  if (!words.contains(version_word)) return oldest_version;
   bool number = false;
-  const int version = file.value(version_key).toString().trimmed().toInt(&number);
+  const int version = words.value(version_word).toInt(&number);
   return number ? std::optional<int>(version) : std::nullopt;
+}
+
+void migrate(FileWords& words, int version) {
+  for (int from = std::max(version, oldest_version); from < settings_version; ++from) {
+    migration_steps[static_cast<std::size_t>(from - oldest_version)].apply(words);
+  }
 }
 
 // What a place that is no regular file is, for the sentence that says why it is left alone.
@@ -126,25 +248,15 @@ LoadedSettings load_settings(const QString& file) {
   if (!QFileInfo(file).isFile()) return loaded;
   const QSettings ini(file, QSettings::IniFormat);
   if (ini.status() != QSettings::NoError) return loaded;
-  const std::optional<int> version = read_version(ini);
+  FileWords words = words_of(ini);
+  const std::optional<int> version = read_version(words);
   if (!version) return loaded;
   if (*version > settings_version) {
     loaded.may_write = false;
     return loaded;
   }
-  const Settings defaults;
-  Settings& s = loaded.settings;
-  s.night = read_flag(ini, night_key, defaults.night);
-  s.full_screen = read_flag(ini, full_screen_key, defaults.full_screen);
-  s.units.depth = read_word(ini, depth_key, depth_words, defaults.units.depth);
-  s.units.speed = read_word(ini, speed_key, speed_words, defaults.units.speed);
-  s.units.temperature =
-      read_word(ini, temperature_key, temperature_words, defaults.units.temperature);
-  s.watch_aids = read_flag(ini, watch_aids_key, defaults.watch_aids);
-  s.alarm.armed = read_flag(ini, alarm_armed_key, defaults.alarm.armed);
-  s.alarm.limit_metres = read_limit(ini, alarm_limit_key, defaults.alarm.limit_metres);
-  s.accept_wrong_checksums =
-      read_flag(ini, accept_wrong_checksums_key, defaults.accept_wrong_checksums);
+  migrate(words, *version);
+  for (const SettingRow& row : setting_rows) row.read(words.value(row.word), loaded.settings);
   return loaded;
 }
 
@@ -159,74 +271,53 @@ QString save_settings(const QString& file, const Settings& settings) {
   }
   QSettings ini(target, QSettings::IniFormat);
   ini.clear();
-  ini.setValue(version_key, settings_version);
-  ini.setValue(night_key, settings.night);
-  ini.setValue(full_screen_key, settings.full_screen);
-  ini.setValue(depth_key, word_of(settings.units.depth, depth_words));
-  ini.setValue(speed_key, word_of(settings.units.speed, speed_words));
-  ini.setValue(temperature_key, word_of(settings.units.temperature, temperature_words));
-  ini.setValue(watch_aids_key, settings.watch_aids);
-  ini.setValue(alarm_armed_key, settings.alarm.armed);
-  ini.setValue(alarm_limit_key, settings.alarm.limit_metres);
-  ini.setValue(accept_wrong_checksums_key, settings.accept_wrong_checksums);
+  ini.setValue(version_word, settings_version);
+  for (const SettingRow& row : setting_rows) {
+    ini.setValue(QLatin1String(row.word), row.write(settings));
+  }
   ini.sync();
   if (ini.status() != QSettings::NoError) return QStringLiteral("%1 cannot be written").arg(file);
   return {};
 }
 
-SettingsKeeper::SettingsKeeper(QString file) : file_(std::move(file)) {
+SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {}
+
+SettingsStore::SettingsStore(QString file, QObject* parent)
+    : QObject(parent), file_(std::move(file)) {
   const LoadedSettings loaded = load_settings(file_);
-  stored_ = loaded.settings;
+  values_ = loaded.settings;
   may_write_ = loaded.may_write;
   if (may_write_) give_up(settings_place_problem(file_));
 }
 
-void SettingsKeeper::on_unkept(std::function<void(const QString&)> tell) {
-  tell_unkept_ = std::move(tell);
-  if (!unkept_.isEmpty() && tell_unkept_) tell_unkept_(unkept_);
+void SettingsStore::set(SettingKey key, const SettingValue& value) {
+  set_for_run(key, value);
+  keep(key, value);
 }
 
-void SettingsKeeper::keep_night(bool night) {
-  stored_.night = night;
-  save();
+void SettingsStore::set_for_run(SettingKey key, const SettingValue& value) {
+  const SettingRow& row = row_of(key);
+  if (row.get(values_) == value) return;
+  const bool typed = row.put(values_, value);
+  Q_ASSERT_X(typed, "SettingsStore::set", "a value of another type than the key's");
+  if (typed) emit changed(key);
 }
 
-void SettingsKeeper::keep_full_screen(bool full_screen) {
-  stored_.full_screen = full_screen;
-  save();
-}
-
-void SettingsKeeper::keep_units(const nmea::UnitChoice& units) {
-  stored_.units = units;
-  save();
-}
-
-void SettingsKeeper::keep_watch_aids(bool watch_aids) {
-  stored_.watch_aids = watch_aids;
-  save();
-}
-
-void SettingsKeeper::keep_alarm(const AlarmSetting& alarm) {
-  stored_.alarm = alarm;
-  save();
-}
-
-void SettingsKeeper::keep_accept_wrong_checksums(bool accept) {
-  stored_.accept_wrong_checksums = accept;
-  save();
-}
-
-void SettingsKeeper::save() {
+// On top of what the file holds now, which never has the command line's options in it.
+void SettingsStore::keep(SettingKey key, const SettingValue& value) {
   // A file that cannot be written costs the user the choice at the next start, nothing more.
   // Each change is tried again: the place is checked anew every time, and the user may mend it.
-  if (may_write_) give_up(save_settings(file_, stored_));
+  if (!may_write_) return;
+  LoadedSettings on_file = load_settings(file_);
+  if (!on_file.may_write || !row_of(key).put(on_file.settings, value)) return;
+  give_up(save_settings(file_, on_file.settings));
 }
 
-void SettingsKeeper::give_up(const QString& problem) {
+void SettingsStore::give_up(const QString& problem) {
   if (problem.isEmpty() || !unkept_.isEmpty()) return;
   unkept_ = problem;
   qWarning().noquote() << QStringLiteral("pelorix: settings will not be kept: %1").arg(problem);
-  if (tell_unkept_) tell_unkept_(unkept_);
+  emit unkept_found(unkept_);
 }
 
 }  // namespace pelorix

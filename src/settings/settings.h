@@ -3,8 +3,12 @@
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
+#include <algorithm>
+#include <initializer_list>
+#include <variant>
+#include <vector>
 
 #include "nmea/units.h"
 
@@ -19,13 +23,14 @@ struct AlarmSetting {
   bool operator==(const AlarmSetting&) const = default;
 };
 
+// The run's settings; the defaults are what Pelorix has always looked like.
 struct Settings {
   bool night = false;
   bool full_screen = false;
-  nmea::UnitChoice units;
+  nmea::UnitChoice units{};
   // For a device whose checksums are broken: shows what it sends as the instrument once did.
   bool accept_wrong_checksums = false;
-  AlarmSetting alarm;
+  AlarmSetting alarm{};
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
   bool watch_aids = false;
@@ -33,8 +38,29 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// One key per word the file keeps. A new setting is a member of Settings, a key here, its row in
+// settings.cpp (word, member, how it is read and written) and whoever follows it.
+enum class SettingKey {
+  night,
+  full_screen,
+  watch_aids,
+  depth_unit,
+  speed_unit,
+  temperature_unit,
+  accept_wrong_checksums,
+  alarm_armed,
+  alarm_limit_metres,  // the last: setting_key_count counts from it
+};
+inline constexpr std::size_t setting_key_count =
+    static_cast<std::size_t>(SettingKey::alarm_limit_metres) + 1;
+
+// A setting's value, of the type its key's member has.
+using SettingValue =
+    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit>;
+
 // The layout of the file this Pelorix writes. A file from a newer Pelorix is read as the defaults
-// and never overwritten, so that going back to an older version loses nothing.
+// and never overwritten, so that going back to an older version loses nothing; a file from an
+// older one is brought up to this layout step by step as it is read (see settings.cpp).
 inline constexpr int settings_version = 1;
 
 // $XDG_CONFIG_HOME/pelorix/pelorix.ini, by default ~/.config/pelorix/pelorix.ini: an INI file a
@@ -58,36 +84,53 @@ LoadedSettings load_settings(const QString& file);
 // node with a regular file.
 QString save_settings(const QString& file, const Settings& settings);
 
-// What the user chose, as the file keeps it. A command-line option changes only its run, so it is
-// no part of this: each change the user makes is written on top of what the file held.
-class SettingsKeeper {
- public:
-  explicit SettingsKeeper(QString file);
+// The run's settings: the menu writes them, and whoever shows or uses one follows its key. A
+// change the user makes is kept in the settings file; a command-line option changes only its run.
+class SettingsStore : public QObject {
+  Q_OBJECT
 
-  const Settings& stored() const { return stored_; }
-  void keep_night(bool night);
-  void keep_full_screen(bool full_screen);
-  void keep_watch_aids(bool watch_aids);
-  void keep_units(const nmea::UnitChoice& units);
-  void keep_alarm(const AlarmSetting& alarm);
-  void keep_accept_wrong_checksums(bool accept);
+ public:
+  // The defaults, kept nowhere.
+  explicit SettingsStore(QObject* parent = nullptr);
+  // What `file` holds; the user's changes are written into it.
+  explicit SettingsStore(QString file, QObject* parent = nullptr);
+
+  const Settings& values() const { return values_; }
+
+  // The user's choice: for this run, and in the file on top of what the file holds, so that a
+  // command-line option never goes into it. `value` has the type of the key's member.
+  void set(SettingKey key, const SettingValue& value);
+  // A command-line option (--night, --fullscreen): for this run only.
+  void set_for_run(SettingKey key, const SettingValue& value);
+
+  // Calls `apply` now and after each change of one of `keys`, while `context` lives.
+  template <typename Apply>
+  void follow(std::initializer_list<SettingKey> keys, const QObject* context, Apply apply) {
+    connect(this, &SettingsStore::changed, context,
+            [followed = std::vector<SettingKey>(keys), apply](SettingKey key) {
+              if (std::find(followed.begin(), followed.end(), key) != followed.end()) apply();
+            });
+    apply();
+  }
 
   // Why the user's choices will not be kept for the next start; empty while they are. Known at
-  // once for a file that must not be written, otherwise at the first change that fails.
+  // once for a place that must not be written, otherwise at the first change that fails. The
+  // store says it on standard error itself, once.
   const QString& unkept() const { return unkept_; }
-  // `tell` hears the reason when it becomes known (at once when it already is). The keeper says it
-  // on standard error itself, once.
-  void on_unkept(std::function<void(const QString&)> tell);
+
+ signals:
+  void changed(pelorix::SettingKey key);
+  void unkept_found(const QString& reason);
 
  private:
-  void save();
+  bool put(SettingKey key, const SettingValue& value);
+  void keep(SettingKey key, const SettingValue& value);
   void give_up(const QString& problem);
 
-  QString file_;
-  Settings stored_;
-  bool may_write_ = true;
+  QString file_;  // empty: kept nowhere
+  Settings values_;
+  bool may_write_ = false;
   QString unkept_;
-  std::function<void(const QString&)> tell_unkept_;
 };
 
 }  // namespace pelorix

@@ -57,12 +57,12 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("io.github.pelorix.Pelorix"));
   // The user's choices from the settings file; --night and --fullscreen set this run only, so a
   // kiosk start leaves them as they were.
-  pelorix::SettingsKeeper keeper(pelorix::settings_file_from_environment());
-  pelorix::Settings run = keeper.stored();
-  if (command_line.settings.night) run.night = true;
-  if (command_line.settings.full_screen) run.full_screen = true;
-  pelorix::Form1 form;
-  form.use_settings(run, &keeper);
+  pelorix::SettingsStore settings(pelorix::settings_file_from_environment());
+  if (command_line.settings.night) settings.set_for_run(pelorix::SettingKey::night, true);
+  if (command_line.settings.full_screen) {
+    settings.set_for_run(pelorix::SettingKey::full_screen, true);
+  }
+  pelorix::Form1 form(settings);
   start_recording(*form.monitoring(), command_line.settings);
   // A stop by signal ends the run as closing the window does: the recording is kept whole.
   const pelorix::StopSignals stop_signals([&form] { form.close(); });

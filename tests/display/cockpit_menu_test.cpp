@@ -81,9 +81,15 @@ bool choose(Form1& form, const QString& path) {
   return QTest::qWaitForWindowActive(&form);
 }
 
-struct KeptRig : StartedOnCom1 {
+struct KeptSettings {
   QTemporaryDir config;
   QString file = config.path() + QStringLiteral("/pelorix.ini");
+  SettingsStore settings{file};
+};
+
+// A started window whose settings are kept in a file of the test's own.
+struct KeptRig : KeptSettings, StartedOnCom1 {
+  KeptRig() : StartedOnCom1(settings) {}
 };
 
 }  // namespace
@@ -150,7 +156,7 @@ class CockpitMenuTest : public QObject {
     QVERIFY(!rig.form.isFullScreen());
     QTest::keyClick(window, Qt::Key_N);
     QVERIFY(night_mode());
-    QVERIFY(rig.form.settings().night);
+    QVERIFY(rig.form.settings().values().night);
     QTest::keyClick(window, Qt::Key_N);
     QVERIFY(!night_mode());
     QTest::keyClick(window, Qt::Key_F11);
@@ -169,9 +175,9 @@ class CockpitMenuTest : public QObject {
 
   void the_menu_shows_what_is_switched_by_key() {
     StartedOnCom1 rig;
-    rig.form.set_night(true);
-    rig.form.set_units(
-        {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::fahrenheit});
+    rig.form.settings().set(SettingKey::night, true);
+    choose_units(rig.form,
+                 {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::fahrenheit});
     QMenu* menu = open_menu(rig.form);
     QVERIFY(menu);
     const QStringList entries = entries_of(*menu);
@@ -222,30 +228,28 @@ class CockpitMenuTest : public QObject {
     QFETCH(QString, box);
     QFETCH(QString, text);
     KeptRig rig;
-    SettingsKeeper keeper(rig.file);
-    rig.form.use_settings(keeper.stored(), &keeper);
     QVERIFY(choose(rig.form, entry));
     rig.pty.send(std::string_view(sentence.constData(), sentence.size()));
     QTRY_COMPARE(value_text(rig.form, qPrintable(box.left(5)), box.right(1).toInt()), text);
     // Kept for the next start.
-    QCOMPARE(load_settings(rig.file).settings.units, rig.form.settings().units);
+    QCOMPARE(load_settings(rig.file).settings.units, rig.form.settings().values().units);
     QVERIFY(load_settings(rig.file).settings.units != nmea::UnitChoice{});
   }
 
   // A kiosk start (pelorix --night --fullscreen) changes only its run: what the user chooses is
   // written on top of what the file held, and the options never are.
   void the_users_choices_are_kept_and_start_options_are_not() {
-    KeptRig rig;
-    QCOMPARE(save_settings(rig.file, Settings{}), QString());
-    SettingsKeeper keeper(rig.file);
-    Settings run = keeper.stored();
-    run.night = true;
-    run.full_screen = true;
-    rig.form.use_settings(run, &keeper);
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    QCOMPARE(save_settings(file, Settings{}), QString());
+    SettingsStore settings(file);
+    settings.set_for_run(SettingKey::night, true);
+    settings.set_for_run(SettingKey::full_screen, true);
+    StartedOnCom1 rig(settings);
     QTRY_VERIFY(rig.form.isFullScreen());
     QVERIFY(night_mode());
     QVERIFY(choose(rig.form, QStringLiteral("Units > Speed > km/h")));
-    Settings kept = load_settings(rig.file).settings;
+    Settings kept = load_settings(file).settings;
     QCOMPARE(kept.units.speed, SpeedUnit::kilometres_per_hour);
     QVERIFY(!kept.night);
     QVERIFY(!kept.full_screen);
@@ -254,7 +258,7 @@ class CockpitMenuTest : public QObject {
     QVERIFY(choose(rig.form, QStringLiteral("Night")));  // night off, by the user
     QVERIFY(!night_mode());
     QTest::keyClick(rig.form.windowHandle(), Qt::Key_N);  // and on again
-    kept = load_settings(rig.file).settings;
+    kept = load_settings(file).settings;
     QVERIFY(kept.night);
     QVERIFY(!kept.full_screen);
     QCOMPARE(kept.units.speed, SpeedUnit::kilometres_per_hour);
@@ -264,8 +268,6 @@ class CockpitMenuTest : public QObject {
   // keeps what it had, until the user accepts wrong checksums for a device that breaks them.
   void a_damaged_sentence_shows_only_when_wrong_checksums_are_accepted() {
     KeptRig rig;
-    SettingsKeeper keeper(rig.file);
-    rig.form.use_settings(keeper.stored(), &keeper);
     rig.pty.send(
         "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n$IIMTW,18.5,C\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
@@ -282,19 +284,21 @@ class CockpitMenuTest : public QObject {
   void stored_settings_apply_from_the_first_paint() {
     PortsFolder folder;
     PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    Settings stored;
-    stored.night = true;
-    stored.full_screen = true;
-    stored.units.depth = DepthUnit::feet;
-    stored.accept_wrong_checksums = true;
-    form.use_settings(stored);
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    const Settings stored{.night = true,
+                          .full_screen = true,
+                          .units = {.depth = DepthUnit::feet},
+                          .accept_wrong_checksums = true};
+    QCOMPARE(save_settings(file, stored), QString());
+    SettingsStore settings(file);
+    Form1 form(settings, folder.mapping());
     QVERIFY(night_mode());  // before the window first shows
     form.start();
     QTRY_VERIFY(form.isFullScreen());
     pty.send("$SDDBT,40.0,f,12.3,M,6.0,F\r\n");
     QTRY_COMPARE(value_text(form, "Text1", 1), QStringLiteral("40.0 ft."));
-    QCOMPARE(form.settings(), stored);
+    QCOMPARE(form.settings().values(), stored);
   }
 };
 

@@ -35,7 +35,7 @@ QScreen* screen_named(const QString& name) {
 // Puts the window on `screen` and makes it full screen there.
 bool full_screen_on(Form1& form, QScreen* screen) {
   form.move(screen->geometry().topLeft() + QPoint(40, 30));
-  form.set_full_screen(true);
+  form.settings().set(SettingKey::full_screen, true);
   return QTest::qWaitFor([&] { return form.geometry() == screen->geometry(); }, 5000);
 }
 
@@ -143,7 +143,7 @@ class FullScreenTest : public QObject {
     // The bezel's colour all round, day and night.
     const QPoint beside(bar.left() / 2, room.height() / 2);
     QCOMPARE(QColor(rig.form.grab().toImage().pixel(beside)), day_palette.body);
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     QCOMPARE(QColor(rig.form.grab().toImage().pixel(beside)), night_palette.body);
   }
 
@@ -169,7 +169,7 @@ class FullScreenTest : public QObject {
       QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     for (const UnitReadout& row : unit_readouts) {
-      rig.form.set_units(row.units);
+      choose_units(rig.form, row.units);
       QLineEdit* box = show_readout(rig, row.sentence, QString::fromLatin1(row.box),
                                     QString::fromUtf8(row.text));
       QVERIFY2(box, row.text);
@@ -182,7 +182,7 @@ class FullScreenTest : public QObject {
   void unit_texts_fit_the_window() {
     StartedOnCom1 rig;
     for (const UnitReadout& row : unit_readouts) {
-      rig.form.set_units(row.units);
+      choose_units(rig.form, row.units);
       QLineEdit* box = show_readout(rig, row.sentence, QString::fromLatin1(row.box),
                                     QString::fromUtf8(row.text));
       QVERIFY2(box, row.text);
@@ -201,9 +201,9 @@ class FullScreenTest : public QObject {
     QTRY_COMPARE(rig.form.pos(), where);
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));  // the focus frame shows in both pictures
     const QImage before = rig.form.grab().toImage();
-    rig.form.set_full_screen(true);
+    rig.form.settings().set(SettingKey::full_screen, true);
     QTRY_COMPARE(rig.form.geometry(), target->geometry());
-    rig.form.set_full_screen(false);
+    rig.form.settings().set(SettingKey::full_screen, false);
     QTRY_COMPARE(rig.form.size(), QSize(375, 281));
     QTRY_COMPARE(rig.form.pos(), where);
     QVERIFY(!rig.form.isFullScreen());
@@ -232,7 +232,7 @@ class FullScreenTest : public QObject {
       }
     } counter;
     StartedOnCom1 rig;
-    rig.form.set_night(night);
+    rig.form.settings().set(SettingKey::night, night);
     if (full_screen) QVERIFY(full_screen_on(rig.form, screen_named(QStringLiteral("1280x800"))));
     QVERIFY(show_readout(rig, "$GPGLL,5404.870,N,01107.391,E\r\n", "Text1_4", "54° 04.87' N"));
     QTest::qWait(100);  // every paint the change asked for is done

@@ -111,7 +111,7 @@ class NightModeTest : public QObject {
     QFETCH(int, page);
     NightRig rig;
     QVERIFY(rig.filled);
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     rig.form.on_Command1_clicked(page);
     const QString bright = too_bright_for_night(rig.form.grab().toImage());
     QVERIFY2(bright.isEmpty(), qPrintable(bright));
@@ -126,7 +126,7 @@ class NightModeTest : public QObject {
   void the_port_dialog_and_the_menu_are_night_coloured_too() {
     NightRig rig;
     rig.form.show_port_dialog();  // open before the switch
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.port_dialog()));
     QString bright = too_bright_for_night(rig.form.port_dialog()->grab().toImage());
     QVERIFY2(bright.isEmpty(), qPrintable(QStringLiteral("open dialog: ") + bright));
@@ -151,12 +151,12 @@ class NightModeTest : public QObject {
     NightRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
     const WId window = rig.form.winId();
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     QString bright = too_bright_for_night(rig.form.grab().toImage());
     QVERIFY2(bright.isEmpty(), qPrintable(bright));
     QCOMPARE(rig.form.winId(), window);
     QVERIFY(rig.form.isVisible());
-    rig.form.set_full_screen(true);
+    rig.form.settings().set(SettingKey::full_screen, true);
     bright = too_bright_for_night(rig.form.grab().toImage());
     QVERIFY2(bright.isEmpty(), qPrintable(QStringLiteral("full screen: ") + bright));
     QTRY_VERIFY(rig.form.isFullScreen());
@@ -176,9 +176,9 @@ class NightModeTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.port_dialog()));
     const QImage day = rig.form.grab().toImage();
     const QImage dialog_day = rig.form.port_dialog()->grab().toImage();
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     QVERIFY(rig.form.grab().toImage() != day);
-    rig.form.set_night(false);
+    rig.form.settings().set(SettingKey::night, false);
     QCOMPARE(rig.form.grab().toImage(), day);
     QCOMPARE(rig.form.port_dialog()->grab().toImage(), dialog_day);
   }
@@ -190,7 +190,7 @@ class NightModeTest : public QObject {
     QCOMPARE(QColor(day.pixel(300, 240)), day_palette.body);
     QCOMPARE(QColor(day.pixel(100, 30)), day_palette.band);
     QCOMPARE(QColor(day.pixel(40, 140)), day_palette.field);
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     const QImage night = rig.form.grab().toImage();
     QCOMPARE(QColor(night.pixel(300, 240)), night_palette.body);
     QCOMPARE(QColor(night.pixel(100, 30)), night_palette.band);

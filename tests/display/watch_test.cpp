@@ -48,7 +48,9 @@ struct Rig : StartedOnCom1 {
   ToneLog* tone_made = nullptr;
   int tones_made = 0;
 
-  Rig() {
+  Rig() { record_the_tone(); }
+  explicit Rig(SettingsStore& settings) : StartedOnCom1(settings) { record_the_tone(); }
+  void record_the_tone() {
     Watchkeeper& watch = watchkeeper_of(form);
     watch.set_clock([this] { return now; });
     watch.set_tone_maker([this] {
@@ -58,7 +60,7 @@ struct Rig : StartedOnCom1 {
       return made;
     });
   }
-  void arm(double limit_metres) { form.set_alarm({true, limit_metres}); }
+  void arm(double limit_metres) { arm_alarm(form, limit_metres); }
   // Sends a sentence and waits until the window has read it.
   void send(const char* sentence) {
     pty.send(sentence);
@@ -211,7 +213,7 @@ class WatchTest : public QObject {
     QCOMPARE(rig.title(), warned_on_arming ? QStringLiteral("SHALLOW 1.0 Mtr. \u00B7 NO SOUND")
                                            : QStringLiteral("SHALLOW 1.0 Mtr."));
     QCOMPARE(rig.hint().isEmpty(), !warned_on_arming);
-    rig.form.set_alarm({false, 2.0});
+    rig.form.settings().set(SettingKey::alarm_armed, false);
     QVERIFY(rig.hint().isEmpty());
   }
 
@@ -256,11 +258,11 @@ class WatchTest : public QObject {
   }
 
   void the_limit_is_asked_and_kept_in_the_unit_on_display() {
-    Rig rig;
     QTemporaryDir config;
-    SettingsKeeper keeper(config.filePath(QStringLiteral("pelorix.ini")));
-    rig.form.use_settings(keeper.stored(), &keeper);
-    rig.form.set_units({nmea::DepthUnit::feet});
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    SettingsStore settings(file);
+    Rig rig(settings);
+    choose_units(rig.form, {nmea::DepthUnit::feet});
     rig.form.findChild<QAction*>("AlarmAction")->trigger();
     auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
     QVERIFY(dialog);
@@ -268,11 +270,9 @@ class WatchTest : public QObject {
     QCOMPARE(dialog->textValue(), QStringLiteral("6.6"));  // the default 2 m, in feet
     dialog->setTextValue(QStringLiteral("6"));
     dialog->accept();
-    QVERIFY(rig.form.settings().alarm.armed);
-    QCOMPARE(rig.form.settings().alarm.limit_metres, 6 * 0.3048);
-    QCOMPARE(keeper.stored().alarm, (AlarmSetting{true, 6 * 0.3048}));
-    QCOMPARE(load_settings(config.filePath(QStringLiteral("pelorix.ini"))).settings.alarm,
-             (AlarmSetting{true, 6 * 0.3048}));
+    QVERIFY(rig.form.settings().values().alarm.armed);
+    QCOMPARE(rig.form.settings().values().alarm.limit_metres, 6 * 0.3048);
+    QCOMPARE(load_settings(file).settings.alarm, (AlarmSetting{true, 6 * 0.3048}));
     QVERIFY(rig.form.findChild<QAction*>("AlarmOffAction")->isEnabled());
     rig.send("$SDDBT,6.1,f,1.86,M,1.0,F*3F\r\n");
     QVERIFY(!rig.tone->on);
@@ -280,8 +280,8 @@ class WatchTest : public QObject {
     QCOMPARE(rig.title(), QStringLiteral("SHALLOW 5.9 ft."));
     QVERIFY(rig.tone->on);
     rig.form.findChild<QAction*>("AlarmOffAction")->trigger();
-    QVERIFY(!rig.form.settings().alarm.armed);
-    QVERIFY(!keeper.stored().alarm.armed);
+    QVERIFY(!rig.form.settings().values().alarm.armed);
+    QVERIFY(!load_settings(file).settings.alarm.armed);
     QVERIFY(!rig.tone->on);
     QCOMPARE(rig.title(), QStringLiteral("Position"));
   }
@@ -300,10 +300,10 @@ class WatchTest : public QObject {
   }
   void what_is_no_plain_positive_number_is_refused_as_typed() {
     QFETCH(QString, typed);
-    Rig rig;
     QTemporaryDir config;
-    SettingsKeeper keeper(config.filePath(QStringLiteral("pelorix.ini")));
-    rig.form.use_settings(keeper.stored(), &keeper);
+    const QString file = config.filePath(QStringLiteral("pelorix.ini"));
+    SettingsStore settings(file);
+    Rig rig(settings);
     rig.form.findChild<QAction*>("AlarmAction")->trigger();
     auto* dialog = rig.form.findChild<QInputDialog*>("AlarmLimitDialog");
     QVERIFY(dialog);
@@ -319,19 +319,19 @@ class WatchTest : public QObject {
     QVERIFY2(
         dialog->labelText().contains(QStringLiteral("is not a plain number from 0.1 to 999.0")),
         qPrintable(dialog->labelText()));
-    QVERIFY(!rig.form.settings().alarm.armed);
-    QCOMPARE(keeper.stored().alarm, AlarmSetting{});
+    QVERIFY(!rig.form.settings().values().alarm.armed);
+    QCOMPARE(load_settings(file).settings.alarm, AlarmSetting{});
     // Mended, it is taken.
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("2.5"));
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_VERIFY(rig.form.findChild<QInputDialog*>("AlarmLimitDialog") == nullptr);
-    QCOMPARE(rig.form.settings().alarm, (AlarmSetting{true, 2.5}));
+    QCOMPARE(rig.form.settings().values().alarm, (AlarmSetting{true, 2.5}));
   }
 
   void a_value_dims_when_well_past_its_own_rhythm() {
     Rig rig;
-    rig.form.set_watch_aids(true);
+    rig.form.settings().set(SettingKey::watch_aids, true);
     // Latitude and longitude every second, water temperature every 5 s; DBT keeps page 1 alive.
     for (int s = 0; s <= 10; ++s) {
       rig.now = watch::Clock::time_point(std::chrono::seconds(s));
@@ -361,7 +361,7 @@ class WatchTest : public QObject {
   // A receiver that lost its fix and keeps repeating its last position (RMC status V).
   void a_position_without_a_fix_is_dimmed_and_the_title_says_so() {
     Rig rig;
-    rig.form.set_watch_aids(true);
+    rig.form.settings().set(SettingKey::watch_aids, true);
     rig.send("$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,*11\r\n");
     QCOMPARE(rig.title(), QStringLiteral("Position"));
     QVERIFY(!rig.dimmed("Text1_4"));
@@ -386,7 +386,7 @@ class WatchTest : public QObject {
 
   void the_data_light_blinks_counts_and_shows_errors() {
     Rig rig;
-    rig.form.set_watch_aids(true);
+    rig.form.settings().set(SettingKey::watch_aids, true);
     auto* light = rig.form.findChild<DataLight*>("DataLight");
     QVERIFY(light);
     QCOMPARE(light->state(), DataLight::State::off);
@@ -419,11 +419,11 @@ class WatchTest : public QObject {
     for (const char* box : {"Text1_4", "Text2_4", "Text1_3", "Text2_3"})
       QVERIFY2(!rig.dimmed(box), box);
     QVERIFY(!light->isVisible());
-    rig.form.set_watch_aids(true);
+    rig.form.settings().set(SettingKey::watch_aids, true);
     QCOMPARE(rig.title(), QStringLiteral("Position \u2013 no fix"));
     QVERIFY(rig.dimmed("Text1_4"));
     QVERIFY(light->isVisible());
-    rig.form.set_watch_aids(false);
+    rig.form.settings().set(SettingKey::watch_aids, false);
     QCOMPARE(rig.title(), QStringLiteral("Position"));
     QVERIFY(!rig.dimmed("Text1_4"));
     QVERIFY(!light->isVisible());
@@ -431,7 +431,7 @@ class WatchTest : public QObject {
 
   void night_alarm_colours_are_bright_red_not_white() {
     Rig rig;
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     rig.arm(2.0);
     rig.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QVERIFY(rig.band_lit());
@@ -442,7 +442,7 @@ class WatchTest : public QObject {
     auto* title = rig.form.findChild<QLabel*>("Title");
     QCOMPARE(title->palette().color(QPalette::WindowText), night_palette.alarm_text);
     // Back to day while it flashes: the day's alarm colours, nothing of the night left.
-    rig.form.set_night(false);
+    rig.form.settings().set(SettingKey::night, false);
     if (!rig.band_lit()) QTRY_VERIFY_WITH_TIMEOUT(rig.band_lit(), 800);
     QCOMPARE(rig.band_pixel(), day_palette.alarm_band);
     QCOMPARE(title->palette().color(QPalette::WindowText), day_palette.alarm_text);

@@ -77,6 +77,7 @@ class DataMonitorTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<SettingsStore> settings;  // a test's own, outliving its rig
   std::unique_ptr<StartedOnCom1> rig;
   QTemporaryDir dir;
 
@@ -107,7 +108,10 @@ class DataMonitorTest : public QObject {
     rig = std::make_unique<StartedOnCom1>();
     QTRY_VERIFY(is_port_ok(form()));
   }
-  void cleanup() { rig.reset(); }
+  void cleanup() {
+    rig.reset();
+    settings.reset();
+  }
 
   void the_key_m_shows_each_line_with_what_became_of_it() {
     send(fixture);
@@ -140,7 +144,7 @@ class DataMonitorTest : public QObject {
   }
 
   // The settings file's place taken by a FIFO: saving would replace it with a regular file. The
-  // keeper says once on standard error that nothing will be kept, the monitor shows it, and a
+  // store says once on standard error that nothing will be kept, the monitor shows it, and a
   // change (key N) writes nothing and says nothing more.
   void settings_that_will_not_be_kept_are_said_once_and_shown_in_the_monitor() {
     QTemporaryDir config;
@@ -149,12 +153,13 @@ class DataMonitorTest : public QObject {
     const QString why = file + QStringLiteral(" is a FIFO, not a regular file");
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(QStringLiteral("pelorix: settings will not be kept: ") + why));
-    SettingsKeeper keeper(file);
+    settings = std::make_unique<SettingsStore>(file);
     QTest::failOnWarning(QRegularExpression(QStringLiteral("settings will not be kept")));
-    form().use_settings(keeper.stored(), &keeper);
+    rig = std::make_unique<StartedOnCom1>(*settings);
+    QTRY_VERIFY(is_port_ok(form()));
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     QTest::keyClick(form().windowHandle(), Qt::Key_N);
-    QVERIFY(form().settings().night);
+    QVERIFY(form().settings().values().night);
     set_night_mode(false);
     struct stat st {};
     QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));

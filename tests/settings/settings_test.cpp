@@ -1,4 +1,5 @@
-// The settings file: what is written comes back, and no file, however broken, stops a start.
+// The settings file: what is written comes back, and no file, however broken, stops a start; the
+// store of the run's settings: each key reaches its setting, its followers and the file.
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -45,7 +50,7 @@ std::string describe(const Settings& s) {
          ", watch aids " + (s.watch_aids ? "on" : "off");
 }
 
-// The warnings Qt is given while one of these lives: what standard error shows of the keeper.
+// The warnings Qt is given while one of these lives: what standard error shows of the store.
 class Warnings {
  public:
   Warnings() : previous_(qInstallMessageHandler(&Warnings::keep)) { current_ = this; }
@@ -76,24 +81,19 @@ class SettingsFile : public ::testing::Test {
 TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
   const Settings cases[] = {
       {},
-      {true,
-       false,
-       {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
-       false,
-       {true, 1.8288}},
-      {false,
-       true,
-       {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius},
-       false,
-       {false, 5.4864}},
-      {true,
-       true,
-       {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent},
-       false,
-       {true, 0.1}},
-      {false, false, {}, true, {}},
-      {false, false, {}, true, {true, 3.0}},
-      {false, false, {}, false, {}, true},
+      {.night = true,
+       .units = {DepthUnit::feet, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+       .alarm = {.armed = true, .limit_metres = 1.8288}},
+      {.full_screen = true,
+       .units = {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::celsius},
+       .alarm = {.limit_metres = 5.4864}},
+      {.night = true,
+       .full_screen = true,
+       .units = {DepthUnit::metres, SpeedUnit::knots, TemperatureUnit::as_sent},
+       .alarm = {.armed = true, .limit_metres = 0.1}},
+      {.accept_wrong_checksums = true},
+      {.accept_wrong_checksums = true, .alarm = {.armed = true, .limit_metres = 3.0}},
+      {.watch_aids = true},
   };
   for (const Settings& written : cases) {
     ASSERT_EQ(save_settings(file, written).toStdString(), "");
@@ -104,14 +104,11 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
 }
 
 TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
-  ASSERT_EQ(save_settings(file, {true,
-                                 false,
-                                 {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour,
-                                  TemperatureUnit::fahrenheit},
-                                 false,
-                                 {true, 2.5}})
-                .toStdString(),
-            "");
+  const Settings written{
+      .night = true,
+      .units = {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
+      .alarm = {.armed = true, .limit_metres = 2.5}};
+  ASSERT_EQ(save_settings(file, written).toStdString(), "");
   const QByteArray text = read_all(file);
   for (const char* line :
        {"version=1", "[display]", "night=true", "full_screen=false", "watch_aids=false", "[units]",
@@ -145,9 +142,9 @@ TEST_P(BrokenSettingsFile, GivesDefaultsWhereItCannotBeRead) {
 }
 
 const Settings defaults;
-const Settings night_in_feet{
-    true, false, {DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::as_sent}, false, {}};
-const Settings armed_at_3_metres{false, false, {}, false, {true, 3.0}};
+const Settings night_in_feet{.night = true, .units = {.depth = DepthUnit::feet}};
+const Settings armed_at_3_metres{.alarm = {.armed = true, .limit_metres = 3.0}};
+const Settings armed_at_the_default_limit{.alarm = {.armed = true}};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSettingsFile,
@@ -180,14 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"an armed alarm and its limit", "[alarm]\narmed=true\nlimit_metres=3\n",
                    armed_at_3_metres},
         BrokenFile{"a limit that is no depth falls back, the armed flag stays",
-                   "[alarm]\narmed=true\nlimit_metres=-3\n",
-                   Settings{false, false, {}, false, {true, 2.0}}},
+                   "[alarm]\narmed=true\nlimit_metres=-3\n", armed_at_the_default_limit},
         BrokenFile{"a limit that is no number", "[alarm]\narmed=false\nlimit_metres=shallow\n",
                    defaults},
         // Armed at 0 m the alarm would read armed and never sound: no depth is below the surface.
         BrokenFile{"a limit of 0 m falls back, the armed flag stays",
-                   "[alarm]\narmed=true\nlimit_metres=0\n",
-                   Settings{false, false, {}, false, {true, 2.0}}},
+                   "[alarm]\narmed=true\nlimit_metres=0\n", armed_at_the_default_limit},
         BrokenFile{"a limit beyond any sounder's shoal range", "[alarm]\nlimit_metres=1e9\n",
                    defaults}));
 
@@ -203,61 +198,200 @@ TEST(SettingsFiles, WhatIsNoFileGivesDefaults) {
   EXPECT_EQ(load_settings(dangling).settings, defaults);
 }
 
-TEST(SettingsKeeper, WritesEachChangeOnTopOfWhatTheFileHeld) {
+// Settings files as older versions of Pelorix wrote them (tests/data/README.md), with what their
+// users had chosen.
+struct OldFile {
+  const char* name;
+  Settings chosen;
+};
+
+void PrintTo(const OldFile& old, std::ostream* os) {
+  *os << old.name;
+}
+
+class OlderSettingsFile : public ::testing::TestWithParam<OldFile> {};
+
+TEST_P(OlderSettingsFile, ReadsAsItsUserLeftItAndKeepsThatWhenWrittenAgain) {
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PELORIX_TEST_DATA "/settings/") + GetParam().name, file));
+  const LoadedSettings loaded = load_settings(file);
+  EXPECT_EQ(loaded.settings, GetParam().chosen) << describe(loaded.settings);
+  EXPECT_TRUE(loaded.may_write);
+
+  SettingsStore store(file);
+  store.set(SettingKey::watch_aids, true);
+  Settings expected = GetParam().chosen;
+  expected.watch_aids = true;
+  EXPECT_EQ(load_settings(file).settings, expected) << describe(load_settings(file).settings);
+  EXPECT_TRUE(read_all(file).contains("version=" + QByteArray::number(settings_version)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OlderSettingsFile,
+    ::testing::Values(OldFile{"first-b9fce8e.ini",
+                              {.night = true,
+                               .full_screen = true,
+                               .units = {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour,
+                                         TemperatureUnit::fahrenheit}}},
+                      OldFile{"checksums-92c6f62.ini",
+                              {.night = true,
+                               .units = {DepthUnit::feet, SpeedUnit::metres_per_second,
+                                         TemperatureUnit::celsius},
+                               .accept_wrong_checksums = true}},
+                      OldFile{"alarm-140a1b9.ini",
+                              {.full_screen = true,
+                               .units = {.depth = DepthUnit::metres},
+                               .accept_wrong_checksums = true,
+                               .alarm = {.armed = true, .limit_metres = 6 * 0.3048}}}));
+
+// Each key reaches its own setting and only it, tells who follows it, and is kept in the file.
+struct KeyCase {
+  SettingKey key;
+  SettingValue value;
+  Settings expected;
+};
+
+const KeyCase key_cases[] = {
+    {SettingKey::night, true, {.night = true}},
+    {SettingKey::full_screen, true, {.full_screen = true}},
+    {SettingKey::watch_aids, true, {.watch_aids = true}},
+    {SettingKey::depth_unit, DepthUnit::fathoms, {.units = {.depth = DepthUnit::fathoms}}},
+    {SettingKey::speed_unit,
+     SpeedUnit::metres_per_second,
+     {.units = {.speed = SpeedUnit::metres_per_second}}},
+    {SettingKey::temperature_unit,
+     TemperatureUnit::fahrenheit,
+     {.units = {.temperature = TemperatureUnit::fahrenheit}}},
+    {SettingKey::accept_wrong_checksums, true, {.accept_wrong_checksums = true}},
+    {SettingKey::alarm_armed, true, {.alarm = {.armed = true}}},
+    {SettingKey::alarm_limit_metres, 4.5, {.alarm = {.limit_metres = 4.5}}},
+};
+
+TEST(SettingsStore, EachKeyChangesItsOwnSettingAndTheFileKeepsIt) {
+  for (std::size_t k = 0; k < setting_key_count; ++k) {
+    const auto key = static_cast<SettingKey>(k);
+    EXPECT_TRUE(std::any_of(std::begin(key_cases), std::end(key_cases),
+                            [key](const KeyCase& c) { return c.key == key; }))
+        << "no case for key " << k;
+  }
+  for (const KeyCase& c : key_cases) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+    SettingsStore store(file);
+    std::vector<SettingKey> heard;
+    QObject::connect(&store, &SettingsStore::changed,
+                     [&heard](SettingKey key) { heard.push_back(key); });
+    store.set(c.key, c.value);
+    store.set(c.key, c.value);  // the same again: no change to tell
+    EXPECT_EQ(store.values(), c.expected) << describe(store.values());
+    EXPECT_EQ(heard, std::vector<SettingKey>{c.key}) << describe(c.expected);
+    EXPECT_EQ(load_settings(file).settings, c.expected) << describe(load_settings(file).settings);
+  }
+}
+
+TEST(SettingsStore, AFollowerAppliesAtOnceAndAtEachChangeOfItsKeysWhileItLives) {
+  SettingsStore store;
+  std::vector<AlarmSetting> seen;
+  auto follower = std::make_unique<QObject>();
+  store.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, follower.get(),
+               [&] { seen.push_back(store.values().alarm); });
+  store.set(SettingKey::night, true);
+  store.set(SettingKey::alarm_limit_metres, 3.0);
+  store.set(SettingKey::alarm_armed, true);
+  follower.reset();
+  store.set(SettingKey::alarm_armed, false);
+  const std::vector<AlarmSetting> expected = {
+      {}, {.limit_metres = 3.0}, {.armed = true, .limit_metres = 3.0}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(SettingsStore, WritesEachChangeOnTopOfWhatTheFileHeld) {
   QTemporaryDir dir;
   const QString file = dir.path() + QStringLiteral("/pelorix.ini");
   write_all(file, "[units]\ndepth=fathoms\n");
-  SettingsKeeper keeper(file);
-  EXPECT_EQ(keeper.stored().units.depth, DepthUnit::fathoms);
-  keeper.keep_night(true);
-  Settings expected;
-  expected.night = true;
-  expected.units.depth = DepthUnit::fathoms;
+  SettingsStore store(file);
+  EXPECT_EQ(store.values().units.depth, DepthUnit::fathoms);
+  store.set(SettingKey::night, true);
+  Settings expected{.night = true, .units = {.depth = DepthUnit::fathoms}};
   EXPECT_EQ(load_settings(file).settings, expected);
-  keeper.keep_units({DepthUnit::metres, SpeedUnit::metres_per_second, TemperatureUnit::celsius});
-  keeper.keep_full_screen(true);
-  keeper.keep_alarm({true, 1.5});
-  expected.full_screen = true;
-  expected.alarm = {true, 1.5};
-  expected.units = {DepthUnit::metres, SpeedUnit::metres_per_second, TemperatureUnit::celsius};
-  EXPECT_EQ(load_settings(file).settings, expected);
-  EXPECT_EQ(keeper.stored(), expected);
+  store.set(SettingKey::depth_unit, DepthUnit::metres);
+  store.set(SettingKey::speed_unit, SpeedUnit::metres_per_second);
+  store.set(SettingKey::full_screen, true);
+  store.set(SettingKey::alarm_limit_metres, 1.5);
+  store.set(SettingKey::alarm_armed, true);
+  expected = {.night = true,
+              .full_screen = true,
+              .units = {.depth = DepthUnit::metres, .speed = SpeedUnit::metres_per_second},
+              .alarm = {.armed = true, .limit_metres = 1.5}};
+  EXPECT_EQ(load_settings(file).settings, expected) << describe(load_settings(file).settings);
+  EXPECT_EQ(store.values(), expected);
 }
 
-TEST(SettingsKeeper, NeverOverwritesAFileFromANewerPelorix) {
+// A kiosk start (pelorix --night --fullscreen): the options hold for the run, the file keeps what
+// it held, and what the user chooses is written on top of that.
+TEST(SettingsStore, ACommandLineOptionChangesOnlyItsRun) {
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  ASSERT_EQ(save_settings(file, {.units = {.depth = DepthUnit::fathoms}}).toStdString(), "");
+  const QByteArray before = read_all(file);
+  SettingsStore store(file);
+  store.set_for_run(SettingKey::night, true);
+  store.set_for_run(SettingKey::full_screen, true);
+  EXPECT_EQ(store.values(),
+            (Settings{.night = true, .full_screen = true, .units = {.depth = DepthUnit::fathoms}}));
+  EXPECT_EQ(read_all(file), before);
+  store.set(SettingKey::speed_unit, SpeedUnit::kilometres_per_hour);
+  EXPECT_EQ(
+      load_settings(file).settings,
+      (Settings{.units = {.depth = DepthUnit::fathoms, .speed = SpeedUnit::kilometres_per_hour}}));
+  store.set(SettingKey::night, false);  // by the user: night off
+  store.set(SettingKey::night, true);   // and on again
+  EXPECT_EQ(
+      load_settings(file).settings,
+      (Settings{.night = true,
+                .units = {.depth = DepthUnit::fathoms, .speed = SpeedUnit::kilometres_per_hour}}));
+  EXPECT_TRUE(store.values().full_screen);
+}
+
+TEST(SettingsStore, NeverOverwritesAFileFromANewerPelorix) {
   QTemporaryDir dir;
   const QString file = dir.path() + QStringLiteral("/pelorix.ini");
   const QByteArray newer = "version=7\n[display]\nnight=true\n[future]\nalarms=on\n";
   write_all(file, newer);
-  SettingsKeeper keeper(file);
-  keeper.keep_night(false);
+  SettingsStore store(file);
+  EXPECT_EQ(store.values(), defaults);
+  store.set(SettingKey::night, false);
+  store.set(SettingKey::depth_unit, DepthUnit::feet);
   EXPECT_EQ(read_all(file), newer);
 }
 
-TEST(SettingsKeeper, ReplacesANonsenseFileWithAGoodOne) {
+TEST(SettingsStore, ReplacesANonsenseFileWithAGoodOne) {
   QTemporaryDir dir;
   const QString file = dir.path() + QStringLiteral("/pelorix.ini");
   write_all(file, "\x01\x02 nonsense ]]]\n");
-  SettingsKeeper keeper(file);
-  keeper.keep_night(true);
-  Settings expected;
-  expected.night = true;
-  EXPECT_EQ(load_settings(file).settings, expected);
+  SettingsStore store(file);
+  store.set(SettingKey::night, true);
+  EXPECT_EQ(load_settings(file).settings, (Settings{.night = true}));
 }
 
-TEST(SettingsKeeper, AFileThatCannotBeWrittenCostsNothingButTheChoice) {
+TEST(SettingsStore, AFileThatCannotBeWrittenCostsNothingButTheChoice) {
   QTemporaryDir dir;
   // The settings folder's place is taken by a file: nothing can be written below it.
   write_all(dir.path() + QStringLiteral("/pelorix"), "a file, not a folder");
   const QString file = dir.path() + QStringLiteral("/pelorix/pelorix.ini");
   EXPECT_NE(save_settings(file, defaults).toStdString(), "");
   Warnings warnings;
-  SettingsKeeper keeper(file);
-  keeper.keep_night(true);
-  keeper.keep_full_screen(true);
-  EXPECT_TRUE(keeper.stored().night);
+  SettingsStore store(file);
+  QStringList told;
+  QObject::connect(&store, &SettingsStore::unkept_found,
+                   [&told](const QString& why) { told << why; });
+  store.set(SettingKey::night, true);
+  store.set(SettingKey::full_screen, true);
+  EXPECT_TRUE(store.values().night);
   EXPECT_EQ(load_settings(file).settings, defaults);
-  EXPECT_NE(keeper.unkept().toStdString(), "");
+  EXPECT_NE(store.unkept().toStdString(), "");
+  EXPECT_EQ(told, QStringList{store.unkept()}) << "told at the first change";
   EXPECT_EQ(warnings.texts.size(), 1) << "said once, at the first change";
 }
 
@@ -369,22 +503,25 @@ TEST_P(NotARegularFile, IsNeverWrittenAndTheKeeperSaysSoOnce) {
   const std::string elsewhere_before = listing(elsewhere.path());
 
   Warnings warnings;
-  SettingsKeeper keeper(file);
-  QString told;
-  keeper.on_unkept([&told](const QString& why) { told += why; });
-  keeper.keep_night(true);
-  keeper.keep_units({DepthUnit::feet, SpeedUnit::knots, TemperatureUnit::celsius});
-  EXPECT_NE(save_settings(file, keeper.stored()).toStdString(), "");
+  SettingsStore store(file);
+  // Known at once, before any change: nobody who listens from now on hears it again.
+  const QString known_at_once = store.unkept();
+  int told_again = 0;
+  QObject::connect(&store, &SettingsStore::unkept_found, [&told_again] { ++told_again; });
+  store.set(SettingKey::night, true);
+  store.set(SettingKey::temperature_unit, TemperatureUnit::celsius);
+  EXPECT_NE(save_settings(file, store.values()).toStdString(), "");
 
   EXPECT_EQ(what_stands_at(file), before);
   EXPECT_EQ(listing(elsewhere.path()), elsewhere_before) << "nothing is made where a link leads";
-  EXPECT_TRUE(keeper.stored().night) << "the choice holds for this run";
-  EXPECT_TRUE(keeper.unkept().contains(QLatin1String(GetParam().reason_names)))
-      << keeper.unkept().toStdString();
-  EXPECT_EQ(told, keeper.unkept()) << "told once, at once";
+  EXPECT_TRUE(store.values().night) << "the choice holds for this run";
+  EXPECT_TRUE(known_at_once.contains(QLatin1String(GetParam().reason_names)))
+      << known_at_once.toStdString();
+  EXPECT_EQ(store.unkept(), known_at_once);
+  EXPECT_EQ(told_again, 0);
   ASSERT_EQ(warnings.texts.size(), 1) << warnings.texts.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(warnings.texts[0],
-            QStringLiteral("pelorix: settings will not be kept: ") + keeper.unkept());
+            QStringLiteral("pelorix: settings will not be kept: ") + known_at_once);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -400,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "cannot be read"}));
 
 // Dotfile managers keep the settings file as a link into their own folder.
-TEST(SettingsKeeper, WritesThroughALinkToARegularFileAndKeepsTheLink) {
+TEST(SettingsStore, WritesThroughALinkToARegularFileAndKeepsTheLink) {
   QTemporaryDir dir;
   QTemporaryDir dotfiles;
   const QString target = dotfiles.path() + QStringLiteral("/pelorix.ini");
@@ -408,15 +545,13 @@ TEST(SettingsKeeper, WritesThroughALinkToARegularFileAndKeepsTheLink) {
   const QString file = dir.path() + QStringLiteral("/pelorix.ini");
   ASSERT_TRUE(QFile::link(target, file));
   Warnings warnings;
-  SettingsKeeper keeper(file);
-  EXPECT_EQ(keeper.stored().units.depth, DepthUnit::fathoms);
-  keeper.keep_night(true);
+  SettingsStore store(file);
+  EXPECT_EQ(store.values().units.depth, DepthUnit::fathoms);
+  store.set(SettingKey::night, true);
   EXPECT_EQ(QFile::symLinkTarget(file), target);
-  Settings expected;
-  expected.night = true;
-  expected.units.depth = DepthUnit::fathoms;
+  const Settings expected{.night = true, .units = {.depth = DepthUnit::fathoms}};
   EXPECT_EQ(load_settings(target).settings, expected) << describe(load_settings(target).settings);
-  EXPECT_EQ(keeper.unkept().toStdString(), "");
+  EXPECT_EQ(store.unkept().toStdString(), "");
   EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -428,6 +563,26 @@ TEST(SettingsFiles, LiveInThePelorixConfigFolder) {
   qunsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(settings_file_from_environment(), QDir::homePath() + "/.config/pelorix/pelorix.ini");
   if (!saved.isNull()) qputenv("XDG_CONFIG_HOME", saved);
+}
+
+TEST(SettingsStore, WithoutAFileKeepsNothing) {
+  QTemporaryDir dir;
+  const QString home = dir.path();
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+  const std::string before = listing(home);
+  Warnings warnings;
+  SettingsStore store;
+  store.set(SettingKey::night, true);
+  EXPECT_TRUE(store.values().night);
+  EXPECT_EQ(listing(home), before);
+  EXPECT_EQ(store.unkept().toStdString(), "");
+  EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join(QLatin1Char('\n')).toStdString();
+  if (saved.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", saved);
+  }
 }
 
 }  // namespace

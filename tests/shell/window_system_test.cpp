@@ -27,22 +27,22 @@ class WindowSystemTest : public QObject {
     rig.pty.send("$GPGLL,5404.870,N,01107.391,E\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("54° 04.87' N"));
 
-    rig.form.set_full_screen(true);
+    rig.form.settings().set(SettingKey::full_screen, true);
     // The whole screen: as the compositor or window manager sizes it, or as the window covers
     // the screen itself where no window manager runs.
     QTRY_COMPARE(rig.form.size(), rig.form.screen()->size());
     rig.pty.send("$GPGLL,5405.000,N,01107.391,E\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("54° 05.00' N"));
 
-    rig.form.set_night(true);
+    rig.form.settings().set(SettingKey::night, true);
     QVERIFY(night_mode());
     rig.pty.send("$GPGLL,5406.000,N,01107.391,E\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("54° 06.00' N"));
     QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
 
-    rig.form.set_full_screen(false);
+    rig.form.settings().set(SettingKey::full_screen, false);
     QTRY_COMPARE(rig.form.size(), QSize(375, 281));
-    rig.form.set_night(false);
+    rig.form.settings().set(SettingKey::night, false);
     rig.pty.send("$GPGLL,5407.000,N,01107.391,E\r\n");
     QTRY_COMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("54° 07.00' N"));
     QVERIFY(rig.form.isVisible());

@@ -97,12 +97,29 @@ inline QStringList readouts(const Form1& form) {
   return texts;
 }
 
-// A started window whose COM1 is a pseudo-terminal in a temporary ports folder.
+// The units as a user picks them in the menu, one group after the other.
+inline void choose_units(Form1& form, const nmea::UnitChoice& units) {
+  form.settings().set(SettingKey::depth_unit, units.depth);
+  form.settings().set(SettingKey::speed_unit, units.speed);
+  form.settings().set(SettingKey::temperature_unit, units.temperature);
+}
+
+// The shallow-water alarm armed at a limit, as the limit dialog arms it.
+inline void arm_alarm(Form1& form, double limit_metres) {
+  form.settings().set(SettingKey::alarm_limit_metres, limit_metres);
+  form.settings().set(SettingKey::alarm_armed, true);
+}
+
+// A started window whose COM1 is a pseudo-terminal in a temporary ports folder, with the default
+// settings kept nowhere, or with `settings` of the test's own (which must outlive the rig).
 struct StartedOnCom1 {
   PortsFolder folder;
   PtyPort pty{folder, 1};
-  Form1 form{folder.mapping()};
-  StartedOnCom1() { form.start(); }
+  Form1 form;
+  StartedOnCom1() : form(folder.mapping()) { form.start(); }
+  explicit StartedOnCom1(SettingsStore& settings) : form(settings, folder.mapping()) {
+    form.start();
+  }
 };
 
 }  // namespace pelorix::test

@@ -35,7 +35,7 @@ class AlarmNoSoundTest : public QObject {
   void arming_warns_at_once_and_the_band_says_no_sound() {
     StartedOnCom1 rig;
     auto* title = rig.form.findChild<QLabel*>(QStringLiteral("Title"));
-    rig.form.set_alarm({true, 2.0});
+    arm_alarm(rig.form, 2.0);
     QMessageBox* warning = shown_warning(rig.form);
     QVERIFY(warning);
     QVERIFY2(warning->text().contains(no_output), qPrintable(warning->text()));

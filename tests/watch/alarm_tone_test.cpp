@@ -111,7 +111,7 @@ class AlarmToneTest : public QObject {
 
     Recording recording(dir.filePath(QStringLiteral("alarm.raw")));
     QVERIFY(recording.started());
-    rig.form.set_alarm({true, 2.0});
+    arm_alarm(rig.form, 2.0);
     rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
     // With sound, the band reads as it always has and nothing warns.
@@ -146,7 +146,7 @@ class AlarmToneTest : public QObject {
     const qint64 server = qEnvironmentVariableIntValue("PELORIX_SOUND_SERVER_PID");
     QVERIFY(server > 0);
     StartedOnCom1 rig;
-    rig.form.set_alarm({true, 2.0});
+    arm_alarm(rig.form, 2.0);
     rig.pty.send("$SDDBT,,f,1.0,M,,F*07\r\n");
     QTRY_VERIFY(watchkeeper_of(rig.form).alarm().sounding());
     QCOMPARE(title_of(rig.form).text(), QStringLiteral("SHALLOW 1.0 Mtr."));

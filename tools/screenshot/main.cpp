@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
   settle(300);
 
   if (full_screen) {
-    form.set_full_screen(true);
+    form.settings().set(pelorix::SettingKey::full_screen, true);
     form.findChild<QPushButton*>(QStringLiteral("Command1_2"))->click();
     settle(1000);  // without a window manager the window covers the screen after a moment
     const QString file = out.filePath(
@@ -165,7 +165,7 @@ int main(int argc, char* argv[]) {
   settle(300);
 
   // Night: the same windows, switched while they are open.
-  form.set_night(true);
+  form.settings().set(pelorix::SettingKey::night, true);
   form.monitoring()->data_monitor()->refresh();
   settle(100);
   if (!save(form, out.filePath(QStringLiteral("pelorix-night.png"))) ||
@@ -177,15 +177,16 @@ int main(int argc, char* argv[]) {
   form.port_dialog()->hide();
 
   // The shallow-water alarm armed at 3 m, and a depth of 2.1 m, by day and by night.
-  form.set_night(false);
-  form.set_alarm({true, 3.0});
+  form.settings().set(pelorix::SettingKey::night, false);
+  form.settings().set(pelorix::SettingKey::alarm_limit_metres, 3.0);
+  form.settings().set(pelorix::SettingKey::alarm_armed, true);
   form.findChild<QPushButton*>(QStringLiteral("Command1_1"))->click();
   constexpr const char* shoal = "$SDDBT,6.9,f,2.1,M,1.1,F\r\n$IIMTW,14.5,C\r\n";
   if (::write(master, shoal, std::char_traits<char>::length(shoal)) < 0) return 1;
   settle(100);
   settle_until_band_lit(form);
   if (!save(form, out.filePath(QStringLiteral("pelorix-alarm.png")))) return 1;
-  form.set_night(true);
+  form.settings().set(pelorix::SettingKey::night, true);
   settle_until_band_lit(form);
   if (!save(form, out.filePath(QStringLiteral("pelorix-night-alarm.png")))) return 1;
   ::close(master);
