@@ -52,11 +52,6 @@ std::optional<double> si_of(const Latest& l, Dimension dimension) {
 
 }  // namespace
 
-void Chars::assign(std::string_view text) {
-  size_ = static_cast<std::uint8_t>(std::min(text.size(), capacity));
-  std::copy_n(text.data(), size_, bytes_.data());
-}
-
 void BoatState::keep(const nmea::Reading& r) {
   Latest& l = latest_[index(r.quantity)];
   l.present = true;
@@ -66,7 +61,11 @@ void BoatState::keep(const nmea::Reading& r) {
   l.degrees.assign(r.degrees);
   l.other_units = r.other_units;
   l.no_fix = r.no_fix;
-  l.si = si_of(l, quantity::row(r.quantity).dimension);
+}
+
+std::optional<double> BoatState::si(Key k) const {
+  if (!present(k)) return std::nullopt;
+  return si_of(latest(k), quantity::row(k).dimension);
 }
 
 QuantitySet BoatState::apply(const nmea::Readings& readings) {

@@ -1,5 +1,5 @@
-// The boat state: the latest reading of each quantity, in SI units and in the digits it came with,
-// and how long it stays fresh. Readings from any source go in; the face, the watch and the
+// The boat state: the latest reading of each quantity, in the digits it came with and in SI
+// units, and how long it stays fresh. Readings from any source go in; the face, the watch and the
 // monitor read what changed and what expired. Plain C++, no allocation.
 #pragma once
 
@@ -56,7 +56,11 @@ class Chars {
  public:
   static constexpr std::size_t capacity = 4;  // degrees have three digits, letters one
 
-  void assign(std::string_view text);
+  // A byte at a time: the texts are a few bytes, and a call to memcpy costs more than they do.
+  void assign(std::string_view text) {
+    size_ = static_cast<std::uint8_t>(text.size() < capacity ? text.size() : capacity);
+    for (std::size_t i = 0; i < size_; ++i) bytes_[i] = text[i];
+  }
   std::string_view view() const { return {bytes_.data(), size_}; }
 
  private:
@@ -73,9 +77,6 @@ struct Latest {
   Chars degrees;
   std::array<nmea::OtherUnit, 2> other_units{};
   bool no_fix = false;
-  // In SI units (metres, metres a second, radians, kelvin), signed: negative to port, south and
-  // west. Absent when the reading carried no usable number.
-  std::optional<double> si;
 };
 
 class BoatState {
@@ -92,7 +93,10 @@ class BoatState {
 
   const Latest& latest(Key k) const { return latest_[index(k)]; }
   bool present(Key k) const { return latest(k).present; }
-  std::optional<double> si(Key k) const { return latest(k).si; }
+  // The latest value in SI units (metres, metres a second, radians, kelvin), signed: negative to
+  // port, south and west. Absent without a reading or when it carried no usable number. Worked
+  // out from the kept digits when asked, so that a sentence costs only the copy of its readings.
+  std::optional<double> si(Key k) const;
   // The latest reading as the decoder gave it; its views point into this state.
   nmea::Reading reading(Key k) const;
   // Ticks left of the freshness `k` lives with.
