@@ -4,10 +4,10 @@
 
 #include "display/form1.h"
 #include "monitor/monitoring.h"
-#include "sources/address.h"
 #include "settings/settings.h"
 #include "shell/options.h"
 #include "shell/stop_signals.h"
+#include "sources/address.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // command line and the address parser, gives the row's default port, and the factory makes a
 // source of that row, which the monitor records only when it delivers bytes.
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "monitor/monitoring.h"
@@ -14,16 +15,30 @@
 
 using namespace pelorix;
 
+namespace {
+
+// Which class serves each scheme a user can type.
+const std::map<std::string_view, const char*> class_of_scheme = {
+    {"tcp", "pelorix::TcpSource"},
+    {"udp", "pelorix::UdpSource"},
+    {"ws", "pelorix::SignalKSource"},
+    {"wss", "pelorix::SignalKSource"},
+};
+
+}  // namespace
+
 class SourceKindsTest : public QObject {
   Q_OBJECT
 
  private slots:
   void every_scheme_is_read_alike_by_the_command_line_the_parser_and_the_factory() {
     test::PortsFolder folder;
-    int schemes = 0;
+    for (const auto& [scheme, class_name] : class_of_scheme) {
+      QVERIFY(kind_of_address(std::string(scheme) + "://boat"));
+    }
     for (const SourceKind& kind : source_kinds()) {
       if (kind.scheme.empty()) continue;
-      ++schemes;
+      QVERIFY2(class_of_scheme.contains(kind.scheme), kind.scheme.data());
       // Upper case, as a user may type it; a multicast group where the kind takes no host.
       const QString host = kind.host == HostRule::multicast_or_none ? QStringLiteral("239.2.1.1")
                                                                     : QStringLiteral("127.0.0.1");
@@ -43,13 +58,13 @@ class SourceKindsTest : public QObject {
       std::unique_ptr<Source> source(
           open_source(entry, folder.mapping(), SerialSource::Watch::links, &window));
       QCOMPARE(&source->kind(), &kind);
+      QCOMPARE(source->metaObject()->className(), class_of_scheme.at(kind.scheme));
       QCOMPARE(source->address().left(address->text().size()), address->text());
       Monitoring monitoring(window);
       monitoring.watch(source.get());
       QCOMPARE(monitoring.source_is_signalk(), kind.delivers == Delivery::readings);
       source->close();
     }
-    QCOMPARE(schemes, 4);  // tcp, udp, ws, wss
   }
 
   void an_entry_that_is_no_address_is_the_serial_port() {
