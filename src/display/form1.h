@@ -49,6 +49,7 @@ class Form1 : public QWidget, public ComportOwner {
   // another port or a network address); then Qt's event loop carries the rest.
   void start(const QString& first_source = QStringLiteral("1"));
 
+  // The run's settings: what the menu and the keys write, and what the window follows.
   SettingsStore& settings() const { return settings_; }
   CockpitMenu* cockpit_menu() const { return menu_; }
   // The data monitor and recording.

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSettings>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <optional>
@@ -91,7 +92,8 @@ struct SettingRow {
   bool (*put)(Settings& into, const SettingValue& value);  // false for a value of another type
 };
 
-// The member at the end of `path`: member<&Settings::alarm, &AlarmSetting::armed>(settings).
+// The member at the end of `path`: member<&Settings::alarm, &AlarmSetting::armed>(settings), a
+// fold of .* over the path.
 template <auto... path>
 constexpr auto& member(auto& settings) {
   return (settings.*....*path);
@@ -167,7 +169,8 @@ struct MigrationStep {
   void (*apply)(FileWords& words);
 };
 
-// Version 1 is every layout Pelorix has written so far (later versions only added words).
+// Every Pelorix so far wrote version 1: words were only added, and a missing word gives its
+// default. So there is no step yet.
 constexpr std::array<MigrationStep, settings_version - oldest_version> migration_steps{};
 
 constexpr bool steps_in_order() {

@@ -493,7 +493,7 @@ class NotARegularFile : public ::testing::TestWithParam<Place> {};
 
 // Saving replaces the file: written over a device node (or through a link to one, as root runs a
 // cockpit kiosk) it would turn the node into a small regular file.
-TEST_P(NotARegularFile, IsNeverWrittenAndTheKeeperSaysSoOnce) {
+TEST_P(NotARegularFile, IsNeverWrittenAndTheStoreSaysSoOnce) {
   QTemporaryDir dir;
   QTemporaryDir elsewhere;
   const QString file = dir.path() + QStringLiteral("/pelorix.ini");
