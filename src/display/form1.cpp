@@ -25,7 +25,8 @@
 #include "monitor/monitoring.h"
 #include "nmea/format.h"
 #include "nmea/user_decimal_point.h"
-#include "serial/serial_source.h"
+#include "session/session.h"
+#include "source/source.h"
 #include "source/source_factory.h"
 
 namespace pelorix {
@@ -136,6 +137,12 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
           &Form1::on_accept_wrong_checksums_chosen);
 
   monitoring_ = new Monitoring(*this);
+  session_ = new Session(mapping_, this);
+  session_->set_line_counter([this](const nmea::Received& line) { monitoring_->count_line(line); });
+  // The monitor first, so that a recording has the bytes the window reads.
+  connect(session_, &Session::source_opened, monitoring_, &Monitoring::watch);
+  connect(session_, &Session::source_state_changed, this, &Form1::on_source_state_changed);
+  connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
@@ -146,11 +153,8 @@ Form1::~Form1() {
 }
 
 void Form1::stop_reading() {
-  ended_ = true;
   Timer1->stop();
-  if (source_ == nullptr) return;
-  source_->disconnect(this);
-  source_->close();
+  session_->close();
 }
 
 void Form1::build_pages() {
@@ -214,65 +218,27 @@ void Form1::start(const QString& first_source) {
 }
 
 void Form1::setup_comport() {
-  // The previous source goes first, with all its retries: a choice ends the watch on the old
-  // one, and a port reopened is free to open again.
-  if (source_ != nullptr) {
-    source_->disconnect(this);
-    delete source_;
-    source_ = nullptr;
-  }
   // At start-up any port that appears later is taken; after the user's choice, only a link.
-  use_source(open_source(
-      comport, mapping_,
-      starting_ ? SerialSource::Watch::links_and_system_ports : SerialSource::Watch::links, this));
+  session_->open(comport, starting_ ? SerialSource::Watch::links_and_system_ports
+                                    : SerialSource::Watch::links);
 }
 
 QString Form1::port_hint(int n) const {
   return describe_port(n, mapping_);
 }
 
-void Form1::use_source(Source* source) {
-  source_ = source;
-  monitoring_->watch(source_);  // first, so that a recording has the bytes the window reads
-  connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
-  connect(source_, &Source::datagram_ended, this, &Form1::on_datagram_ended);
-  connect(source_, &Source::readings_received, this, &Form1::on_readings_received);
-  connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
-  on_source_state_changed();
-}
-
 void Form1::on_source_state_changed() {
-  StatusBar1->set_panel_text(1, source_->status_text());
-  const QString address = source_->address();
+  const Source& source = *session_->source();
+  StatusBar1->set_panel_text(1, source.status_text());
+  const QString address = source.address();
   const bool numbered = port_number(comport).has_value();
   StatusBar1->set_panel_detail(1, address.isEmpty() ? QString()
                                   : numbered ? QStringLiteral("COM%1: %2").arg(comport, address)
                                              : address);
-  port_ok = source_->is_open();
-  // What a failed source left half-received can never become a line.
-  if (!port_ok) sentences_.clear();
-  watch_->source_state(port_ok);
-}
-
-void Form1::on_bytes_received(QByteArrayView bytes) {
-  if (ended_) return;
-  sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
-                  [this](const nmea::Received& received) {
-                    monitoring_->count_line(received);
-                    place_readings(received.readings, decimal_point_, settings_.units, update_);
-                    apply(update_);
-                    watch_->readings_placed(received.readings, update_, settings_.units);
-                    return !ended_;
-                  });
-}
-
-void Form1::on_datagram_ended() {
-  // A datagram is a whole number of lines, also when the sender left out the last CR LF.
-  if (!sentences_.pending().empty()) on_bytes_received(QByteArrayView("\r\n"));
+  watch_->source_state(source.is_open());
 }
 
 void Form1::on_readings_received(const nmea::Readings& readings) {
-  if (ended_) return;
   place_readings(readings, decimal_point_, settings_.units, update_);
   apply(update_);
   watch_->readings_placed(readings, update_, settings_.units);
@@ -451,7 +417,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
 
 void Form1::set_accept_wrong_checksums(bool accept) {
   settings_.accept_wrong_checksums = accept;
-  sentences_.accept_wrong_checksums(accept);
+  session_->accept_wrong_checksums(accept);
   menu_->show_settings(settings_);
 }
 

@@ -1,5 +1,5 @@
-// Form1: the instrument window. It owns the source, the sentence stream, the pages and their
-// timer; it never touches a port or a socket itself.
+// Form1: the instrument window. It shows what its session reads, on the pages and their timer;
+// it never touches a port, a socket or a byte itself.
 #pragma once
 
 #include <QPointer>
@@ -14,7 +14,6 @@
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
 #include "display/readout_table.h"
-#include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
 
@@ -27,7 +26,7 @@ namespace pelorix {
 class CockpitMenu;
 class DataLight;
 class Monitoring;
-class Source;
+class Session;
 class Watchkeeper;
 class StatusBar;
 namespace test {
@@ -62,6 +61,8 @@ class Form1 : public QWidget, public ComportOwner {
   CockpitMenu* cockpit_menu() const { return menu_; }
   // The data monitor and recording.
   Monitoring* monitoring() const { return monitoring_; }
+  // The data path; its source factory may be replaced before start().
+  Session& session() const { return *session_; }
 
   void setup_comport() override;
   QString port_hint(int n) const override;
@@ -83,10 +84,7 @@ class Form1 : public QWidget, public ComportOwner {
   friend struct test::Form1Probe;
 
   void build_pages();
-  void on_bytes_received(QByteArrayView bytes);
-  void on_datagram_ended();
   void on_readings_received(const nmea::Readings& readings);
-  void use_source(Source* source);
   void on_source_state_changed();
   void apply(const PageUpdate& update);
   void set_value_text(QLineEdit* box, const QString& text);
@@ -119,14 +117,11 @@ class Form1 : public QWidget, public ComportOwner {
   DataLight* light_ = nullptr;
   Watchkeeper* watch_ = nullptr;
   PortMapping mapping_;
-  Source* source_ = nullptr;
+  Session* session_ = nullptr;
 
-  nmea::SentenceStream sentences_;  // holds the receive buffer
   PageUpdate update_;
-  bool port_ok = false;
   bool starting_ = false;
   int current_page = 0;
-  bool ended_ = false;
   std::string decimal_point_;
   QPointer<Dialog> dialog_;
 

@@ -13,6 +13,7 @@
 #include "display/form1.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "settings/settings.h"
 
@@ -81,7 +82,7 @@ bool choose(Form1& form, const QString& path) {
   return QTest::qWaitForWindowActive(&form);
 }
 
-struct KeptRig : StartedOnCom1 {
+struct KeptRig : StartedOnFake {
   QTemporaryDir config;
   QString file = config.path() + QStringLiteral("/pelorix.ini");
 };
@@ -95,7 +96,7 @@ class CockpitMenuTest : public QObject {
   void cleanup() { set_night_mode(false); }
 
   void a_right_click_offers_night_full_screen_and_units() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QMenu* menu = open_menu(rig.form);
     QVERIFY(menu);
     const QStringList expected = {
@@ -129,7 +130,7 @@ class CockpitMenuTest : public QObject {
   // The platform turns the Menu key into a context menu request to the focused widget, here a
   // page button; the offscreen platform has no keyboard of its own, so the test sends the request.
   void the_menu_key_opens_it_too() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && focused->objectName().startsWith(QLatin1String("Command1_")));
@@ -143,7 +144,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void keys_switch_night_and_full_screen() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));
     QWindow* window = rig.form.windowHandle();
     QTest::keyClick(window, Qt::Key_Escape);  // not full screen: Esc does nothing
@@ -168,7 +169,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void the_menu_shows_what_is_switched_by_key() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     rig.form.set_night(true);
     rig.form.set_units(
         {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::fahrenheit});
@@ -183,7 +184,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void a_right_click_on_the_status_bar_still_only_asks_for_the_port() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     auto* bar = rig.form.findChild<StatusBar*>("StatusBar1");
     QTest::mouseClick(rig.form.windowHandle(), Qt::RightButton, {},
                       bar->mapTo(&rig.form, QPoint(20, 10)));
@@ -225,8 +226,8 @@ class CockpitMenuTest : public QObject {
     SettingsKeeper keeper(rig.file);
     rig.form.use_settings(keeper.stored(), &keeper);
     QVERIFY(choose(rig.form, entry));
-    rig.pty.send(std::string_view(sentence.constData(), sentence.size()));
-    QTRY_COMPARE(value_text(rig.form, qPrintable(box.left(5)), box.right(1).toInt()), text);
+    rig.fake->send(std::string_view(sentence.constData(), sentence.size()));
+    QCOMPARE(value_text(rig.form, qPrintable(box.left(5)), box.right(1).toInt()), text);
     // Kept for the next start.
     QCOMPARE(load_settings(rig.file).settings.units, rig.form.settings().units);
     QVERIFY(load_settings(rig.file).settings.units != nmea::UnitChoice{});
@@ -266,13 +267,13 @@ class CockpitMenuTest : public QObject {
     KeptRig rig;
     SettingsKeeper keeper(rig.file);
     rig.form.use_settings(keeper.stored(), &keeper);
-    rig.pty.send(
+    rig.fake->send(
         "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n$IIMTW,18.5,C\r\n");
-    QTRY_COMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
+    QCOMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
     QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
     QVERIFY(choose(rig.form, QStringLiteral("Accept sentences with wrong checksums")));
-    rig.pty.send("$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n");
-    QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("1.7 Mtr."));
+    rig.fake->send("$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n");
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("1.7 Mtr."));
     QVERIFY(load_settings(rig.file).settings.accept_wrong_checksums);
     QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
                         QStringLiteral("Accept sentences with wrong checksums"))
@@ -281,8 +282,9 @@ class CockpitMenuTest : public QObject {
 
   void stored_settings_apply_from_the_first_paint() {
     PortsFolder folder;
-    PtyPort pty(folder, 1);
     Form1 form(folder.mapping());
+    FakeSource* fake = nullptr;
+    use_fake_sources(form, fake);
     Settings stored;
     stored.night = true;
     stored.full_screen = true;
@@ -292,8 +294,8 @@ class CockpitMenuTest : public QObject {
     QVERIFY(night_mode());  // before the window first shows
     form.start();
     QTRY_VERIFY(form.isFullScreen());
-    pty.send("$SDDBT,40.0,f,12.3,M,6.0,F\r\n");
-    QTRY_COMPARE(value_text(form, "Text1", 1), QStringLiteral("40.0 ft."));
+    fake->send("$SDDBT,40.0,f,12.3,M,6.0,F\r\n");
+    QCOMPARE(value_text(form, "Text1", 1), QStringLiteral("40.0 ft."));
     QCOMPARE(form.settings(), stored);
   }
 };

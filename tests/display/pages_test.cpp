@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "display/form1.h"
+#include "fake_source.h"
 #include "form_probe.h"
-#include "pty_port.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -41,19 +41,9 @@ class ScopedVariable {
 class PagesTest : public QObject {
   Q_OBJECT
 
-  // A started window fed through a pseudo-terminal on COM1.
-  struct Rig {
-    PortsFolder folder;
-    PtyPort pty{folder, 1};
-    Form1 form{folder.mapping()};
-    Rig() { form.start(); }
-    // Sends lines and waits until the window has consumed them.
-    void feed(const char* lines) {
-      pty.send(lines);
-      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
-      QTest::qWait(20);
-      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
-    }
+  // A started window fed by a fake source: each line is read as it is sent.
+  struct Rig : StartedOnFake {
+    void feed(const char* lines) { fake->send(lines); }
     void tick(int n) {
       for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
     }

@@ -13,16 +13,17 @@
 #include "display/watchkeeper.h"
 #include "pty_port.h"
 #include "serial/serial_source.h"
+#include "session/session.h"
 
 namespace pelorix::test {
 
 // What a test may read of the window's private state; the window names this probe its friend.
 struct Form1Probe {
-  static bool port_ok(const Form1& form) { return form.port_ok; }
+  static bool port_ok(const Form1& form) { return form.session_->is_open(); }
   static int current_page(const Form1& form) { return form.current_page; }
   static int lifetime(const Form1& form, int page) { return form.page_ttl[page]; }
-  static std::string_view pending(const Form1& form) { return form.sentences_.pending(); }
-  static Source* source(const Form1& form) { return form.source_; }
+  static std::string_view pending(const Form1& form) { return form.session_->pending(); }
+  static Source* source(const Form1& form) { return form.session_->source(); }
   static Watchkeeper* watchkeeper(const Form1& form) { return form.watch_; }
 };
 
