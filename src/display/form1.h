@@ -13,18 +13,16 @@
 #include "dialog/comport_owner.h"
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
+#include "display/freshness.h"
 #include "display/readout_table.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace pelorix {
 
 class CockpitMenu;
 class DataLight;
+class Face;
 class Monitoring;
 class Session;
 class Watchkeeper;
@@ -86,8 +84,6 @@ class Form1 : public QWidget, public ComportOwner {
   void build_pages();
   void on_readings_received(const nmea::Readings& readings);
   void on_source_state_changed();
-  void apply(const PageUpdate& update);
-  void set_value_text(QLineEdit* box, const QString& text);
   void stop_reading();
   void apply_face_palette();
   void enter_full_screen();
@@ -103,15 +99,9 @@ class Form1 : public QWidget, public ComportOwner {
   void on_accept_wrong_checksums_chosen(bool accept);
   void show_recording();
 
-  // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
-  std::array<QWidget*, 5> Frame1{};
-  std::array<QLineEdit*, 5> Text1{};
-  std::array<QLabel*, 5> Label1{};
-  std::array<QLineEdit*, 5> Text2{};
-  std::array<QLabel*, 5> Label2{};
-  std::array<QPushButton*, 5> Command1{};
-  std::array<int, 5> page_ttl{};
-  QLabel* Title = nullptr;
+  // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
+  std::unique_ptr<Face> face_;
+  Freshness freshness_;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;
@@ -119,9 +109,8 @@ class Form1 : public QWidget, public ComportOwner {
   PortMapping mapping_;
   Session* session_ = nullptr;
 
-  PageUpdate update_;
+  std::string text_;  // a read-out's text, its capacity kept from one to the next
   bool starting_ = false;
-  int current_page = 0;
   std::string decimal_point_;
   QPointer<Dialog> dialog_;
 

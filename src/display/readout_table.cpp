@@ -1,6 +1,9 @@
-// The instrument's one table from quantity to read-out.
+// The instrument's one table from quantity to read-out text; the default layout says where.
 #include "display/readout_table.h"
 
+#include <optional>
+
+#include "layout/layout.h"
 #include "nmea/format.h"
 #include "nmea/units.h"
 
@@ -56,26 +59,22 @@ void course_text(std::string& out, const Reading& r, const UnitChoice&, std::str
   nmea::append_course_text(out, r.value, dp);
 }
 
-constexpr int renews_nothing = 0;
-
 struct Place {
   Quantity quantity;
-  int page;
-  Box box;
   Recipe recipe;
-  int renews;  // the page whose lifetime the reading renews
+  bool renews;  // whether the reading renews its page's lifetime
 };
 
 // A water temperature renews nothing: it stays on screen only while depths keep page 1 alive.
 constexpr Place places[] = {
-    {Quantity::depth, depth_page, Box::upper, depth_text, depth_page},
-    {Quantity::water_temperature, depth_page, Box::lower, water_temperature_text, renews_nothing},
-    {Quantity::apparent_wind_angle, wind_page, Box::upper, wind_angle_text, wind_page},
-    {Quantity::apparent_wind_speed, wind_page, Box::lower, speed_text, wind_page},
-    {Quantity::course_over_ground, course_page, Box::upper, course_text, course_page},
-    {Quantity::speed_over_ground, course_page, Box::lower, speed_text, course_page},
-    {Quantity::latitude, position_page, Box::upper, latitude_text, position_page},
-    {Quantity::longitude, position_page, Box::lower, longitude_text, position_page},
+    {Quantity::depth, depth_text, true},
+    {Quantity::water_temperature, water_temperature_text, false},
+    {Quantity::apparent_wind_angle, wind_angle_text, true},
+    {Quantity::apparent_wind_speed, speed_text, true},
+    {Quantity::course_over_ground, course_text, true},
+    {Quantity::speed_over_ground, speed_text, true},
+    {Quantity::latitude, latitude_text, true},
+    {Quantity::longitude, longitude_text, true},
 };
 
 constexpr bool table_follows_quantities() {
@@ -86,25 +85,43 @@ constexpr bool table_follows_quantities() {
 }
 static_assert(table_follows_quantities(), "one row per quantity, in the enum's order");
 
+// Page and box of each quantity on the default face, looked up once.
+using Boxes = std::array<std::optional<LayoutPlace>, nmea::quantity_count>;
+Boxes default_boxes() {
+  Boxes boxes;
+  for (std::size_t q = 0; q < boxes.size(); ++q) {
+    boxes[q] = first_place(default_layout(), static_cast<Quantity>(q));
+  }
+  return boxes;
+}
+
 }  // namespace
+
+void readout_text(std::string& out, const nmea::Reading& reading, const nmea::UnitChoice& units,
+                  std::string_view decimal_point) {
+  places[static_cast<std::size_t>(reading.quantity)].recipe(out, reading, units, decimal_point);
+}
 
 void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
                     const nmea::UnitChoice& units, PageUpdate& out) {
+  static const Boxes boxes = default_boxes();
   out.write_count = 0;
   out.renewed_count = 0;
-  unsigned renewed = 1u << renews_nothing;  // pages renewed so far, as bits
+  unsigned renewed = 0;  // pages renewed so far, as bits
   for (const Reading& r : readings) {
-    const Place& place = places[static_cast<std::size_t>(r.quantity)];
+    const auto q = static_cast<std::size_t>(r.quantity);
+    if (!boxes[q]) continue;
+    const LayoutPlace& box = *boxes[q];
     ReadoutWrite& w = out.writes[out.write_count++];
-    w.page = place.page;
-    w.box = place.box;
+    w.page = box.page;
+    w.box = box.slot == 0 ? Box::upper : Box::lower;
     w.no_fix = r.no_fix;
     w.text.clear();
-    place.recipe(w.text, r, units, decimal_point);
+    readout_text(w.text, r, units, decimal_point);
     // Each page once, in the order its readings came.
-    if ((renewed & (1u << place.renews)) == 0) {
-      renewed |= 1u << place.renews;
-      out.renewed_pages[out.renewed_count++] = place.renews;
+    if (places[q].renews && (renewed & (1u << box.page)) == 0) {
+      renewed |= 1u << box.page;
+      out.renewed_pages[out.renewed_count++] = box.page;
     }
   }
 }

@@ -238,10 +238,11 @@ class FullScreenTest : public QObject {
     QVERIFY(show_readout(rig, "$GPGLL,5404.870,N,01107.391,E\r\n", "Text1_4", "54° 04.87' N"));
     QTest::qWait(100);  // every paint the change asked for is done
     rig.form.on_Timer1_timeout();
-    QCOMPARE(lifetime(rig.form, 4), page_lifetime - 1);
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude), page_lifetime - 1);
     qApp->installEventFilter(&counter);
     rig.fake->send("$GPGLL,5404.870,N,01107.391,E\r\n");
-    QCOMPARE(lifetime(rig.form, 4), page_lifetime);  // the sentence has been read
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude),
+             page_lifetime);  // the sentence has been read
     QTest::qWait(100);
     qApp->removeEventFilter(&counter);
     QCOMPARE(counter.paints, 0);

@@ -366,7 +366,8 @@ class WatchTest : public QObject {
     QCOMPARE(rig.box("Text1_4")->text(), QStringLiteral("54° 04.87' N"));
     for (const char* box : {"Text1_4", "Text2_4", "Text1_3", "Text2_3"})
       QVERIFY2(rig.dimmed(box), box);
-    QCOMPARE(lifetime(rig.form, 4), page_lifetime);  // its lifetime is renewed as always
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude),
+             page_lifetime);  // its lifetime is renewed as always
     rig.form.on_Command1_clicked(3);
     QCOMPARE(rig.title(), QStringLiteral("Course \u2013 no fix"));
     rig.form.on_Command1_clicked(1);
