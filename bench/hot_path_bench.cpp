@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/readout_table.h"
+#include "model/boat_state.h"
 #include "monitor/traffic.h"
 #include "nmea/decoder.h"
 #include "nmea/format.h"
@@ -119,6 +120,31 @@ void BM_WholePath(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
 }
 BENCHMARK(BM_WholePath)->Unit(benchmark::kMillisecond);
+
+// The same with every reading kept in the boat state as well: the difference is what keeping the
+// latest values (their digits, letters and SI values) costs per line.
+void BM_WholePathWithState(benchmark::State& state) {
+  const std::string& stream = mixed_stream();
+  const std::size_t lines = count_lines(stream);
+  pelorix::PageUpdate update;
+  pelorix::model::BoatState boat;
+  for (auto _ : state) {
+    pelorix::nmea::SentenceStream sentences;
+    for (std::size_t at = 0; at < stream.size(); at += 4096) {
+      sentences.feed(std::string_view(stream).substr(at, 4096),
+                     [&](const pelorix::nmea::Received& received) {
+                       const auto changed = boat.apply(received.readings);
+                       benchmark::DoNotOptimize(changed);
+                       pelorix::place_readings(received.readings, ".", update);
+                       benchmark::DoNotOptimize(update.write_count);
+                       return true;
+                     });
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
+}
+BENCHMARK(BM_WholePathWithState)->Unit(benchmark::kMillisecond);
 
 // The same with every line counted for the data monitor, as the window does whether the monitor
 // is open or not: the difference is what counting costs per line.

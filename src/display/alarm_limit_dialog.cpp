@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "nmea/units.h"
+#include "quantity/units.h"
 #include "watch/shallow_alarm.h"
 
 namespace pelorix {
@@ -14,10 +16,12 @@ namespace {
 constexpr double least_limit = 0.1;           // in the unit shown
 constexpr double deepest_limit_metres = 999;  // the settings file keeps less than 1000 m
 
+// The read-out's short form of the depth's unit, without its space; metres for a unit that is no
+// length (a depth shown as sent before one came).
 QString unit_name(nmea::Unit unit) {
-  return unit == nmea::Unit::feet      ? QStringLiteral("ft.")
-         : unit == nmea::Unit::fathoms ? QStringLiteral("fm.")
-                                       : QStringLiteral("Mtr.");
+  if (nmea::metres_in(unit) == 0) unit = nmea::Unit::metres;
+  const std::string_view name = quantity::unit_row(unit).suffix.substr(1);
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "quantity/units.h"
+
 namespace pelorix {
 
 namespace {
@@ -15,25 +17,24 @@ using nmea::DepthUnit;
 using nmea::SpeedUnit;
 using nmea::TemperatureUnit;
 
-// Each group's entries, in the order of its enum. "As sent" is what Pelorix has always shown:
-// a depth in metres, or feet when the sounder sends only feet; a temperature in the sensor's
-// own unit.
-constexpr const char* depth_entries[nmea::depth_unit_count] = {"As sent", "Metres", "Feet",
-                                                               "Fathoms"};
-constexpr const char* speed_entries[nmea::speed_unit_count] = {"Knots", "km/h", "m/s"};
-constexpr const char* temperature_entries[nmea::temperature_unit_count] = {"As sent", "\u00B0C",
-                                                                           "\u00B0F"};
+using quantity::Dimension;
 
-template <std::size_t n>
-QActionGroup* add_unit_group(QMenu& units, const char* title, const char* const (&entries)[n],
-                             QObject* owner) {
-  QMenu* menu = units.addMenu(QString::fromUtf8(title));
+// A group's entries come from the unit table, in the order of its choice's enum. "As sent" is
+// what Pelorix has always shown: a depth in metres, or feet when the sounder sends only feet; a
+// temperature in the sensor's own unit.
+template <Dimension dimension>
+QActionGroup* add_unit_group(QMenu& units, QObject* owner) {
+  const std::string_view title = quantity::choice_group(dimension).title;
+  QMenu* menu =
+      units.addMenu(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   auto* group = new QActionGroup(owner);
   group->setExclusive(true);
-  for (std::size_t i = 0; i < n; ++i) {
-    QAction* action = menu->addAction(QString::fromUtf8(entries[i]));
+  int index = 0;
+  for (std::string_view entry : quantity::choice_menu_names<dimension>()) {
+    QAction* action =
+        menu->addAction(QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     action->setCheckable(true);
-    action->setData(static_cast<int>(i));
+    action->setData(index++);
     group->addAction(action);
   }
   return group;
@@ -112,9 +113,9 @@ void CockpitMenu::build_menu() {
   menu_->addAction(full_screen_);
   QMenu* units = menu_->addMenu(QStringLiteral("Units"));
   units->setObjectName(QStringLiteral("UnitsMenu"));
-  depth_ = add_unit_group(*units, "Depth", depth_entries, this);
-  speed_ = add_unit_group(*units, "Speed", speed_entries, this);
-  temperature_ = add_unit_group(*units, "Temperature", temperature_entries, this);
+  depth_ = add_unit_group<Dimension::length>(*units, this);
+  speed_ = add_unit_group<Dimension::speed>(*units, this);
+  temperature_ = add_unit_group<Dimension::temperature>(*units, this);
   for (QActionGroup* group : {depth_, speed_, temperature_}) {
     connect(group, &QActionGroup::triggered, this, &CockpitMenu::on_unit_triggered);
   }

@@ -1,19 +1,13 @@
 // The default face, as it has always been.
 #include "layout/layout.h"
 
-#include <array>
+#include "quantity/quantity.h"
 
 namespace pelorix {
 
 namespace {
 
 using nmea::Quantity;
-
-// The caption each quantity has carried on the face, in the enum's order.
-constexpr std::array<const char*, nmea::quantity_count> quantity_captions = {
-    "Depth", "Water Temp.", "Apparent Wind Angle", "Apparent Wind Speed", "COG",
-    "SOG",   "Latitude",    "Longitude",
-};
 
 InstrumentSpec readout(Quantity quantity) {
   return {InstrumentKind::readout, quantity, {}};
@@ -45,7 +39,7 @@ const Layout& default_layout() {
 
 std::string caption_of(const InstrumentSpec& instrument) {
   if (!instrument.options.caption.empty()) return instrument.options.caption;
-  return quantity_captions[static_cast<std::size_t>(instrument.quantity)];
+  return std::string(quantity::row(instrument.quantity).caption);
 }
 
 std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quantity) {

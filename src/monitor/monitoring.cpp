@@ -11,43 +11,32 @@
 #include "monitor/data_monitor.h"
 #include "network/signalk_source.h"
 #include "nmea/format.h"
+#include "quantity/quantity.h"
 #include "source/source.h"
 
 namespace pelorix {
 
 namespace {
 
-// The Signal K path each quantity comes from, for the monitor's lines and table.
-constexpr std::string_view quantity_paths[nmea::quantity_count] = {
-    "environment.depth.belowTransducer", "environment.water.temperature",
-    "environment.wind.angleApparent",    "environment.wind.speedApparent",
-    "navigation.courseOverGroundTrue",   "navigation.speedOverGround",
-    "navigation.position.latitude",      "navigation.position.longitude",
-};
+// The Signal K path of a reading's quantity, for the monitor's lines and table.
+std::string_view path_of(const nmea::Reading& reading) {
+  return quantity::row(reading.quantity).signalk_path;
+}
 
-// How a value shows in each unit: its suffix and the digits it is given. A Signal K value comes
-// as a double in SI units, and converting it leaves float noise in its last digits (12.40000314
-// kn): the monitor shows the precision of the read-outs' units instead, a tenth of a metre, knot
-// or degree.
-struct UnitText {
-  std::string_view suffix;
-  std::string_view pattern;
-};
-constexpr UnitText unit_texts[] = {
-    {"", "0.0"},       {" m", "0.0"},       {" ft", "0.0"},   {" kn", "0.0"},
-    {"\u00B0", "0.0"}, {" fathoms", "0.0"}, {" km/h", "0.0"}, {" m/s", "0.0"},
-};
+// A Signal K value comes as a double in SI units, and converting it leaves float noise in its last
+// digits (12.40000314 kn): the monitor shows the precision of the read-outs' units instead, a
+// tenth of a metre, knot or degree, behind the unit's short form in the unit table.
+constexpr std::string_view value_pattern = "0.0";
 // The minutes of a position to a thousandth, under two metres.
 constexpr std::string_view minutes_pattern = "0.000";
 
 std::string value_text(const nmea::Reading& reading) {
   if (!reading.value) return "null";
-  const UnitText& unit = unit_texts[static_cast<std::size_t>(reading.unit)];
   const bool position = !reading.degrees.empty();
   std::string text(reading.degrees);
   if (position) text += "\u00B0 ";
-  nmea::append_number(text, *reading.value, position ? minutes_pattern : unit.pattern, ".");
-  text += position ? "'" : unit.suffix;
+  nmea::append_number(text, *reading.value, position ? minutes_pattern : value_pattern, ".");
+  text += position ? std::string_view("'") : quantity::unit_row(reading.unit).monitor_suffix;
   if (!reading.letter.empty()) text += " " + std::string(reading.letter);
   return text;
 }
@@ -89,16 +78,14 @@ void Monitoring::on_bytes(QByteArrayView bytes) {
 void Monitoring::on_readings(const nmea::Readings& readings) {
   const auto now = monitor::Clock::now();
   for (const nmea::Reading& reading : readings) {
-    traffic_.add_value(quantity_paths[static_cast<std::size_t>(reading.quantity)],
-                       value_text(reading), now);
+    traffic_.add_value(path_of(reading), value_text(reading), now);
   }
 }
 
 void Monitoring::on_readings_out_of_range(const nmea::Readings& readings) {
   const auto now = monitor::Clock::now();
   for (const nmea::Reading& reading : readings) {
-    traffic_.add_value(quantity_paths[static_cast<std::size_t>(reading.quantity)],
-                       value_text(reading), now, monitor::Mark::out_of_range);
+    traffic_.add_value(path_of(reading), value_text(reading), now, monitor::Mark::out_of_range);
   }
 }
 

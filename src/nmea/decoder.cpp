@@ -1,9 +1,11 @@
 // One small handler per formatter, picked from a table by the three letters behind the talker.
 #include "nmea/decoder.h"
 
+#include <iterator>
 #include <optional>
 
 #include "nmea/fields.h"
+#include "nmea/sentences.h"
 
 namespace pelorix::nmea {
 
@@ -156,20 +158,25 @@ void decode_vwr(Context& x) {
 
 using Handler = void (*)(Context&);
 
-struct Formatter {
-  std::string_view name;
-  Handler handler;  // nullptr: known, and shown nowhere on this display
+// One handler per row of the sentence table (nmea/sentences.h), in its order; nullptr for a
+// sentence known and shown nowhere on this display.
+constexpr Handler handlers[] = {
+    decode_gll, decode_gga, decode_dbt, decode_rma, decode_rmc,
+    decode_mtw, nullptr,    decode_vwr, nullptr,    nullptr,
 };
+static_assert(std::size(handlers) == std::size(sentences), "one handler per sentence row");
 
-constexpr Formatter formatters[] = {
-    {"GLL", decode_gll}, {"GGA", decode_gga}, {"DBT", decode_dbt}, {"RMA", decode_rma},
-    {"RMC", decode_rmc}, {"MTW", decode_mtw}, {"MWV", nullptr},    {"VWR", decode_vwr},
-    {"VTG", nullptr},    {"VWT", nullptr},
-};
+constexpr bool handlers_match_rows() {
+  for (std::size_t i = 0; i < std::size(sentences); ++i) {
+    if ((handlers[i] == nullptr) != sentences[i].yields.empty()) return false;
+  }
+  return true;
+}
+static_assert(handlers_match_rows(), "a handler exactly for each sentence that yields readings");
 
 Handler handler_for(std::string_view formatter) {
-  for (const Formatter& f : formatters) {
-    if (f.name == formatter) return f.handler;
+  for (std::size_t i = 0; i < std::size(sentences); ++i) {
+    if (sentences[i].formatter == formatter) return handlers[i];
   }
   return nullptr;
 }

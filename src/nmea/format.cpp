@@ -1,8 +1,6 @@
 // Number patterns and read-out recipes; pure functions, no locale state.
 #include "nmea/format.h"
 
-#include <iterator>
-
 #include "nmea/ranges.h"
 
 namespace pelorix::nmea {
@@ -141,9 +139,12 @@ bool below_sixty(const Decimal& m) {
 
 // The farthest a position reaches, from the quantities' table: 90 degrees of latitude (two-digit
 // field), 180 of longitude (three-digit field).
+// Taken at compile time, so that this library needs no more of the table than its header.
+constexpr int highest_latitude = static_cast<int>(range_of(Quantity::latitude).highest);
+constexpr int highest_longitude = static_cast<int>(range_of(Quantity::longitude).highest);
+
 int highest_degrees(std::size_t degrees_width) {
-  const Quantity q = degrees_width == 2 ? Quantity::latitude : Quantity::longitude;
-  return static_cast<int>(range_of(q).highest);
+  return degrees_width == 2 ? highest_latitude : highest_longitude;
 }
 
 bool shows_zero(std::string_view number) {
@@ -212,14 +213,8 @@ void append_course_text(std::string& out, std::optional<Decimal> course, std::st
 
 namespace {
 
-// The short form each unit shows with, in the order of Unit: none, metres, feet, knots, degrees,
-// fathoms, km/h, m/s. A degree sign is glued to its number, so degrees have no suffix here.
-constexpr std::string_view unit_suffixes[] = {"", " Mtr.", " ft.",  " Kn",
-                                              "", " fm.",  " km/h", " m/s"};
-static_assert(std::size(unit_suffixes) == static_cast<std::size_t>(Unit::metres_per_second) + 1);
-
 std::string_view unit_suffix(Unit unit) {
-  return unit_suffixes[static_cast<std::size_t>(unit)];
+  return quantity::unit_row(unit).suffix;
 }
 
 }  // namespace

@@ -9,33 +9,15 @@
 #include <string_view>
 
 #include "nmea/decimal.h"
+#include "nmea/sentences.h"
+#include "quantity/quantity.h"
 
 namespace pelorix::nmea {
 
-enum class Quantity : std::uint8_t {
-  depth,
-  water_temperature,
-  apparent_wind_angle,
-  apparent_wind_speed,
-  course_over_ground,
-  speed_over_ground,
-  latitude,
-  longitude,
-};
-inline constexpr std::size_t quantity_count = 8;
-
-// The unit a value arrived in. Letters that the display shows as received (a temperature's "C",
-// a hemisphere, a wind side) travel in Reading::letter instead.
-enum class Unit : std::uint8_t {
-  none,
-  metres,
-  feet,
-  knots,
-  degrees,
-  fathoms,
-  kilometres_per_hour,
-  metres_per_second,
-};
+// The quantities and units have their rows in src/quantity; these names are the decoder's.
+using Quantity = quantity::Key;
+using Unit = quantity::Unit;
+inline constexpr std::size_t quantity_count = quantity::count;
 
 // The same measurement in another unit, as the sentence sent it too.
 struct OtherUnit {
@@ -59,12 +41,12 @@ struct Reading {
   bool no_fix = false;
 };
 
-// The readings of one sentence, in the order their read-outs are written. Bounded: a sentence
-// yields at most four values (RMC: position, course and speed), and a handler that tried to add
-// a fifth is a programming error caught at once, not a silent overwrite.
+// The readings of one sentence, in the order their read-outs are written. Bounded by the sentence
+// that yields the most (RMC: position, course and speed), and a handler that tried to add one more
+// is a programming error caught at once, not a silent overwrite.
 class Readings {
  public:
-  static constexpr std::size_t capacity = 4;
+  static constexpr std::size_t capacity = most_readings();
 
   void clear() { count_ = 0; }
   // The new reading, for a handler that has the same value in other units to add.

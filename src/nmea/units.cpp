@@ -7,14 +7,19 @@ namespace pelorix::nmea {
 
 namespace {
 
-constexpr Unit depth_units[] = {Unit::none, Unit::metres, Unit::feet, Unit::fathoms};
-constexpr Unit speed_units[] = {Unit::knots, Unit::kilometres_per_hour, Unit::metres_per_second};
+using quantity::Dimension;
+using quantity::UnitRow;
 
-std::optional<Decimal> convert(const std::optional<Decimal>& value, double factor_from,
-                               double factor_to) {
-  if (!value || factor_from == 0 || factor_to == 0) return std::nullopt;
-  if (factor_from == factor_to) return value;
-  return Decimal(value->to_double() * factor_from / factor_to);
+// `value` from one unit into another of the same dimension, through the fraction of the two
+// factors: units of one denominator convert by their numerators alone (kn to km/h: 1852 / 1000).
+std::optional<Decimal> convert(const std::optional<Decimal>& value, Unit from, Unit to) {
+  const UnitRow& a = quantity::unit_row(from);
+  const UnitRow& b = quantity::unit_row(to);
+  if (!value || a.dimension != b.dimension || a.dimension == Dimension::none) return std::nullopt;
+  if (from == to) return value;
+  const double v = value->to_double();
+  if (a.denominator == b.denominator) return Decimal(v * a.numerator / b.numerator);
+  return Decimal(v * (a.numerator * b.denominator) / (a.denominator * b.numerator));
 }
 
 // The sentence's own figure in `unit`, if it sent one.
@@ -29,35 +34,24 @@ std::optional<Decimal> sent_in(const Reading& r, Unit unit) {
 }  // namespace
 
 Unit depth_unit(DepthUnit choice) {
-  return depth_units[static_cast<int>(choice)];
+  return quantity::choice_unit(Dimension::length, static_cast<std::size_t>(choice));
 }
 
 Unit speed_unit(SpeedUnit choice) {
-  return speed_units[static_cast<int>(choice)];
+  return quantity::choice_unit(Dimension::speed, static_cast<std::size_t>(choice));
 }
 
 std::optional<Decimal> depth_in(const Reading& depth, Unit unit) {
   if (auto own = sent_in(depth, unit)) return own;
-  if (auto converted = convert(depth.value, metres_in(depth.unit), metres_in(unit))) {
-    return converted;
-  }
+  if (auto converted = convert(depth.value, depth.unit, unit)) return converted;
   for (const OtherUnit& other : depth.other_units) {
-    if (auto converted = convert(other.value, metres_in(other.unit), metres_in(unit))) {
-      return converted;
-    }
+    if (auto converted = convert(other.value, other.unit, unit)) return converted;
   }
   return std::nullopt;
 }
 
 std::optional<Decimal> speed_in(const std::optional<Decimal>& knots, Unit unit) {
-  switch (unit) {
-    case Unit::kilometres_per_hour:
-      return convert(knots, metres_per_nautical_mile, 1000);
-    case Unit::metres_per_second:
-      return convert(knots, metres_per_nautical_mile, 3600);
-    default:
-      return knots;
-  }
+  return convert(knots, Unit::knots, unit);
 }
 
 Temperature temperature_in(const std::optional<Decimal>& value, std::string_view letter,

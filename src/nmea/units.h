@@ -7,6 +7,7 @@
 
 #include "nmea/decimal.h"
 #include "nmea/readings.h"
+#include "quantity/units.h"
 
 namespace pelorix::nmea {
 
@@ -16,9 +17,16 @@ enum class DepthUnit : std::uint8_t { as_sent, metres, feet, fathoms };
 enum class SpeedUnit : std::uint8_t { knots, kilometres_per_hour, metres_per_second };
 enum class TemperatureUnit : std::uint8_t { as_sent, celsius, fahrenheit };
 
-inline constexpr int depth_unit_count = 4;
-inline constexpr int speed_unit_count = 3;
-inline constexpr int temperature_unit_count = 3;
+// Each choice is the index of its entry in its group of the unit table (quantity/units.h).
+inline constexpr int depth_unit_count =
+    static_cast<int>(quantity::choice_count(quantity::Dimension::length));
+inline constexpr int speed_unit_count =
+    static_cast<int>(quantity::choice_count(quantity::Dimension::speed));
+inline constexpr int temperature_unit_count =
+    static_cast<int>(quantity::choice_count(quantity::Dimension::temperature));
+static_assert(static_cast<int>(DepthUnit::fathoms) + 1 == depth_unit_count);
+static_assert(static_cast<int>(SpeedUnit::metres_per_second) + 1 == speed_unit_count);
+static_assert(static_cast<int>(TemperatureUnit::fahrenheit) + 1 == temperature_unit_count);
 
 // The user's choice; the defaults show every read-out exactly as it always was.
 struct UnitChoice {
@@ -29,23 +37,10 @@ struct UnitChoice {
   bool operator==(const UnitChoice&) const = default;
 };
 
-// The definitions, exact: 1 ft = 0.3048 m, 1 fathom = 6 ft, 1 kn = 1852 m per hour.
-inline constexpr double metres_per_foot = 0.3048;
-inline constexpr double feet_per_fathom = 6;
-inline constexpr double metres_per_nautical_mile = 1852;
-
 // How many metres one of `unit` is; 0 for a unit that is no length.
 constexpr double metres_in(Unit unit) {
-  switch (unit) {
-    case Unit::metres:
-      return 1;
-    case Unit::feet:
-      return metres_per_foot;
-    case Unit::fathoms:
-      return metres_per_foot * feet_per_fathom;
-    default:
-      return 0;
-  }
+  const quantity::UnitRow& row = quantity::unit_row(unit);
+  return row.dimension == quantity::Dimension::length ? row.factor() : 0;
 }
 
 // The unit a depth shows in for an explicit choice (Unit::none for as_sent).

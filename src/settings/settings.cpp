@@ -13,17 +13,16 @@
 #include <optional>
 #include <string_view>
 
+#include "quantity/units.h"
+
 namespace pelorix {
 
 namespace {
 
-// The words the file uses for each choice, in the order of its enum.
-constexpr std::array<std::string_view, nmea::depth_unit_count> depth_words = {"as_sent", "metres",
-                                                                              "feet", "fathoms"};
-constexpr std::array<std::string_view, nmea::speed_unit_count> speed_words = {"knots", "km_h",
-                                                                              "m_s"};
-constexpr std::array<std::string_view, nmea::temperature_unit_count> temperature_words = {
-    "as_sent", "celsius", "fahrenheit"};
+// The words the file uses for each choice, in the order of its enum: the unit table's.
+constexpr auto depth_words = quantity::choice_words<quantity::Dimension::length>();
+constexpr auto speed_words = quantity::choice_words<quantity::Dimension::speed>();
+constexpr auto temperature_words = quantity::choice_words<quantity::Dimension::temperature>();
 
 const QString version_key = QStringLiteral("version");
 const QString night_key = QStringLiteral("display/night");

@@ -1,5 +1,5 @@
-// Signal K hello and delta messages to readings: one converter per subscribed path, from SI units
-// into the units of the read-outs.
+// Signal K hello and delta messages to readings: one converter per quantity, from SI units into
+// the units of the read-outs; the paths are the quantities' rows.
 #include "signalk/messages.h"
 
 #include <numbers>
@@ -7,6 +7,7 @@
 
 #include "nmea/fields.h"
 #include "nmea/ranges.h"
+#include "quantity/quantity.h"
 #include "signalk/exact.h"
 #include "signalk/json.h"
 
@@ -67,27 +68,26 @@ struct Out {
   }
 };
 
-// Each converter adds the readings of one value, or none when the value is not what the path
-// carries (null, a string, an object where a number belongs).
-using Convert = void (*)(const json::Value& value, Out& out);
+// Each converter adds the reading of its quantity from one value, or none when the value is not
+// what the path carries (null, a string, an object where a number belongs).
+using Convert = void (*)(Quantity q, const json::Value& value, Out& out);
 
-void depth(const json::Value& value, Out& out) {
-  if (const auto metres = number(&value)) out.add(Quantity::depth, Unit::metres, *metres);
+void metres(Quantity q, const json::Value& value, Out& out) {
+  if (const auto metres = number(&value)) out.add(q, Unit::metres, *metres);
 }
 
-void water_temperature(const json::Value& value, Out& out) {
+void celsius_from_kelvin(Quantity q, const json::Value& value, Out& out) {
   static const Decimal zero_celsius = *nmea::read_decimal("273.15");
   if (const auto kelvin = number(&value)) {
-    out.add(Quantity::water_temperature, Unit::none, exact_difference(*kelvin, zero_celsius),
-            celsius);
+    out.add(q, Unit::none, exact_difference(*kelvin, zero_celsius), celsius);
   }
 }
 
-void wind_angle(const json::Value& value, Out& out) {
+void side_and_degrees(Quantity q, const json::Value& value, Out& out) {
   // Radians, negative to port; the read-out shows the size of the angle and the side.
   if (const auto radians = number(&value)) {
     const Decimal angle(radians->to_double() * degrees_per_radian);
-    out.add(Quantity::apparent_wind_angle, Unit::degrees, angle, absolute(angle),
+    out.add(q, Unit::degrees, angle, absolute(angle),
             radians->negative && !radians->is_zero() ? port : starboard);
   }
 }
@@ -98,18 +98,9 @@ void knots(Quantity q, const json::Value& value, Out& out) {
   }
 }
 
-void wind_speed(const json::Value& value, Out& out) {
-  knots(Quantity::apparent_wind_speed, value, out);
-}
-
-void speed_over_ground(const json::Value& value, Out& out) {
-  knots(Quantity::speed_over_ground, value, out);
-}
-
-void course_over_ground(const json::Value& value, Out& out) {
+void degrees(Quantity q, const json::Value& value, Out& out) {
   if (const auto radians = number(&value)) {
-    out.add(Quantity::course_over_ground, Unit::degrees,
-            Decimal(radians->to_double() * degrees_per_radian));
+    out.add(q, Unit::degrees, Decimal(radians->to_double() * degrees_per_radian));
   }
 }
 
@@ -126,43 +117,21 @@ void add_angle(Out& out, Quantity q, const Decimal& value, int width, std::array
   reading->degrees = std::string_view(text.data(), static_cast<std::size_t>(width));
 }
 
-void position(const json::Value& value, Out& out) {
-  const auto latitude = number(value.member("latitude"));
-  const auto longitude = number(value.member("longitude"));
-  if (latitude) add_angle(out, Quantity::latitude, *latitude, 2, out.degrees[0], north, south);
-  if (longitude) add_angle(out, Quantity::longitude, *longitude, 3, out.degrees[1], east, west);
+// A member of a position object: its quantity's row names the member.
+void latitude(Quantity q, const json::Value& value, Out& out) {
+  const auto degrees = number(value.member(quantity::row(q).signalk_member));
+  if (degrees) add_angle(out, q, *degrees, 2, out.degrees[0], north, south);
 }
 
-struct Path {
-  std::string_view name;
-  Convert convert;
-};
-
-constexpr Path paths[] = {
-    {"environment.depth.belowTransducer", depth},
-    {"environment.water.temperature", water_temperature},
-    {"environment.wind.angleApparent", wind_angle},
-    {"environment.wind.speedApparent", wind_speed},
-    {"navigation.courseOverGroundTrue", course_over_ground},
-    {"navigation.speedOverGround", speed_over_ground},
-    {"navigation.position", position},
-};
-
-constexpr bool paths_are_the_subscribed_ones() {
-  if (std::size(paths) != subscribed_paths.size()) return false;
-  for (std::size_t i = 0; i < std::size(paths); ++i) {
-    if (paths[i].name != subscribed_paths[i]) return false;
-  }
-  return true;
+void longitude(Quantity q, const json::Value& value, Out& out) {
+  const auto degrees = number(value.member(quantity::row(q).signalk_member));
+  if (degrees) add_angle(out, q, *degrees, 3, out.degrees[1], east, west);
 }
-static_assert(paths_are_the_subscribed_ones(), "one converter per subscribed path, in order");
 
-Convert converter_for(std::string_view path) {
-  for (const Path& p : paths) {
-    if (p.name == path) return p.convert;
-  }
-  return nullptr;
-}
+// One converter per quantity, in the order of the quantity table.
+constexpr Convert converters[] = {
+    metres, celsius_from_kelvin, side_and_degrees, knots, degrees, knots, latitude, longitude};
+static_assert(std::size(converters) == quantity::count, "one converter per quantity");
 
 }  // namespace
 
@@ -218,13 +187,16 @@ void MessageReader::read_value(const json::Value& entry) {
   const auto path = entry.string_member("path");
   const json::Value* value = entry.member("value");
   if (!path || value == nullptr) return;
-  const Convert convert = converter_for(*path);
-  if (convert == nullptr) return;
   Value& slot = values_[value_count_];
   slot.readings.clear();
   slot.out_of_range.clear();
   Out out{slot.readings, slot.out_of_range, slot.degrees};
-  convert(*value, out);
+  // Every quantity kept under the path, in the table's order: a position gives both.
+  for (const quantity::Row& row : quantity::rows) {
+    if (quantity::subscribed_path(row) == *path) {
+      converters[static_cast<std::size_t>(row.key)](row.key, *value, out);
+    }
+  }
   if (!slot.readings.empty() || !slot.out_of_range.empty()) ++value_count_;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "nmea/readings.h"
+#include "quantity/quantity.h"
 
 namespace pelorix::signalk {
 
@@ -15,16 +16,8 @@ namespace json {
 struct Value;
 }
 
-// The paths of vessels.self that the read-outs show.
-inline constexpr std::array<std::string_view, 7> subscribed_paths = {
-    "environment.depth.belowTransducer",
-    "environment.water.temperature",
-    "environment.wind.angleApparent",
-    "environment.wind.speedApparent",
-    "navigation.courseOverGroundTrue",
-    "navigation.speedOverGround",
-    "navigation.position",
-};
+// The paths of vessels.self that the read-outs show, from the quantities' rows.
+inline constexpr auto subscribed_paths = quantity::subscribed_paths();
 
 // The one message Pelorix sends: a subscription to subscribed_paths of vessels.self, each value
 // as it arrives. The stream is opened with subscribe=none, so nothing else comes.

@@ -1,18 +1,21 @@
 // pelorix-readout: shows what the display would show for an NMEA log, without a display.
 //
-//   pelorix-readout [--final] [--accept-bad-checksums] [FILE]
+//   pelorix-readout [--final | --readings] [--accept-bad-checksums] [FILE]
 //
 // Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
 // FILE or standard input. Without --final it prints every read-out write in arrival order, as
-// "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end.
+// "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end; with --readings
+// each line and the readings it gave, from the boat state (the check files in tests/data).
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "display/readout_table.h"
+#include "model/boat_state.h"
 #include "nmea/format.h"
 #include "nmea/sentence_stream.h"
 #include "nmea/user_decimal_point.h"
@@ -22,10 +25,12 @@ namespace {
 using pelorix::Box;
 
 constexpr const char* usage =
-    "usage: pelorix-readout [--final] [--accept-bad-checksums] [FILE]\n"
+    "usage: pelorix-readout [--final | --readings] [--accept-bad-checksums] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
     "  --final                 print only the eight read-outs at the end, page 1 to 4, Text1\n"
     "                          before Text2\n"
+    "  --readings              print each line, and under it the readings it gave: quantity,\n"
+    "                          value in SI units, read-out text, whether sent without a fix\n"
     "  --accept-bad-checksums  show sentences whose checksum is wrong (a device that writes\n"
     "                          broken checksums); by default they are dropped, as on the display\n"
     "  --version               print the version and exit\n"
@@ -74,10 +79,32 @@ void print_write(std::string& out, std::string_view box, int page, std::string_v
   out += '\n';
 }
 
+enum class Mode { writes, final, readings };
+
+// SI units by dimension, as the readings mode names them.
+constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K"};
+
+// A line as the readings mode shows it: bytes that are not printable ASCII as <XX>, so that each
+// line of the check file is one line of the log.
+void append_visible(std::string& out, std::string_view line) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += '<';
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+      out += '>';
+    }
+  }
+}
+
 class Readout {
  public:
-  Readout(bool final_only, bool accept_wrong_checksums, std::string decimal_point)
-      : final_only_(final_only), decimal_point_(std::move(decimal_point)) {
+  Readout(Mode mode, bool accept_wrong_checksums, std::string decimal_point)
+      : final_only_(mode == Mode::final), mode_(mode), decimal_point_(std::move(decimal_point)) {
     sentences_.accept_wrong_checksums(accept_wrong_checksums);
   }
 
@@ -85,8 +112,12 @@ class Readout {
     count_lone_line_ends(bytes);
     sentences_.feed(bytes, [this](const pelorix::nmea::Received& received) {
       crlf_seen_ = true;
-      pelorix::place_readings(received.readings, decimal_point_, update_);
-      record(update_);
+      if (mode_ == Mode::readings) {
+        print_readings(received);
+      } else {
+        pelorix::place_readings(received.readings, decimal_point_, update_);
+        record(update_);
+      }
       return true;
     });
     flush_if_large();
@@ -110,6 +141,37 @@ class Readout {
   }
 
  private:
+  // "< line", then "> quantity SI-value unit "text"" for each reading, from the boat state.
+  void print_readings(const pelorix::nmea::Received& received) {
+    out_ += "< ";
+    append_visible(out_, received.line);
+    out_ += '\n';
+    if (received.checksum == pelorix::nmea::Checksum::wrong) {
+      out_ += received.dropped ? "! wrong checksum, dropped\n" : "! wrong checksum, shown\n";
+    }
+    state_.apply(received.readings);
+    for (const pelorix::nmea::Reading& r : received.readings) {
+      const pelorix::quantity::Row& row = pelorix::quantity::row(r.quantity);
+      out_ += "> ";
+      out_ += row.word;
+      out_ += ' ';
+      if (const auto si = state_.si(r.quantity)) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.12g", *si + 0.0);  // no "-0"
+        out_ += number;
+        out_ += ' ';
+        out_ += si_units[static_cast<std::size_t>(row.dimension)];
+      } else {
+        out_ += "none";
+      }
+      out_ += " \"";
+      pelorix::model::append_readout(out_, state_, r.quantity, {}, decimal_point_);
+      out_ += '"';
+      if (r.no_fix) out_ += " no-fix";
+      out_ += '\n';
+    }
+  }
+
   void record(const pelorix::PageUpdate& d) {
     for (int i = 0; i < d.write_count; ++i) {
       const auto& w = d.writes[i];
@@ -140,7 +202,9 @@ class Readout {
   }
 
   bool final_only_;
+  Mode mode_;
   std::string decimal_point_;
+  pelorix::model::BoatState state_;
   pelorix::nmea::SentenceStream sentences_;
   pelorix::PageUpdate update_;
   Readouts readouts_;
@@ -169,12 +233,14 @@ void report_wrong_checksums(const char* name, unsigned long long count, bool acc
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  bool final_only = false;
+  Mode mode = Mode::writes;
   bool accept_wrong_checksums = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--final") == 0) {
-      final_only = true;
+      mode = Mode::final;
+    } else if (std::strcmp(argv[i], "--readings") == 0) {
+      mode = Mode::readings;
     } else if (std::strcmp(argv[i], "--accept-bad-checksums") == 0) {
       accept_wrong_checksums = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -204,7 +270,7 @@ int main(int argc, char* argv[]) {
     }
   }
   // The same separator as the display's, from the same place.
-  Readout readout(final_only, accept_wrong_checksums, pelorix::nmea::user_decimal_point());
+  Readout readout(mode, accept_wrong_checksums, pelorix::nmea::user_decimal_point());
   static char buffer[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);

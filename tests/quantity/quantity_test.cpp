@@ -1,0 +1,132 @@
+// The quantity and unit tables: each row says what the code that reads it does.
+#include "quantity/quantity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "nmea/decoder.h"
+#include "nmea/sentences.h"
+#include "nmea/units.h"
+#include "signalk/messages.h"
+
+namespace {
+
+using namespace pelorix;
+using quantity::Dimension;
+using quantity::Key;
+using quantity::Unit;
+
+// A sentence of each formatter that yields readings, with every field filled.
+constexpr std::pair<std::string_view, std::string_view> samples[] = {
+    {"GLL", "$GPGLL,4807.038,N,01131.000,E,123519,A"},
+    {"GGA", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
+    {"DBT", "$SDDBT,12.1,f,3.7,M,2.0,F"},
+    {"RMA", "$GPRMA,A,4807.038,N,01131.000,E,,,022.4,084.4,003.1,W"},
+    {"RMC", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"},
+    {"MTW", "$IIMTW,18.5,C"},
+    {"VWR", "$IIVWR,45.0,L,12.3,N,6.3,M,22.8,K"},
+    {"MWV", "$WIMWV,57.5,R,13.0,N,A"},
+    {"VTG", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"},
+    {"VWT", "$IIVWT,30.,L,10.5,N,5.4,M,19.4,K"},
+};
+
+std::vector<Key> keys_of(std::string_view line) {
+  nmea::Readings readings;
+  nmea::decode_sentence(line, readings);
+  std::vector<Key> keys;
+  for (const nmea::Reading& r : readings) keys.push_back(r.quantity);
+  return keys;
+}
+
+// The sentence table is what Readings' bound and the read-outs' order rest on: each row must be
+// what its handler yields, in order.
+TEST(SentenceTable, EachRowYieldsWhatItsHandlerDecodes) {
+  ASSERT_EQ(std::size(samples), std::size(nmea::sentences));
+  for (const nmea::Sentence& sentence : nmea::sentences) {
+    const auto sample = std::find_if(std::begin(samples), std::end(samples),
+                                     [&](const auto& s) { return s.first == sentence.formatter; });
+    ASSERT_NE(sample, std::end(samples)) << sentence.formatter;
+    const std::vector<Key> expected(sentence.yields.begin(), sentence.yields.end());
+    EXPECT_EQ(keys_of(sample->second), expected) << sample->second;
+  }
+  EXPECT_EQ(nmea::Readings::capacity, 4u);  // RMA and RMC: position, course and speed
+}
+
+// The user's settings file and menu keep the words and names they always had.
+TEST(UnitTable, ChoicesKeepTheirMenuNamesAndSettingsWords) {
+  using Names = std::vector<std::string_view>;
+  const auto names = [](const auto& array) { return Names(array.begin(), array.end()); };
+  EXPECT_EQ(names(quantity::choice_menu_names<Dimension::length>()),
+            (Names{"As sent", "Metres", "Feet", "Fathoms"}));
+  EXPECT_EQ(names(quantity::choice_words<Dimension::length>()),
+            (Names{"as_sent", "metres", "feet", "fathoms"}));
+  EXPECT_EQ(names(quantity::choice_menu_names<Dimension::speed>()),
+            (Names{"Knots", "km/h", "m/s"}));
+  EXPECT_EQ(names(quantity::choice_words<Dimension::speed>()), (Names{"knots", "km_h", "m_s"}));
+  EXPECT_EQ(names(quantity::choice_menu_names<Dimension::temperature>()),
+            (Names{"As sent", "\u00B0C", "\u00B0F"}));
+  EXPECT_EQ(names(quantity::choice_words<Dimension::temperature>()),
+            (Names{"as_sent", "celsius", "fahrenheit"}));
+}
+
+// A choice is stored as its enum; the table must give each enumerator the unit it names.
+TEST(UnitTable, EachChoiceIsTheUnitItNames) {
+  EXPECT_EQ(nmea::depth_unit(nmea::DepthUnit::as_sent), Unit::none);
+  EXPECT_EQ(nmea::depth_unit(nmea::DepthUnit::metres), Unit::metres);
+  EXPECT_EQ(nmea::depth_unit(nmea::DepthUnit::feet), Unit::feet);
+  EXPECT_EQ(nmea::depth_unit(nmea::DepthUnit::fathoms), Unit::fathoms);
+  EXPECT_EQ(nmea::speed_unit(nmea::SpeedUnit::knots), Unit::knots);
+  EXPECT_EQ(nmea::speed_unit(nmea::SpeedUnit::kilometres_per_hour), Unit::kilometres_per_hour);
+  EXPECT_EQ(nmea::speed_unit(nmea::SpeedUnit::metres_per_second), Unit::metres_per_second);
+  EXPECT_EQ(quantity::choice_unit(Dimension::temperature, 1), Unit::celsius);
+  EXPECT_EQ(quantity::choice_unit(Dimension::temperature, 2), Unit::fahrenheit);
+}
+
+// One unit's worth in SI units, from the factors: the exact definitions.
+TEST(UnitTable, FactorsAreTheDefinitions) {
+  const struct {
+    Unit unit;
+    double one_in_si;
+  } cases[] = {
+      {Unit::metres, 1},
+      {Unit::feet, 0.3048},
+      {Unit::fathoms, 1.8288},
+      {Unit::knots, 1852.0 / 3600},
+      {Unit::metres_per_second, 1},
+      {Unit::kilometres_per_hour, 1 / 3.6},
+      {Unit::degrees, quantity::pi / 180},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(quantity::unit_row(c.unit).factor(), c.one_in_si)
+        << quantity::unit_row(c.unit).word;
+  }
+  // Temperatures: 0 °C and 32 °F are 273.15 K, 100 °C and 212 °F are 373.15 K.
+  for (const auto& [unit, freezing, boiling] :
+       {std::tuple{Unit::celsius, 0.0, 100.0}, std::tuple{Unit::fahrenheit, 32.0, 212.0}}) {
+    const quantity::UnitRow& row = quantity::unit_row(unit);
+    EXPECT_NEAR(freezing * row.factor() + row.offset, 273.15, 1e-12) << row.word;
+    EXPECT_NEAR(boiling * row.factor() + row.offset, 373.15, 1e-12) << row.word;
+  }
+}
+
+// A Signal K client subscribes to each path once; a position's two quantities share one.
+TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
+  const std::vector<std::string_view> expected = {
+      "environment.depth.belowTransducer",
+      "environment.water.temperature",
+      "environment.wind.angleApparent",
+      "environment.wind.speedApparent",
+      "navigation.courseOverGroundTrue",
+      "navigation.speedOverGround",
+      "navigation.position",
+  };
+  EXPECT_EQ(std::vector<std::string_view>(signalk::subscribed_paths.begin(),
+                                          signalk::subscribed_paths.end()),
+            expected);
+}
+
+}  // namespace
