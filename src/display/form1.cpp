@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -16,79 +15,27 @@
 #include "display/alarm_limit_dialog.h"
 #include "display/cockpit_menu.h"
 #include "display/data_light.h"
+#include "display/face.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
-#include "display/page_button.h"
-#include "display/readout_box.h"
 #include "display/status_bar.h"
 #include "display/watchkeeper.h"
 #include "monitor/monitoring.h"
-#include "nmea/format.h"
 #include "nmea/user_decimal_point.h"
-#include "serial/serial_source.h"
+#include "session/session.h"
+#include "source/source.h"
 #include "sources/source_factory.h"
 
 namespace pelorix {
 
 namespace {
 
-struct PageTexts {
-  const char* button;
-  const char* hint;
-  const char* title;
-  const char* upper_caption;
-  const char* lower_caption;
-};
-
-constexpr PageTexts page_texts[5] = {
-    {},
-    {"&Depth", "Depth Page", "Depth", "Depth", "Water Temp."},
-    {"&Wind", "Wind Page", "Wind", "Apparent Wind Angle", "Apparent Wind Speed"},
-    {"&Course", "Heading Page", "Course", "COG", "SOG"},
-    {"&Pos", "GPS Position Page", "Position", "Latitude", "Longitude"},
-};
-
 // Layout in pixels at 96 DPI; Qt scales it on high-DPI screens.
 constexpr QSize client_size(375, 281);
-constexpr QRect title_rect(32, 29, 233, 17);
-constexpr QRect frame_rect(32, 48, 225, 179);
-constexpr QRect upper_box_rect(8, 16, 209, 45);
-constexpr QRect upper_caption_rect(8, 64, 209, 17);
-constexpr QRect lower_box_rect(8, 107, 209, 45);
-constexpr QRect lower_caption_rect(8, 155, 209, 17);
-constexpr int button_x = 288, button_width = 65, button_height = 25;
-constexpr int button_y[5] = {0, 32, 88, 144, 200};
 constexpr QRect status_bar_rect(0, 256, 375, 25);
 constexpr QRect data_light_rect(316, 234, 10, 10);  // on the bezel below the page buttons
 // How long a window manager may take to make the window full screen before it does so itself.
 constexpr int window_manager_grace_ms = 500;
-
-QString name(const char* kind, int index) {
-  return QStringLiteral("%1_%2").arg(QLatin1String(kind)).arg(index);
-}
-
-QString placeholder_text() {
-  return QString::fromUtf8(nmea::placeholder.data(), nmea::placeholder.size());
-}
-
-QLineEdit* make_value_box(QWidget* parent, const QString& object_name, const QRect& rect,
-                          const char* caption) {
-  auto* box = new ReadoutBox(placeholder_text(), parent);
-  box->setObjectName(object_name);
-  box->setGeometry(rect);
-  box->setAccessibleName(QString::fromUtf8(caption));
-  return box;
-}
-
-QLabel* make_caption(QWidget* parent, const QString& object_name, const QRect& rect,
-                     const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(object_name);
-  label->setGeometry(rect);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFont(caption_font());
-  return label;
-}
 
 }  // namespace
 
@@ -116,8 +63,10 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
   // Any click on the status bar asks for the port dialog, a right click too: no menu there.
   StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  for (int i = 1; i < 4; ++i) setTabOrder(Command1[i], Command1[i + 1]);
-  setTabOrder(Command1[4], StatusBar1);
+  for (int page = 1; page < face_->page_count(); ++page) {
+    setTabOrder(&face_->button(page), &face_->button(page + 1));
+  }
+  setTabOrder(&face_->button(face_->page_count()), StatusBar1);
 
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
@@ -125,7 +74,7 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
 
   light_ = new DataLight(this);
   light_->setGeometry(data_light_rect);
-  watch_ = new Watchkeeper(*Title, Text1, Text2, *light_, this);
+  watch_ = new Watchkeeper(*face_, *light_, this);
   connect(watch_, &Watchkeeper::band_changed, this, &Form1::update_title_band);
 
   menu_ = new CockpitMenu(*this, settings_);
@@ -134,6 +83,12 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
 
   monitoring_ = new Monitoring(*this);
+  session_ = new Session(mapping_, this);
+  session_->set_line_counter([this](const nmea::Received& line) { monitoring_->count_line(line); });
+  // The monitor first, so that a recording has the bytes the window reads.
+  connect(session_, &Session::source_opened, monitoring_, &Monitoring::watch);
+  connect(session_, &Session::source_state_changed, this, &Form1::on_source_state_changed);
+  connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
@@ -151,7 +106,7 @@ void Form1::follow_settings() {
   settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
                    [this, &chosen] { watch_->set_alarm(chosen.alarm); });
   settings_.follow({SettingKey::accept_wrong_checksums}, this, [this, &chosen] {
-    sentences_.accept_wrong_checksums(chosen.accept_wrong_checksums);
+    session_->accept_wrong_checksums(chosen.accept_wrong_checksums);
   });
   monitoring_->show_settings_unkept(settings_.unkept());
   connect(&settings_, &SettingsStore::unkept_found, monitoring_, &Monitoring::show_settings_unkept);
@@ -159,55 +114,26 @@ void Form1::follow_settings() {
 
 Form1::~Form1() {
   stop_reading();
+  delete watch_;  // before the face it watches
 }
 
 void Form1::stop_reading() {
-  ended_ = true;
   Timer1->stop();
-  if (source_ == nullptr) return;
-  source_->disconnect(this);
-  source_->close();
+  session_->close();
 }
 
+// The last page is the one on show at start.
 void Form1::build_pages() {
-  Title = new QLabel(QStringLiteral("Position"), this);
-  Title->setObjectName(QStringLiteral("Title"));
-  Title->setGeometry(title_rect);
-  Title->setAlignment(Qt::AlignCenter);
-  Title->setFont(caption_font());
-
-  for (int i = 1; i <= 4; ++i) {
-    const PageTexts& texts = page_texts[i];
-    auto* frame = new QWidget(this);
-    frame->setObjectName(name("Frame1", i));
-    frame->setGeometry(frame_rect);
-    frame->setAutoFillBackground(true);
-    Frame1[i] = frame;
-    Text1[i] = make_value_box(frame, name("Text1", i), upper_box_rect, texts.upper_caption);
-    Label1[i] = make_caption(frame, name("Label1", i), upper_caption_rect, texts.upper_caption);
-    Text2[i] = make_value_box(frame, name("Text2", i), lower_box_rect, texts.lower_caption);
-    Label2[i] = make_caption(frame, name("Label2", i), lower_caption_rect, texts.lower_caption);
-
-    auto* button = new PageButton(QString::fromUtf8(texts.button), this);
-    button->setObjectName(name("Command1", i));
-    button->setGeometry(button_x, button_y[i], button_width, button_height);
-    button->setToolTip(QString::fromUtf8(texts.hint));
-    button->setFont(caption_font());
-    button->setFocusPolicy(Qt::StrongFocus);
-    connect(button, &QPushButton::clicked, this, [this, i] { on_Command1_clicked(i); });
-    Command1[i] = button;
+  face_ = std::make_unique<Face>(*this, default_layout());
+  for (int page = 1; page <= face_->page_count(); ++page) {
+    connect(&face_->button(page), &QPushButton::clicked, this,
+            [this, page] { on_Command1_clicked(page); });
   }
-  apply_face_palette();
+  face_->title().setText(QString::fromStdString(face_->page_spec(face_->page_count()).title));
 }
 
 void Form1::apply_face_palette() {
-  const FacePalette& face = face_palette();
-  for (int i = 1; i <= 4; ++i) {
-    QPalette palette = Frame1[i]->palette();
-    palette.setColor(QPalette::Window, face.field);
-    Frame1[i]->setPalette(palette);
-    Command1[i]->update();
-  }
+  face_->apply_palette();
   update();
 }
 
@@ -218,10 +144,8 @@ void Form1::start(const QString& first_source) {
   } else {
     show();
   }
-  for (int i = 1; i <= 3; ++i) Frame1[i]->hide();
-  Frame1[4]->show();
-  current_page = 4;
-  Command1[1]->setFocus(Qt::OtherFocusReason);
+  face_->turn_to(face_->page_count());
+  face_->button(1).setFocus(Qt::OtherFocusReason);
   comport = first_source;
   starting_ = true;
   setup_comport();
@@ -230,107 +154,50 @@ void Form1::start(const QString& first_source) {
 }
 
 void Form1::setup_comport() {
-  // The previous source goes first, with all its retries: a choice ends the watch on the old
-  // one, and a port reopened is free to open again.
-  if (source_ != nullptr) {
-    source_->disconnect(this);
-    delete source_;
-    source_ = nullptr;
-  }
   // At start-up any port that appears later is taken; after the user's choice, only a link.
-  use_source(open_source(
-      comport, mapping_,
-      starting_ ? SerialSource::Watch::links_and_system_ports : SerialSource::Watch::links, this));
+  session_->open(comport, starting_ ? SerialSource::Watch::links_and_system_ports
+                                    : SerialSource::Watch::links);
 }
 
 QString Form1::port_hint(int n) const {
   return describe_port(n, mapping_);
 }
 
-void Form1::use_source(Source* source) {
-  source_ = source;
-  monitoring_->watch(source_);  // first, so that a recording has the bytes the window reads
-  connect(source_, &Source::bytes_received, this, &Form1::on_bytes_received);
-  connect(source_, &Source::datagram_ended, this, &Form1::on_datagram_ended);
-  connect(source_, &Source::readings_received, this, &Form1::on_readings_received);
-  connect(source_, &Source::state_changed, this, &Form1::on_source_state_changed);
-  on_source_state_changed();
-}
-
 void Form1::on_source_state_changed() {
-  StatusBar1->set_panel_text(1, source_->status_text());
-  const QString address = source_->address();
+  const Source& source = *session_->source();
+  StatusBar1->set_panel_text(1, source.status_text());
+  const QString address = source.address();
   const bool numbered = port_number(comport).has_value();
   StatusBar1->set_panel_detail(1, address.isEmpty() ? QString()
                                   : numbered ? QStringLiteral("COM%1: %2").arg(comport, address)
                                              : address);
-  port_ok = source_->is_open();
-  // What a failed source left half-received can never become a line.
-  if (!port_ok) sentences_.clear();
-  watch_->source_state(port_ok);
+  watch_->source_state(source.is_open());
 }
 
-void Form1::on_bytes_received(QByteArrayView bytes) {
-  if (ended_) return;
-  sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
-                  [this](const nmea::Received& received) {
-                    monitoring_->count_line(received);
-                    place_readings(received.readings, decimal_point_, settings_.values().units,
-                                   update_);
-                    apply(update_);
-                    watch_->readings_placed(received.readings, update_, settings_.values().units);
-                    return !ended_;
-                  });
-}
-
-void Form1::on_datagram_ended() {
-  // A datagram is a whole number of lines, also when the sender left out the last CR LF.
-  if (!sentences_.pending().empty()) on_bytes_received(QByteArrayView("\r\n"));
-}
-
+// Each reading goes to the instruments of its quantity, in the user's units and separator.
 void Form1::on_readings_received(const nmea::Readings& readings) {
-  if (ended_) return;
-  place_readings(readings, decimal_point_, settings_.values().units, update_);
-  apply(update_);
-  watch_->readings_placed(readings, update_, settings_.values().units);
-}
-
-void Form1::apply(const PageUpdate& update) {
-  for (int i = 0; i < update.write_count; ++i) {
-    const ReadoutWrite& w = update.writes[i];
-    QLineEdit* box = w.box == Box::upper ? Text1[w.page] : Text2[w.page];
-    set_value_text(box, QString::fromUtf8(w.text.data(), static_cast<qsizetype>(w.text.size())));
+  for (const nmea::Reading& reading : readings) {
+    text_.clear();
+    readout_text(text_, reading, settings_.values().units, decimal_point_);
+    face_->show(reading.quantity,
+                QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())));
   }
-  for (int i = 0; i < update.renewed_count; ++i) page_ttl[update.renewed_pages[i]] = page_lifetime;
-}
-
-void Form1::set_value_text(QLineEdit* box, const QString& text) {
-  if (box->text() == text) return;  // an unchanged read-out costs no repaint
-  box->setText(text);
-  box->setCursorPosition(0);
+  freshness_.renew(readings);
+  watch_->readings_shown(readings, settings_.values().units);
 }
 
 void Form1::on_Timer1_timeout() {
-  std::array<bool, 5> blanked{};
-  for (int i = 1; i <= 4; ++i) {
-    if (page_ttl[i] > 0) {
-      --page_ttl[i];
-    } else {
-      set_value_text(Text1[i], placeholder_text());
-      set_value_text(Text2[i], placeholder_text());
-      blanked[i] = true;
-    }
+  const QuantitySet expired = freshness_.tick();
+  for (std::size_t q = 0; q < expired.size(); ++q) {
+    if (expired[q]) face_->blank(nmea::Quantity(q));
   }
-  watch_->tick(blanked);
+  watch_->tick(expired);
 }
 
 void Form1::on_Command1_clicked(int page) {
-  if (page == current_page) return;
-  // Show the new page before hiding the old one, so the field never flashes empty.
-  Frame1[page]->show();
-  Frame1[current_page]->hide();
-  current_page = page;
-  watch_->show_page(page, QString::fromUtf8(page_texts[page].title));
+  if (page == face_->page()) return;
+  face_->turn_to(page);
+  watch_->show_page(page, QString::fromStdString(face_->page_spec(page).title));
 }
 
 void Form1::show_port_dialog() {

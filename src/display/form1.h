@@ -1,5 +1,5 @@
-// Form1: the instrument window. It owns the source, the sentence stream, the pages and their
-// timer; it never touches a port or a socket itself.
+// Form1: the instrument window. It shows what its session reads, on the pages and their timer;
+// it never touches a port, a socket or a byte itself.
 #pragma once
 
 #include <QPointer>
@@ -13,21 +13,18 @@
 #include "dialog/comport_owner.h"
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
+#include "display/freshness.h"
 #include "display/readout_table.h"
-#include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace pelorix {
 
 class CockpitMenu;
 class DataLight;
+class Face;
 class Monitoring;
-class Source;
+class Session;
 class Watchkeeper;
 class StatusBar;
 namespace test {
@@ -54,6 +51,8 @@ class Form1 : public QWidget, public ComportOwner {
   CockpitMenu* cockpit_menu() const { return menu_; }
   // The data monitor and recording.
   Monitoring* monitoring() const { return monitoring_; }
+  // The data path; its source factory may be replaced before start().
+  Session& session() const { return *session_; }
 
   void setup_comport() override;
   QString port_hint(int n) const override;
@@ -75,13 +74,8 @@ class Form1 : public QWidget, public ComportOwner {
   friend struct test::Form1Probe;
 
   void build_pages();
-  void on_bytes_received(QByteArrayView bytes);
-  void on_datagram_ended();
   void on_readings_received(const nmea::Readings& readings);
-  void use_source(Source* source);
   void on_source_state_changed();
-  void apply(const PageUpdate& update);
-  void set_value_text(QLineEdit* box, const QString& text);
   void stop_reading();
   void apply_face_palette();
   void enter_full_screen();
@@ -94,28 +88,18 @@ class Form1 : public QWidget, public ComportOwner {
   void update_title_band();
   void show_recording();
 
-  // Element i of each array belongs to page i (1 Depth, 2 Wind, 3 Course, 4 Position); 0 unused.
-  std::array<QWidget*, 5> Frame1{};
-  std::array<QLineEdit*, 5> Text1{};
-  std::array<QLabel*, 5> Label1{};
-  std::array<QLineEdit*, 5> Text2{};
-  std::array<QLabel*, 5> Label2{};
-  std::array<QPushButton*, 5> Command1{};
-  std::array<int, 5> page_ttl{};
-  QLabel* Title = nullptr;
+  // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
+  std::unique_ptr<Face> face_;
+  Freshness freshness_;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;
   Watchkeeper* watch_ = nullptr;
   PortMapping mapping_;
-  Source* source_ = nullptr;
+  Session* session_ = nullptr;
 
-  nmea::SentenceStream sentences_;  // holds the receive buffer
-  PageUpdate update_;
-  bool port_ok = false;
+  std::string text_;  // a read-out's text, its capacity kept from one to the next
   bool starting_ = false;
-  int current_page = 0;
-  bool ended_ = false;
   std::string decimal_point_;
   QPointer<Dialog> dialog_;
 

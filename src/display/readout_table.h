@@ -1,5 +1,6 @@
-// Where each measured quantity shows on the instrument: its page, its box, its text, its renewal.
-// Plain C++, so that pelorix-readout and the fuzz targets place read-outs exactly as the window.
+// Each measured quantity's read-out text, and where it shows on the default face: its page, its
+// box, its renewal. Plain C++, so that pelorix-readout and the fuzz targets place read-outs exactly
+// as the window.
 #pragma once
 
 #include <array>
@@ -14,14 +15,14 @@ namespace pelorix {
 
 enum class Box : std::uint8_t { upper, lower };  // Text1 and Text2 of a page
 
-// Page indexes as on the instrument: 1 Depth, 2 Wind, 3 Course, 4 Position.
+// Page indexes of the default layout, as on the instrument: 1 Depth, 2 Wind, 3 Course, 4 Position.
 inline constexpr int depth_page = 1;
 inline constexpr int wind_page = 2;
 inline constexpr int course_page = 3;
 inline constexpr int position_page = 4;
 inline constexpr int page_count = 4;
 
-// Lifetime that a renewal gives a page, in timer ticks.
+// Lifetime that a renewal gives a value, in timer ticks.
 inline constexpr int page_lifetime = 10;
 
 struct ReadoutWrite {
@@ -41,8 +42,13 @@ struct PageUpdate {
   int renewed_count = 0;
 };
 
-// Places the readings: each becomes a write of its read-out text in the chosen units
-// (decimal_point is the user's separator), and the pages they belong to are renewed, each once.
+// The read-out text of one reading in the chosen units, appended to `out`.
+void readout_text(std::string& out, const nmea::Reading& reading, const nmea::UnitChoice& units,
+                  std::string_view decimal_point);
+
+// Places the readings on the default layout's pages: each becomes a write of its read-out text in
+// the chosen units (decimal_point is the user's separator), and the pages they belong to are
+// renewed, each once.
 void place_readings(const nmea::Readings& readings, std::string_view decimal_point,
                     const nmea::UnitChoice& units, PageUpdate& out);
 // The same in the default units, the read-outs as they always were.

@@ -3,13 +3,13 @@
 #include "display/watchkeeper.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
 #include <cstdio>
 
 #include "display/data_light.h"
+#include "display/face.h"
 #include "display/night_mode.h"
 
 namespace pelorix {
@@ -28,18 +28,14 @@ void set_text_colour(QWidget& widget, QPalette::ColorRole role, const QColor* co
 
 }  // namespace
 
-Watchkeeper::Watchkeeper(QLabel& title, const Boxes& upper, const Boxes& lower, DataLight& light,
-                         QObject* parent)
+Watchkeeper::Watchkeeper(const Face& face, DataLight& light, QObject* parent)
     : QObject(parent),
-      title_(title),
+      face_(face),
+      title_(face.title()),
       light_(light),
-      page_title_(title.text()),
+      page_title_(title_.text()),
       make_tone_([] { return std::make_unique<watch::AlarmTone>(); }),
       flash_(new QTimer(this)) {
-  for (int page = 1; page <= 4; ++page) {
-    boxes_[index(page, Box::upper)].box = upper[page];
-    boxes_[index(page, Box::lower)].box = lower[page];
-  }
   light_.hide();  // until the user asks for the watch aids
   flash_->setInterval(flash_ms);
   connect(flash_, &QTimer::timeout, this, &Watchkeeper::flash);
@@ -58,19 +54,17 @@ void Watchkeeper::show_page(int page, const QString& title) {
   show_title();
 }
 
-void Watchkeeper::readings_placed(const nmea::Readings& readings, const PageUpdate& update,
-                                  const nmea::UnitChoice& units) {
+void Watchkeeper::readings_shown(const nmea::Readings& readings, const nmea::UnitChoice& units) {
   if (readings.empty()) return;
   if (aids_) light_.blink();
   rate_.sentence();
   const watch::Clock::time_point now = clock_();
   const bool page_had_no_fix = no_fix_on(page_);
-  for (int i = 0; i < update.write_count; ++i) {
-    const ReadoutWrite& w = update.writes[i];
-    BoxWatch& watch = boxes_[index(w.page, w.box)];
+  for (const nmea::Reading& r : readings) {
+    QuantityWatch& watch = quantities_[at(r.quantity)];
     watch.age.renewed(now);
-    watch.no_fix = w.no_fix;
-    judge_dim(watch, now);
+    watch.no_fix = r.no_fix;
+    judge_dim(r.quantity, now);
   }
   for (const nmea::Reading& r : readings) {
     if (r.quantity != nmea::Quantity::depth) continue;
@@ -81,20 +75,17 @@ void Watchkeeper::readings_placed(const nmea::Readings& readings, const PageUpda
   if (no_fix_on(page_) != page_had_no_fix) show_title();
 }
 
-void Watchkeeper::tick(const std::array<bool, 5>& blanked) {
+void Watchkeeper::tick(const QuantitySet& expired) {
   const watch::Clock::time_point now = clock_();
   const bool page_had_no_fix = no_fix_on(page_);
-  for (int page = 1; page <= 4; ++page) {
-    for (Box box : {Box::upper, Box::lower}) {
-      BoxWatch& watch = boxes_[index(page, box)];
-      // A blank page has no value left to distrust.
-      if (blanked[static_cast<std::size_t>(page)]) {
-        watch.age.forget();
-        watch.no_fix = false;
-      }
-      judge_dim(watch, now);
+  for (std::size_t q = 0; q < quantities_.size(); ++q) {
+    // A blank read-out has no value left to distrust.
+    if (expired[q]) {
+      quantities_[q].age.forget();
+      quantities_[q].no_fix = false;
     }
   }
+  judge_all(now);
   light_.set_rate(rate_.tick(now));
   alarm_.tick();
   alarm_stepped();
@@ -111,10 +102,7 @@ void Watchkeeper::source_state(bool open) {
 void Watchkeeper::set_aids(bool on) {
   aids_ = on;
   light_.setVisible(on);
-  const watch::Clock::time_point now = clock_();
-  for (BoxWatch& watch : boxes_) {
-    if (watch.box) judge_dim(watch, now);
-  }
+  judge_all(clock_());
   show_title();
 }
 
@@ -138,31 +126,37 @@ void Watchkeeper::silence() {
 }
 
 bool Watchkeeper::no_fix_on(int page) const {
-  return aids_ &&
-         (boxes_[index(page, Box::upper)].no_fix || boxes_[index(page, Box::lower)].no_fix);
+  if (!aids_) return false;
+  for (nmea::Quantity quantity : face_.quantities_on(page)) {
+    if (quantities_[at(quantity)].no_fix) return true;
+  }
+  return false;
 }
 
 nmea::Unit Watchkeeper::depth_unit_shown(const nmea::UnitChoice& units) const {
   return units.depth == nmea::DepthUnit::as_sent ? as_sent_unit_ : nmea::depth_unit(units.depth);
 }
 
-void Watchkeeper::judge_dim(BoxWatch& watch, watch::Clock::time_point now) {
+void Watchkeeper::judge_dim(nmea::Quantity quantity, watch::Clock::time_point now) {
+  QuantityWatch& watch = quantities_[at(quantity)];
   const bool dimmed = aids_ && (watch.no_fix || watch.age.stale(now));
   if (dimmed == watch.dimmed) return;
   watch.dimmed = dimmed;
-  paint_dim(watch);
+  paint_dim(quantity);
 }
 
-void Watchkeeper::paint_dim(const BoxWatch& watch) {
-  set_text_colour(*watch.box, QPalette::Text, watch.dimmed ? &face_palette().dimmed_text : nullptr);
+void Watchkeeper::judge_all(watch::Clock::time_point now) {
+  for (std::size_t q = 0; q < quantities_.size(); ++q) judge_dim(nmea::Quantity(q), now);
+}
+
+void Watchkeeper::paint_dim(nmea::Quantity quantity) {
+  const bool dimmed = quantities_[at(quantity)].dimmed;
+  for (Instrument* instrument : face_.instruments(quantity)) instrument->set_dimmed(dimmed);
 }
 
 void Watchkeeper::restyle() {
-  for (int page = 1; page <= 4; ++page) {
-    for (Box box : {Box::upper, Box::lower}) {
-      const BoxWatch& watch = boxes_[index(page, box)];
-      if (watch.dimmed) paint_dim(watch);
-    }
+  for (std::size_t q = 0; q < quantities_.size(); ++q) {
+    if (quantities_[q].dimmed) paint_dim(nmea::Quantity(q));
   }
   set_text_colour(title_, QPalette::WindowText, band_lit_ ? &face_palette().alarm_text : nullptr);
 }
@@ -227,12 +221,18 @@ void Watchkeeper::flash() {
   emit band_changed();
 }
 
+// The depth as the face shows it.
+QString Watchkeeper::depth_text() const {
+  const auto& shown = face_.instruments(nmea::Quantity::depth);
+  return shown.empty() ? QString() : shown.front()->text();
+}
+
 void Watchkeeper::show_title() {
   const QString no_sound = sound_fault_.isEmpty() ? QString() : QStringLiteral(" \u00B7 NO SOUND");
   QString text;
   switch (alarm_.alarm()) {
     case watch::Alarm::shallow:
-      text = QStringLiteral("SHALLOW ") + boxes_[index(1, Box::upper)].box->text() + no_sound;
+      text = QStringLiteral("SHALLOW ") + depth_text() + no_sound;
       break;
     case watch::Alarm::depth_lost:
       text = QStringLiteral("DEPTH LOST") + no_sound;

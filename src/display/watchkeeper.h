@@ -1,6 +1,7 @@
 // Watch keeping on the face: the shallow-water alarm on the title band and its tone, dimmed
-// read-outs (stale, or from a receiver without a fix) and the data light. The window hands it
-// what it already has (the placed readings, its tick, the source's state) and polls nothing.
+// read-outs (stale, or from a receiver without a fix) and the data light, judged per quantity and
+// shown on every instrument of that quantity. The window hands it what it already has (the
+// readings, what its tick expired, the source's state) and polls nothing.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "display/freshness.h"
 #include "display/readout_table.h"
 #include "nmea/readings.h"
 #include "nmea/units.h"
@@ -19,26 +21,24 @@
 #include "watch/value_age.h"
 
 class QLabel;
-class QLineEdit;
 class QMessageBox;
 class QTimer;
 
 namespace pelorix {
 
 class DataLight;
+class Face;
 
 class Watchkeeper : public QObject {
   Q_OBJECT
 
  public:
-  using Boxes = std::array<QLineEdit*, 5>;  // element i: page i's box
   using ClockFunction = std::function<watch::Clock::time_point()>;
   using ToneMaker = std::function<std::unique_ptr<watch::Tone>()>;
   // The band flashes once a second: this long lit, as long plain.
   static constexpr int flash_ms = 500;
 
-  Watchkeeper(QLabel& title, const Boxes& upper, const Boxes& lower, DataLight& light,
-              QObject* parent);
+  Watchkeeper(const Face& face, DataLight& light, QObject* parent);
   ~Watchkeeper() override;
 
   void set_clock(ClockFunction clock) { clock_ = std::move(clock); }
@@ -47,11 +47,10 @@ class Watchkeeper : public QObject {
 
   // The page on show and its title.
   void show_page(int page, const QString& title);
-  // A sentence's readings, as the window placed them in `update`.
-  void readings_placed(const nmea::Readings& readings, const PageUpdate& update,
-                       const nmea::UnitChoice& units);
-  // The window's tick; blanked[i] says that it put the placeholder into page i.
-  void tick(const std::array<bool, 5>& blanked);
+  // A sentence's readings, as the window has just shown them.
+  void readings_shown(const nmea::Readings& readings, const nmea::UnitChoice& units);
+  // The window's tick; `expired` are the quantities it blanked.
+  void tick(const QuantitySet& expired);
   void source_state(bool open);
 
   // Dimming and the data light; off, the face looks as it always has (the alarm works either way).
@@ -63,7 +62,7 @@ class Watchkeeper : public QObject {
 
   const watch::ShallowAlarm& alarm() const { return alarm_; }
   bool band_lit() const { return band_lit_; }
-  bool dimmed(int page, Box box) const { return boxes_[index(page, box)].dimmed; }
+  bool dimmed(nmea::Quantity quantity) const { return quantities_[at(quantity)].dimmed; }
   // Whether a read-out of `page` comes from a receiver without a fix and the title says so.
   bool no_fix_on(int page) const;
   // The unit a depth limit is entered in: the one the depth read-out shows.
@@ -74,27 +73,27 @@ class Watchkeeper : public QObject {
   void sounding_changed(bool sounding);
 
  private:
-  struct BoxWatch {
-    QLineEdit* box = nullptr;
+  struct QuantityWatch {
     watch::ValueAge age;
     bool no_fix = false;
     bool dimmed = false;
   };
-  static std::size_t index(int page, Box box) {
-    return static_cast<std::size_t>(page * 2 + (box == Box::lower ? 1 : 0));
-  }
-  void judge_dim(BoxWatch& watch, watch::Clock::time_point now);
-  void paint_dim(const BoxWatch& watch);
+  static std::size_t at(nmea::Quantity quantity) { return static_cast<std::size_t>(quantity); }
+  void judge_dim(nmea::Quantity quantity, watch::Clock::time_point now);
+  void judge_all(watch::Clock::time_point now);
+  void paint_dim(nmea::Quantity quantity);
   void alarm_stepped();
   void make_tone();
   void set_sound_fault(const QString& fault);
   void warn_no_sound();
   void show_title();
+  QString depth_text() const;
   void flash();
 
+  const Face& face_;
   QLabel& title_;
   DataLight& light_;
-  std::array<BoxWatch, 10> boxes_;  // two per page, 0 and 1 unused
+  std::array<QuantityWatch, nmea::quantity_count> quantities_;
   int page_ = 4;
   QString page_title_;
   ClockFunction clock_ = [] { return watch::Clock::now(); };

@@ -4,9 +4,9 @@
 #include <random>
 
 #include "display/form1.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "nmea/line_framer.h"
-#include "pty_port.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -97,9 +97,9 @@ class BadInputTest : public QObject {
   void bad_input_shows_nothing_the_line_does_not_hold() {
     QFETCH(QByteArray, input);
     QFETCH(Readouts, expected);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     std::size_t largest_pending = 0;
-    feed_in_chunks(rig.pty, input, 4096, [&] {
+    feed_in_chunks(*rig.fake, input, 4096, [&] {
       largest_pending = std::max(largest_pending, pending_input(rig.form).size());
     });
     QVERIFY(largest_pending <= nmea::LineFramer::max_unterminated);
@@ -114,8 +114,6 @@ class BadInputTest : public QObject {
     for (QString& text : want) {
       if (text == placeholder) text = QStringLiteral("-");
     }
-    QTRY_COMPARE(shown(), want);
-    QTest::qWait(50);
     QCOMPARE(shown(), want);
     QVERIFY(is_port_ok(rig.form));
   }

@@ -13,6 +13,7 @@
 #include "display/form1.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "settings/settings.h"
 
@@ -88,8 +89,8 @@ struct KeptSettings {
 };
 
 // A started window whose settings are kept in a file of the test's own.
-struct KeptRig : KeptSettings, StartedOnCom1 {
-  KeptRig() : StartedOnCom1(settings) {}
+struct KeptRig : KeptSettings, StartedOnFake {
+  KeptRig() : StartedOnFake(settings) {}
 };
 
 }  // namespace
@@ -101,7 +102,7 @@ class CockpitMenuTest : public QObject {
   void cleanup() { set_night_mode(false); }
 
   void a_right_click_offers_night_full_screen_and_units() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QMenu* menu = open_menu(rig.form);
     QVERIFY(menu);
     const QStringList expected = {
@@ -135,7 +136,7 @@ class CockpitMenuTest : public QObject {
   // The platform turns the Menu key into a context menu request to the focused widget, here a
   // page button; the offscreen platform has no keyboard of its own, so the test sends the request.
   void the_menu_key_opens_it_too() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && focused->objectName().startsWith(QLatin1String("Command1_")));
@@ -149,7 +150,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void keys_switch_night_and_full_screen() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(QTest::qWaitForWindowActive(&rig.form));
     QWindow* window = rig.form.windowHandle();
     QTest::keyClick(window, Qt::Key_Escape);  // not full screen: Esc does nothing
@@ -174,7 +175,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void the_menu_shows_what_is_switched_by_key() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     rig.form.settings().set(SettingKey::night, true);
     choose_units(rig.form,
                  {DepthUnit::fathoms, SpeedUnit::metres_per_second, TemperatureUnit::fahrenheit});
@@ -189,7 +190,7 @@ class CockpitMenuTest : public QObject {
   }
 
   void a_right_click_on_the_status_bar_still_only_asks_for_the_port() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     auto* bar = rig.form.findChild<StatusBar*>("StatusBar1");
     QTest::mouseClick(rig.form.windowHandle(), Qt::RightButton, {},
                       bar->mapTo(&rig.form, QPoint(20, 10)));
@@ -229,8 +230,8 @@ class CockpitMenuTest : public QObject {
     QFETCH(QString, text);
     KeptRig rig;
     QVERIFY(choose(rig.form, entry));
-    rig.pty.send(std::string_view(sentence.constData(), sentence.size()));
-    QTRY_COMPARE(value_text(rig.form, qPrintable(box.left(5)), box.right(1).toInt()), text);
+    rig.fake->send(std::string_view(sentence.constData(), sentence.size()));
+    QCOMPARE(value_text(rig.form, qPrintable(box.left(5)), box.right(1).toInt()), text);
     // Kept for the next start.
     QCOMPARE(load_settings(rig.file).settings.units, rig.form.settings().values().units);
     QVERIFY(load_settings(rig.file).settings.units != nmea::UnitChoice{});
@@ -245,7 +246,7 @@ class CockpitMenuTest : public QObject {
     SettingsStore settings(file);
     settings.set_for_run(SettingKey::night, true);
     settings.set_for_run(SettingKey::full_screen, true);
-    StartedOnCom1 rig(settings);
+    StartedOnFake rig(settings);
     QTRY_VERIFY(rig.form.isFullScreen());
     QVERIFY(night_mode());
     QVERIFY(choose(rig.form, QStringLiteral("Units > Speed > km/h")));
@@ -268,13 +269,13 @@ class CockpitMenuTest : public QObject {
   // keeps what it had, until the user accepts wrong checksums for a device that breaks them.
   void a_damaged_sentence_shows_only_when_wrong_checksums_are_accepted() {
     KeptRig rig;
-    rig.pty.send(
+    rig.fake->send(
         "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n$IIMTW,18.5,C\r\n");
-    QTRY_COMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
+    QCOMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
     QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
     QVERIFY(choose(rig.form, QStringLiteral("Accept sentences with wrong checksums")));
-    rig.pty.send("$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n");
-    QTRY_COMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("1.7 Mtr."));
+    rig.fake->send("$SDDBT,12.1,f,1.7,M,2.0,F*32\r\n");
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("1.7 Mtr."));
     QVERIFY(load_settings(rig.file).settings.accept_wrong_checksums);
     QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
                         QStringLiteral("Accept sentences with wrong checksums"))
@@ -283,7 +284,6 @@ class CockpitMenuTest : public QObject {
 
   void stored_settings_apply_from_the_first_paint() {
     PortsFolder folder;
-    PtyPort pty(folder, 1);
     QTemporaryDir config;
     const QString file = config.filePath(QStringLiteral("pelorix.ini"));
     const Settings stored{.night = true,
@@ -293,11 +293,13 @@ class CockpitMenuTest : public QObject {
     QCOMPARE(save_settings(file, stored), QString());
     SettingsStore settings(file);
     Form1 form(settings, folder.mapping());
+    FakeSource* fake = nullptr;
+    use_fake_sources(form, fake);
     QVERIFY(night_mode());  // before the window first shows
     form.start();
     QTRY_VERIFY(form.isFullScreen());
-    pty.send("$SDDBT,40.0,f,12.3,M,6.0,F\r\n");
-    QTRY_COMPARE(value_text(form, "Text1", 1), QStringLiteral("40.0 ft."));
+    fake->send("$SDDBT,40.0,f,12.3,M,6.0,F\r\n");
+    QCOMPARE(value_text(form, "Text1", 1), QStringLiteral("40.0 ft."));
     QCOMPARE(form.settings().values(), stored);
   }
 };

@@ -13,6 +13,7 @@
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "readout_probe.h"
 
@@ -119,7 +120,7 @@ class FullScreenTest : public QObject {
     QFETCH(QString, screen);
     QScreen* target = screen_named(screen);
     QVERIFY(target);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(full_screen_on(rig.form, target));
     QVERIFY(rig.form.isFullScreen());
     const QSize room = target->size();
@@ -152,7 +153,7 @@ class FullScreenTest : public QObject {
     QFETCH(QString, screen);
     QScreen* target = screen_named(screen);
     QVERIFY(target);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QVERIFY(full_screen_on(rig.form, target));
     QString cut = cut_text(rig.form);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
@@ -180,7 +181,7 @@ class FullScreenTest : public QObject {
 
   // The new unit texts fit the window as it always was, too.
   void unit_texts_fit_the_window() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     for (const UnitReadout& row : unit_readouts) {
       choose_units(rig.form, row.units);
       QLineEdit* box = show_readout(rig, row.sentence, QString::fromLatin1(row.box),
@@ -195,7 +196,7 @@ class FullScreenTest : public QObject {
   void leaving_gives_back_the_window_where_it_was() {
     QScreen* target = screen_named(QStringLiteral("1024x600"));
     QVERIFY(target);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     const QPoint where = target->geometry().topLeft() + QPoint(300, 120);
     rig.form.move(where);
     QTRY_COMPARE(rig.form.pos(), where);
@@ -231,16 +232,17 @@ class FullScreenTest : public QObject {
         return false;
       }
     } counter;
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     rig.form.settings().set(SettingKey::night, night);
     if (full_screen) QVERIFY(full_screen_on(rig.form, screen_named(QStringLiteral("1280x800"))));
     QVERIFY(show_readout(rig, "$GPGLL,5404.870,N,01107.391,E\r\n", "Text1_4", "54° 04.87' N"));
     QTest::qWait(100);  // every paint the change asked for is done
     rig.form.on_Timer1_timeout();
-    QCOMPARE(lifetime(rig.form, 4), page_lifetime - 1);
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude), page_lifetime - 1);
     qApp->installEventFilter(&counter);
-    rig.pty.send("$GPGLL,5404.870,N,01107.391,E\r\n");
-    QTRY_COMPARE(lifetime(rig.form, 4), page_lifetime);  // the sentence has been read
+    rig.fake->send("$GPGLL,5404.870,N,01107.391,E\r\n");
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude),
+             page_lifetime);  // the sentence has been read
     QTest::qWait(100);
     qApp->removeEventFilter(&counter);
     QCOMPARE(counter.paints, 0);

@@ -11,6 +11,7 @@
 #include "display/cockpit_menu.h"
 #include "display/form1.h"
 #include "display/night_mode.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "readout_probe.h"
 
@@ -72,9 +73,9 @@ QString unreadable_at_night(QLineEdit& box) {
 }
 
 // A started window with all eight read-outs showing a value.
-struct NightRig : StartedOnCom1 {
+struct NightRig : StartedOnFake {
   NightRig() {
-    pty.send(std::string_view(every_readout.constData(), every_readout.size()));
+    fake->send(every_readout);
     filled = QTest::qWaitFor(
         [this] { return value_text(form, "Text2", 3) == QStringLiteral("1234.5 Kn"); });
   }

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "display/form1.h"
+#include "fake_source.h"
 #include "form_probe.h"
-#include "pty_port.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -41,19 +41,9 @@ class ScopedVariable {
 class PagesTest : public QObject {
   Q_OBJECT
 
-  // A started window fed through a pseudo-terminal on COM1.
-  struct Rig {
-    PortsFolder folder;
-    PtyPort pty{folder, 1};
-    Form1 form{folder.mapping()};
-    Rig() { form.start(); }
-    // Sends lines and waits until the window has consumed them.
-    void feed(const char* lines) {
-      pty.send(lines);
-      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
-      QTest::qWait(20);
-      QTRY_VERIFY_WITH_TIMEOUT(pending_input(form).empty(), 5000);
-    }
+  // A started window fed by a fake source: each line is read as it is sent.
+  struct Rig : StartedOnFake {
+    void feed(const char* lines) { fake->send(lines); }
     void tick(int n) {
       for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
     }
@@ -161,7 +151,7 @@ class PagesTest : public QObject {
   void values_live_ten_ticks_and_the_eleventh_blanks_them() {
     Rig rig;
     rig.feed("$IIVWR,45.0,R,12.3,N\r\n");
-    QCOMPARE(lifetime(rig.form, 2), 10);
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::apparent_wind_speed), 10);
     rig.tick(10);
     QCOMPARE(value_text(rig.form, "Text1", 2), QStringLiteral(">> 045°"));
     QCOMPARE(value_text(rig.form, "Text2", 2), QStringLiteral("12.3 Kn"));
@@ -174,7 +164,7 @@ class PagesTest : public QObject {
     Rig rig;
     rig.feed("$IIMTW,18.5,C\r\n");
     QCOMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
-    QCOMPARE(lifetime(rig.form, 1), 0);
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::water_temperature), 0);
     rig.tick(1);
     QCOMPARE(value_text(rig.form, "Text2", 1), placeholder);
 
@@ -193,7 +183,7 @@ class PagesTest : public QObject {
     QCOMPARE(value_text(rig.form, "Text1", 3), placeholder);
     QCOMPARE(value_text(rig.form, "Text2", 3), placeholder);
     QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07.04' N"));
-    QCOMPARE(lifetime(rig.form, 4), 5);
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::longitude), 5);
   }
 
   // The separator comes from the machine's installed locales, as for pelorix-readout: a German

@@ -6,6 +6,7 @@
 
 #include "display/form1.h"
 #include "display/instrument_face.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "readout_probe.h"
 
@@ -21,7 +22,7 @@ class ReadoutBoxTest : public QObject {
     QFETCH(QByteArray, sentence);
     QFETCH(QString, box);
     QFETCH(QString, text);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* shown = show_readout(rig, sentence, box, text);
     QVERIFY(shown);
     const QString fault = clipping_of(*shown);
@@ -35,7 +36,7 @@ class ReadoutBoxTest : public QObject {
     QFETCH(QByteArray, sentence);
     QFETCH(QString, box);
     QFETCH(QString, text);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* shown = show_readout(rig, sentence, box, text);
     QVERIFY(shown);
     QCOMPARE(QFontInfo(shown->font()).family(), QStringLiteral("Liberation Sans"));
@@ -43,7 +44,7 @@ class ReadoutBoxTest : public QObject {
   }
 
   void a_text_too_wide_shrinks_and_the_next_that_fits_grows_back() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* box =
         show_readout(rig, "$SDDBT,,f,-123456789012.5,M,,F\r\n", "Text1_1", "-123456789012.5 Mtr.");
     QVERIFY(box);
@@ -63,7 +64,7 @@ class ReadoutBoxTest : public QObject {
   }
   void the_mouse_selects_nothing() {
     QFETCH(QString, gesture);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* box = show_readout(rig, "$GPGLL,4807.038,N,01131.000,E\r\n", "Text2_4",
                                   QStringLiteral("011° 31.00' E"));
     QVERIFY(box);

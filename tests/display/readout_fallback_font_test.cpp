@@ -10,6 +10,7 @@
 
 #include "display/form1.h"
 #include "display/instrument_face.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "readout_probe.h"
 
@@ -61,7 +62,7 @@ class ReadoutFallbackFontTest : public QObject {
     QFETCH(QByteArray, sentence);
     QFETCH(QString, box);
     QFETCH(QString, text);
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* shown = show_readout(rig, sentence, box, text);
     QVERIFY(shown);
     QCOMPARE(QFontInfo(shown->font()).family(), QStringLiteral("DejaVu Sans"));
@@ -70,7 +71,7 @@ class ReadoutFallbackFontTest : public QObject {
   }
 
   void a_position_shrinks_only_while_it_is_too_wide() {
-    StartedOnCom1 rig;
+    StartedOnFake rig;
     QLineEdit* box = show_readout(rig, "$GPGLL,8959.99,S,17959.99,W\r\n", "Text2_4",
                                   QStringLiteral("179° 59.99' W"));
     QVERIFY(box);

@@ -1,5 +1,5 @@
 // Watch keeping in the window: the shallow-water alarm on the title band, dimmed read-outs and
-// the data light, driven by real sentences through a pseudo-terminal, the tick slot and a clock
+// the data light, driven by real sentences from a fake source, the tick slot and a clock
 // the test moves. The tone here is a recorder of what the window asked for; the real one is
 // heard in alarm_tone_test.
 #include <QInputDialog>
@@ -14,6 +14,7 @@
 #include "display/data_light.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
+#include "fake_source.h"
 #include "form_probe.h"
 
 using namespace pelorix;
@@ -41,15 +42,15 @@ struct ToneLog : watch::Tone {
   std::shared_ptr<ToneState> state_;
 };
 
-// A started window on a pseudo-terminal, its clock in the test's hand and its tone recorded.
-struct Rig : StartedOnCom1 {
+// A started window on a fake source, its clock in the test's hand and its tone recorded.
+struct Rig : StartedOnFake {
   watch::Clock::time_point now{};
   std::shared_ptr<ToneState> tone = std::make_shared<ToneState>();
   ToneLog* tone_made = nullptr;
   int tones_made = 0;
 
   Rig() { record_the_tone(); }
-  explicit Rig(SettingsStore& settings) : StartedOnCom1(settings) { record_the_tone(); }
+  explicit Rig(SettingsStore& settings) : StartedOnFake(settings) { record_the_tone(); }
   void record_the_tone() {
     Watchkeeper& watch = watchkeeper_of(form);
     watch.set_clock([this] { return now; });
@@ -61,13 +62,8 @@ struct Rig : StartedOnCom1 {
     });
   }
   void arm(double limit_metres) { arm_alarm(form, limit_metres); }
-  // Sends a sentence and waits until the window has read it.
-  void send(const char* sentence) {
-    pty.send(sentence);
-    QTest::qWait(0);
-    QTRY_VERIFY(pending_input(form).empty());
-    QCoreApplication::processEvents();
-  }
+  // Sends a sentence; the window has read it when the call returns.
+  void send(const char* sentence) { fake->send(sentence); }
   void tick(int n = 1) {
     for (int i = 0; i < n; ++i) form.on_Timer1_timeout();
   }
@@ -102,11 +98,11 @@ class WatchTest : public QObject {
     Rig rig;
     rig.arm(2.0);
     rig.form.on_Command1_clicked(2);  // the Wind page is on show
-    rig.pty.send("$SDDBT,16.4,f,5.0,M,2.7,F*35\r\n");
+    rig.fake->send("$SDDBT,16.4,f,5.0,M,2.7,F*35\r\n");
     QVERIFY(wait_for_read(rig, "Text1_1", "5.0 Mtr."));
     QCOMPARE(rig.title(), QStringLiteral("Wind"));
     QVERIFY(!rig.tone->on);
-    rig.pty.send("$SDDBT,6.2,f,1.9,M,1.0,F*0B\r\n");
+    rig.fake->send("$SDDBT,6.2,f,1.9,M,1.0,F*0B\r\n");
     QVERIFY(wait_for_read(rig, "Text1_1", "1.9 Mtr."));
     // At once with the reading, not at the next tick.
     QCOMPARE(rig.title(), QStringLiteral("SHALLOW 1.9 Mtr."));
@@ -221,8 +217,8 @@ class WatchTest : public QObject {
     Rig rig;
     rig.send("$SDDBT,,f,0.5,M,,F*03\r\n");
     rig.tick(30);
-    rig.pty.hang_up();
-    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    rig.fake->hang_up();
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
     QCOMPARE(rig.title(), QStringLiteral("Position"));
     QCOMPARE(rig.tones_made, 0);
     QVERIFY(!rig.band_lit());
@@ -250,8 +246,8 @@ class WatchTest : public QObject {
     Rig rig;
     rig.arm(2.0);
     rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
-    rig.pty.hang_up();
-    QTRY_COMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    rig.fake->hang_up();
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
     QCOMPARE(rig.title(), QStringLiteral("DEPTH LOST"));
     QVERIFY(rig.tone->on);
     QCOMPARE(rig.form.findChild<DataLight*>("DataLight")->state(), DataLight::State::error);
@@ -370,7 +366,8 @@ class WatchTest : public QObject {
     QCOMPARE(rig.box("Text1_4")->text(), QStringLiteral("54° 04.87' N"));
     for (const char* box : {"Text1_4", "Text2_4", "Text1_3", "Text2_3"})
       QVERIFY2(rig.dimmed(box), box);
-    QCOMPARE(lifetime(rig.form, 4), page_lifetime);  // its lifetime is renewed as always
+    QCOMPARE(lifetime(rig.form, nmea::Quantity::latitude),
+             page_lifetime);  // its lifetime is renewed as always
     rig.form.on_Command1_clicked(3);
     QCOMPARE(rig.title(), QStringLiteral("Course \u2013 no fix"));
     rig.form.on_Command1_clicked(1);
@@ -401,8 +398,8 @@ class WatchTest : public QObject {
     rig.now += 1s;
     rig.tick();
     QCOMPARE(light->toolTip(), QStringLiteral("Data: 0 sentences/s"));
-    rig.pty.hang_up();
-    QTRY_COMPARE(light->state(), DataLight::State::error);
+    rig.fake->hang_up();
+    QCOMPARE(light->state(), DataLight::State::error);
   }
 
   // Until the user asks for the watch aids, the face looks and reads as it always has: a stale

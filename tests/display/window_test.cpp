@@ -11,8 +11,8 @@
 #include "display/form1.h"
 #include "display/instrument_face.h"
 #include "display/status_bar.h"
+#include "fake_source.h"
 #include "form_probe.h"
-#include "pty_port.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -198,12 +198,10 @@ class WindowTest : public QObject {
   }
 
   void screen_readers_hear_each_readout_under_its_caption() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
-    pty.send("$GPGLL,4807.038,N,01131.000,E\r\n");
-    QTRY_COMPARE(value_text(form, "Text1", 4), QStringLiteral("48° 07.04' N"));
+    StartedOnFake rig;
+    const Form1& form = rig.form;
+    rig.fake->send("$GPGLL,4807.038,N,01131.000,E\r\n");
+    QCOMPARE(value_text(form, "Text1", 4), QStringLiteral("48° 07.04' N"));
     const auto text_of = [&form](const char* name, QAccessible::Text kind) {
       QAccessibleInterface* a =
           QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(name));
@@ -220,13 +218,11 @@ class WindowTest : public QObject {
   }
 
   void readouts_keep_updating_while_the_dialog_is_open() {
-    PortsFolder folder;
-    PtyPort pty(folder, 1);
-    Form1 form(folder.mapping());
-    form.start();
-    click_panel(form, 1);
-    pty.send("$GPGLL,4807.038,N,01131.000,E\r\n");
-    QTRY_COMPARE(value_text(form, "Text1", 4), QStringLiteral("48° 07.04' N"));
+    StartedOnFake rig;
+    click_panel(rig.form, 1);
+    QVERIFY(rig.form.port_dialog()->isVisible());
+    rig.fake->send("$GPGLL,4807.038,N,01131.000,E\r\n");
+    QCOMPARE(value_text(rig.form, "Text1", 4), QStringLiteral("48° 07.04' N"));
   }
 };
 

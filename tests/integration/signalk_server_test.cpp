@@ -178,10 +178,10 @@ class SignalKServerTest : public QObject {
                               qPrintable(mismatches(stream, trace, true)), 4000);
     QCOMPARE(panel_text(relay, 1), QStringLiteral("TCP"));
     QCOMPARE(panel_text(stream, 1), QStringLiteral("Signal K"));
-    // Both pages that a sentence renews are alive, on both windows.
-    for (int page = 1; page <= 4; ++page) {
-      QVERIFY(lifetime(relay, page) > 0);
-      QVERIFY(lifetime(stream, page) > 0);
+    // Every quantity that a sentence renews is alive, on both windows.
+    for (std::size_t q = 0; q < nmea::quantity_count; ++q) {
+      QVERIFY(lifetime(relay, nmea::Quantity(q)) > 0);
+      QVERIFY(lifetime(stream, nmea::Quantity(q)) > 0);
     }
   }
 

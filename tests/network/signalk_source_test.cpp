@@ -71,7 +71,9 @@ class SignalKSourceTest : public QObject {
                               "54° 04.87' N", "011° 07.39' E"}));
     QCOMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
     QVERIFY(is_port_ok(window.form));
-    for (int page = 1; page <= 4; ++page) QCOMPARE(lifetime(window.form, page), 10);
+    for (std::size_t q = 0; q < nmea::quantity_count; ++q) {
+      QCOMPARE(lifetime(window.form, nmea::Quantity(q)), 10);
+    }
     QTest::qWait(100);
     QCOMPARE(server.received.size(), 1);
   }
@@ -89,7 +91,7 @@ class SignalKSourceTest : public QObject {
         signalk_delta("navigation.speedOverGround", "0"));  // a marker that the null was read
     QTRY_COMPARE(value_text(window.form, "Text2", 3), QStringLiteral("0.0 Kn"));
     QCOMPARE(value_text(window.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
-    QCOMPARE(lifetime(window.form, 1), 5);
+    QCOMPARE(lifetime(window.form, nmea::Quantity::depth), 5);
     for (int tick = 0; tick < 6; ++tick) window.form.on_Timer1_timeout();
     QCOMPARE(value_text(window.form, "Text1", 1), placeholder);
   }

@@ -9,20 +9,24 @@
 #include <QStringList>
 #include <functional>
 
+#include "display/face.h"
 #include "display/form1.h"
 #include "display/watchkeeper.h"
 #include "pty_port.h"
 #include "serial/serial_source.h"
+#include "session/session.h"
 
 namespace pelorix::test {
 
 // What a test may read of the window's private state; the window names this probe its friend.
 struct Form1Probe {
-  static bool port_ok(const Form1& form) { return form.port_ok; }
-  static int current_page(const Form1& form) { return form.current_page; }
-  static int lifetime(const Form1& form, int page) { return form.page_ttl[page]; }
-  static std::string_view pending(const Form1& form) { return form.sentences_.pending(); }
-  static Source* source(const Form1& form) { return form.source_; }
+  static bool port_ok(const Form1& form) { return form.session_->is_open(); }
+  static int current_page(const Form1& form) { return form.face_->page(); }
+  static int lifetime(const Form1& form, nmea::Quantity quantity) {
+    return form.freshness_.lifetime(quantity);
+  }
+  static std::string_view pending(const Form1& form) { return form.session_->pending(); }
+  static Source* source(const Form1& form) { return form.session_->source(); }
   static Watchkeeper* watchkeeper(const Form1& form) { return form.watch_; }
 };
 
@@ -32,8 +36,9 @@ inline bool is_port_ok(const Form1& form) {
 inline int page_now(const Form1& form) {
   return Form1Probe::current_page(form);
 }
-inline int lifetime(const Form1& form, int page) {
-  return Form1Probe::lifetime(form, page);
+// Ticks left before `quantity`'s read-outs blank.
+inline int lifetime(const Form1& form, nmea::Quantity quantity) {
+  return Form1Probe::lifetime(form, quantity);
 }
 // The window's watch: the alarm, the read-outs' ages, the data light's count.
 inline Watchkeeper& watchkeeper_of(const Form1& form) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "fake_source.h"
 #include "form_probe.h"
 
 namespace pelorix::test {
@@ -59,11 +60,11 @@ inline void add_widest_readout_rows(bool only_from_instruments = false) {
 
 // Sends a sentence to a started window and brings the page of `box_name` to the front. Returns
 // the box once it shows `text`, or nullptr.
-inline QLineEdit* show_readout(StartedOnCom1& rig, const QByteArray& sentence,
+inline QLineEdit* show_readout(StartedOnFake& rig, const QByteArray& sentence,
                                const QString& box_name, const QString& text) {
   auto* box = rig.form.findChild<QLineEdit*>(box_name);
   if (!box) return nullptr;
-  rig.pty.send(std::string_view(sentence.constData(), static_cast<std::size_t>(sentence.size())));
+  rig.fake->send(std::string_view(sentence.constData(), static_cast<std::size_t>(sentence.size())));
   rig.form.on_Command1_clicked(box_name.right(1).toInt());
   return QTest::qWaitFor([&] { return box->text() == text; }, 5000) ? box : nullptr;
 }

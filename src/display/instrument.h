@@ -1,0 +1,60 @@
+// What the face shows one quantity on. A new kind is a class here and a row in the maker table.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "layout/layout.h"
+#include "nmea/readings.h"
+
+class QLabel;
+class QWidget;
+
+namespace pelorix {
+
+class ReadoutBox;
+
+class Instrument {
+ public:
+  virtual ~Instrument() = default;
+  Instrument(const Instrument&) = delete;
+  Instrument& operator=(const Instrument&) = delete;
+
+  nmea::Quantity quantity() const { return quantity_; }
+  // The quantity's read-out text, or the placeholder when it has no value.
+  virtual void show(const QString& text) = 0;
+  virtual QString text() const = 0;
+  // Stale, or from a receiver without a fix: drawn with less contrast. Called again after a switch
+  // between day and night, so that the colours follow the mode.
+  virtual void set_dimmed(bool dimmed) = 0;
+
+ protected:
+  explicit Instrument(nmea::Quantity quantity) : quantity_(quantity) {}
+
+ private:
+  nmea::Quantity quantity_;
+};
+
+// Today's read-out: the value box (Text<slot+1>_<page>) with its caption below
+// (Label<slot+1>_<page>), in the slot's place on its page's frame.
+class ReadoutInstrument : public Instrument {
+ public:
+  ReadoutInstrument(const InstrumentSpec& spec, QWidget& frame, int page, int slot);
+
+  void show(const QString& text) override;
+  QString text() const override;
+  void set_dimmed(bool dimmed) override;
+
+ private:
+  ReadoutBox* box_;
+  QLabel* caption_;
+};
+
+// The instrument of `spec`'s kind, made on `frame` in place `slot` (0 at the top) of page `page`.
+std::unique_ptr<Instrument> make_instrument(const InstrumentSpec& spec, QWidget& frame, int page,
+                                            int slot);
+
+// The text a read-out shows while its quantity has no value.
+QString placeholder_text();
+
+}  // namespace pelorix

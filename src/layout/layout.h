@@ -1,0 +1,53 @@
+// The face as data: pages, each with its button and title and the instruments it holds, each
+// instrument declaring the quantity it shows. Plain C++, so that pelorix-readout places read-outs
+// by the same pages as the window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nmea/readings.h"
+
+namespace pelorix {
+
+// What draws a quantity. A new kind is a row here and a class in the display.
+enum class InstrumentKind : std::uint8_t {
+  readout,  // the large read-out text with its caption below
+};
+
+struct InstrumentOptions {
+  std::string caption;  // empty: the quantity's own caption
+};
+
+struct InstrumentSpec {
+  InstrumentKind kind = InstrumentKind::readout;
+  nmea::Quantity quantity = nmea::Quantity::depth;
+  InstrumentOptions options;
+};
+
+struct PageSpec {
+  std::string button;  // with its & before the Alt letter
+  std::string hint;
+  std::string title;
+  std::vector<InstrumentSpec> instruments;  // top to bottom
+};
+
+using Layout = std::vector<PageSpec>;
+
+// Today's four pages: Depth, Wind, Course, Position, two read-outs each.
+const Layout& default_layout();
+
+// The caption under an instrument: its own, or its quantity's.
+std::string caption_of(const InstrumentSpec& instrument);
+
+// Where an instrument showing `quantity` stands first: its page, counted from 1 as on the face,
+// and its place on that page from 0 (top).
+struct LayoutPlace {
+  int page = 0;
+  int slot = 0;
+};
+std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quantity);
+
+}  // namespace pelorix

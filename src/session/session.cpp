@@ -1,0 +1,76 @@
+// One source at a time, its bytes framed and decoded once, whatever shows the readings.
+#include "session/session.h"
+
+#include "source/source.h"
+#include "sources/source_factory.h"
+
+namespace pelorix {
+
+Session::Session(const PortMapping& mapping, QObject* parent)
+    : QObject(parent),
+      make_source_([mapping](const QString& comport, SerialSource::Watch watch, QObject* owner) {
+        return open_source(comport, mapping, watch, owner);
+      }) {}
+
+Session::~Session() {
+  close();
+}
+
+void Session::open(const QString& comport, SerialSource::Watch watch) {
+  // The previous source goes first, with all its retries: a choice ends the watch on the old
+  // one, and a port reopened is free to open again.
+  end_source();
+  source_ = make_source_(comport, watch, this);
+  emit source_opened(source_);
+  connect(source_, &Source::bytes_received, this, &Session::on_bytes);
+  connect(source_, &Source::datagram_ended, this, &Session::on_datagram_ended);
+  connect(source_, &Source::readings_received, this, &Session::on_readings);
+  connect(source_, &Source::state_changed, this, &Session::on_state_changed);
+  on_state_changed();
+}
+
+void Session::end_source() {
+  if (source_ == nullptr) return;
+  source_->disconnect(this);
+  delete source_;
+  source_ = nullptr;
+}
+
+void Session::close() {
+  ended_ = true;
+  if (source_ == nullptr) return;
+  source_->disconnect(this);
+  source_->close();
+}
+
+bool Session::is_open() const {
+  return source_ != nullptr && source_->is_open();
+}
+
+void Session::on_state_changed() {
+  // What a failed source left half-received can never become a line.
+  if (!source_->is_open()) sentences_.clear();
+  emit source_state_changed();
+}
+
+void Session::on_bytes(QByteArrayView bytes) {
+  if (ended_) return;
+  sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+                  [this](const nmea::Received& received) {
+                    if (count_line_) count_line_(received);
+                    emit readings_received(received.readings);
+                    return !ended_;
+                  });
+}
+
+void Session::on_datagram_ended() {
+  // A datagram is a whole number of lines, also when the sender left out the last CR LF.
+  if (!sentences_.pending().empty()) on_bytes(QByteArrayView("\r\n"));
+}
+
+void Session::on_readings(const nmea::Readings& readings) {
+  if (ended_) return;
+  emit readings_received(readings);
+}
+
+}  // namespace pelorix

@@ -1,0 +1,70 @@
+// The instrument's data path without a widget: the source, the sentence stream and the checksum
+// policy, ending in readings. The window shows what it emits; a test hands it a fake source.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "nmea/readings.h"
+#include "nmea/sentence_stream.h"
+#include "serial/port_mapping.h"
+#include "serial/serial_source.h"
+
+namespace pelorix {
+
+class Source;
+
+class Session : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes the source that `comport` names, a child of `parent`, already opening.
+  using SourceFactory =
+      std::function<Source*(const QString& comport, SerialSource::Watch watch, QObject* parent)>;
+  // Every line the stream read, with what became of it (the data monitor counts them).
+  using LineCounter = std::function<void(const nmea::Received& received)>;
+
+  // Sources as the port entries on this machine name them (sources/source_factory.h).
+  explicit Session(const PortMapping& mapping, QObject* parent = nullptr);
+  ~Session() override;
+
+  void set_source_factory(SourceFactory make) { make_source_ = std::move(make); }
+  void set_line_counter(LineCounter count) { count_line_ = std::move(count); }
+
+  // Ends the source before and reads from the one `comport` names.
+  void open(const QString& comport, SerialSource::Watch watch);
+  // Stops reading for good: no reading leaves the session afterwards.
+  void close();
+
+  Source* source() const { return source_; }
+  bool is_open() const;
+  // Whether a sentence whose checksum is wrong gives readings (from its next line on).
+  void accept_wrong_checksums(bool accept) { sentences_.accept_wrong_checksums(accept); }
+  // The characters received and not yet a line.
+  std::string_view pending() const { return sentences_.pending(); }
+
+ signals:
+  // A new source, before the session reads a byte of it: whoever records its bytes connects now.
+  void source_opened(pelorix::Source* source);
+  // The source's is_open(), status_text() or address() changed.
+  void source_state_changed();
+  // What one sentence (or one Signal K message) measured; valid only during the call.
+  void readings_received(const pelorix::nmea::Readings& readings);
+
+ private:
+  void end_source();
+  void on_bytes(QByteArrayView bytes);
+  void on_datagram_ended();
+  void on_readings(const nmea::Readings& readings);
+  void on_state_changed();
+
+  SourceFactory make_source_;
+  LineCounter count_line_;
+  Source* source_ = nullptr;
+  nmea::SentenceStream sentences_;  // holds the receive buffer
+  bool ended_ = false;
+};
+
+}  // namespace pelorix

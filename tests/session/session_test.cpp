@@ -1,0 +1,162 @@
+// The data path without a window: a fake source's bytes through the session's sentence stream,
+// its checksum policy, its line count and its source's lifetime.
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "fake_source.h"
+#include "network/tcp_source.h"
+#include "session/session.h"
+
+using namespace pelorix;
+using namespace pelorix::test;
+
+namespace {
+
+// A session whose sources are fake, with everything it emitted written down.
+struct Rig {
+  PortsFolder folder;
+  Session session{folder.mapping()};
+  FakeSource* fake = nullptr;
+  QStringList readings;  // one row per emission: "depth 3.7, water_temperature 18.5"
+  QStringList lines;     // what the line counter saw, a dropped line marked
+  QStringList order;     // who saw what first
+
+  Rig() {
+    session.set_source_factory([this](const QString& comport, SerialSource::Watch, QObject* p) {
+      fake = new FakeSource(comport, p);
+      return fake;
+    });
+    session.set_line_counter([this](const nmea::Received& received) {
+      lines << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
+                   (received.dropped ? QStringLiteral(" (dropped)") : QString());
+    });
+    QObject::connect(&session, &Session::readings_received, [this](const nmea::Readings& r) {
+      QStringList values;
+      for (const nmea::Reading& reading : r) {
+        values << QStringLiteral("%1 %2")
+                      .arg(int(reading.quantity))
+                      .arg(reading.value ? QString::number(reading.value->to_double())
+                                         : QStringLiteral("-"));
+      }
+      readings << values.join(QStringLiteral(", "));
+      order << QStringLiteral("session");
+    });
+    session.open(QStringLiteral("1"), SerialSource::Watch::links);
+  }
+};
+
+const int depth = int(nmea::Quantity::depth);
+
+}  // namespace
+
+class SessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void lines_come_whole_in_any_chunking_data() {
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("byte by byte") << 1;
+    QTest::newRow("three bytes") << 3;
+    QTest::newRow("all at once") << 1000;
+  }
+  void lines_come_whole_in_any_chunking() {
+    QFETCH(int, chunk);
+    Rig rig;
+    const QByteArray bytes = "$SDDBT,12.1,f,3.7,M\r\n$IIMTW,18.5,C\r\n$SDDBT,,f,4.5,M";
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) rig.fake->send(bytes.mid(at, chunk));
+    QCOMPARE(rig.readings,
+             QStringList({QStringLiteral("%1 3.7").arg(depth),
+                          QStringLiteral("%1 18.5").arg(int(nmea::Quantity::water_temperature))}));
+    QCOMPARE(rig.lines, QStringList({"$SDDBT,12.1,f,3.7,M", "$IIMTW,18.5,C"}));
+    QCOMPARE(rig.session.pending(), std::string_view("$SDDBT,,f,4.5,M"));
+  }
+
+  void a_wrong_checksum_is_counted_and_dropped_unless_accepted() {
+    Rig rig;
+    rig.fake->send("$SDDBT,,f,1.5,M,,F*00\r\n");
+    rig.session.accept_wrong_checksums(true);
+    rig.fake->send("$SDDBT,,f,2.5,M,,F*00\r\n");
+    QCOMPARE(rig.lines, QStringList({"$SDDBT,,f,1.5,M,,F*00 (dropped)", "$SDDBT,,f,2.5,M,,F*00"}));
+    QCOMPARE(rig.readings, QStringList({QString(), QStringLiteral("%1 2.5").arg(depth)}));
+  }
+
+  void a_datagram_ends_its_last_line() {
+    Rig rig;
+    rig.fake->end_datagram();  // nothing pending: no empty line
+    QVERIFY(rig.lines.isEmpty());
+    rig.fake->send("$SDDBT,,f,1.5,M,,F");
+    rig.fake->end_datagram();
+    QCOMPARE(rig.lines, QStringList({"$SDDBT,,f,1.5,M,,F"}));
+    QCOMPARE(rig.readings, QStringList({QStringLiteral("%1 1.5").arg(depth)}));
+  }
+
+  void a_failed_source_leaves_no_half_line_behind() {
+    Rig rig;
+    QSignalSpy state(&rig.session, &Session::source_state_changed);
+    rig.fake->send("$SDDBT,,f,1.");
+    rig.fake->hang_up();
+    QCOMPARE(state.count(), 1);
+    QVERIFY(!rig.session.is_open());
+    rig.fake->set_open(true);
+    rig.fake->send("5,M\r\n$SDDBT,,f,2.5,M\r\n");
+    QCOMPARE(rig.readings, QStringList({QString(), QStringLiteral("%1 2.5").arg(depth)}));
+  }
+
+  void readings_of_a_source_that_measures_pass_through() {
+    Rig rig;
+    nmea::Readings readings;
+    readings.add(nmea::Quantity::depth, nmea::Unit::metres, 7.5);
+    rig.fake->send_readings(readings);
+    QCOMPARE(rig.readings, QStringList({QStringLiteral("%1 7.5").arg(depth)}));
+    QVERIFY(rig.lines.isEmpty());  // no line was read
+  }
+
+  // Whoever records a source's bytes hears of it before the session reads them.
+  void a_new_source_ends_the_old_one_and_is_told_first() {
+    Rig rig;
+    QPointer<FakeSource> old = rig.fake;
+    QObject::connect(&rig.session, &Session::source_opened, [&rig](Source* source) {
+      QObject::connect(source, &Source::bytes_received,
+                       [&rig] { rig.order << QStringLiteral("recorder"); });
+    });
+    rig.session.open(QStringLiteral("2"), SerialSource::Watch::links);
+    QVERIFY(old.isNull());
+    QCOMPARE(rig.session.source(), rig.fake);
+    rig.fake->send("$SDDBT,,f,1.5,M\r\n");
+    QCOMPARE(rig.order, QStringList({"recorder", "session"}));
+  }
+
+  void closed_it_emits_nothing_more_and_ends_its_source() {
+    Rig rig;
+    rig.fake->send("$SDDBT,,f,1.5,M\r\n$SDDBT,,f,2.5,M\r\n");
+    QCOMPARE(rig.readings.size(), 2);
+    rig.session.close();
+    QVERIFY(rig.fake->closed);
+    rig.fake->send("$SDDBT,,f,3.5,M\r\n");
+    nmea::Readings readings;
+    readings.add(nmea::Quantity::depth, nmea::Unit::metres, 7.5);
+    rig.fake->send_readings(readings);
+    QCOMPARE(rig.readings.size(), 2);
+  }
+
+  // Closing from a reading's own handler stops the lines still in the same chunk.
+  void closed_while_reading_the_rest_of_the_chunk_stays_unread() {
+    Rig rig;
+    QObject::connect(&rig.session, &Session::readings_received, [&rig] { rig.session.close(); });
+    rig.fake->send("$SDDBT,,f,1.5,M\r\n$SDDBT,,f,2.5,M\r\n");
+    QCOMPARE(rig.readings, QStringList({QStringLiteral("%1 1.5").arg(depth)}));
+  }
+
+  // Without a factory of its own the session opens what the port entry names, as the program does.
+  void by_default_a_network_address_makes_a_network_source() {
+    PortsFolder folder;
+    Session session(folder.mapping());
+    session.open(QStringLiteral("tcp://127.0.0.1:1"), SerialSource::Watch::links);
+    QVERIFY(qobject_cast<TcpSource*>(session.source()));
+    QCOMPARE(session.source()->parent(), &session);
+  }
+};
+
+QTEST_MAIN(SessionTest)
+#include "session_test.moc"
