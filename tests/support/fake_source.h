@@ -12,6 +12,7 @@
 #include "pty_port.h"
 #include "session/session.h"
 #include "source/source.h"
+#include "sources/source_kinds.h"
 
 namespace pelorix::test {
 
@@ -19,7 +20,7 @@ class FakeSource : public Source {
   Q_OBJECT
 
  public:
-  FakeSource(const QString& comport, QObject* parent) : Source(parent), comport_(comport) {}
+  FakeSource(const QString& comport, QObject* parent) : Source(serial_port_kind(), parent), comport_(comport) {}
 
   bool is_open() const override { return open_; }
   // As a serial source names a numbered port.
