@@ -694,6 +694,10 @@ class SimTest : public QObject {
         << QStringList{"--device", "<modem>", "--baud", "12345"} << QByteArray("12345");
     QTest::newRow("not a serial line")
         << QStringList{"--device", "/dev/null"} << QByteArray("not a serial line");
+    QTest::newRow("a seed past 2^52")
+        << QStringList{"--seed", "4503599627370497"} << QByteArray("--seed");
+    QTest::newRow("a count past 2^52")
+        << QStringList{"--count", "4503599627370497"} << QByteArray("--count");
   }
   void refuses_bad_arguments() {
     QFETCH(QStringList, arguments);
@@ -706,6 +710,16 @@ class SimTest : public QObject {
     QVERIFY2(run.err.contains(said), run.err.constData());
     QCOMPARE(rig.created(), QStringList());
     QCOMPARE(line_speed(modem.slave), int(B1200));
+  }
+
+  // The bounds are 64-bit on every architecture: where long has 32 bits (armhf) a bound of
+  // 1L << 52 came to 0, and no seed but 0 (nor any count) was taken.
+  void takes_the_largest_seed() {
+    SimRig rig;
+    const Finished run =
+        rig.run({"--stdout", "--fast", "--count", "3", "--seed", "4503599627370496"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out.count("\r\n"), 3);
   }
 
   void refuses_a_link_that_is_not_its_own() {

@@ -79,7 +79,7 @@ class Trace {
 
 void sail(const Options& o, Line& line, Trace& trace) {
   Boat boat(o.seed, o.start);
-  for (long sent = 0, i = 0; o.count < 0 || sent < o.count; ++i) {
+  for (std::int64_t sent = 0, i = 0; o.count < 0 || sent < o.count; ++i) {
     const std::string_view type = schedule[static_cast<std::size_t>(i) % std::size(schedule)];
     if (dropped(type, line.line_time(), o.dropout)) continue;
     boat.advance(line.line_time() - boat.state().time_s);
@@ -92,9 +92,9 @@ void sail(const Options& o, Line& line, Trace& trace) {
 
 // One pass, --count passes, or with --loop alone until stopped.
 void replay(const Options& o, const ReplayFile& file, Line& line) {
-  const long passes = o.count > 0 ? o.count : o.loop ? -1 : 1;
+  const std::int64_t passes = o.count > 0 ? o.count : o.loop ? -1 : 1;
   const auto send = [&line](std::string_view piece) { return line.send(piece); };
-  for (long pass = 0; passes < 0 || pass < passes; ++pass) {
+  for (std::int64_t pass = 0; passes < 0 || pass < passes; ++pass) {
     if (!file.send_pass(send)) return;
   }
 }

@@ -86,14 +86,18 @@ double number_argument(std::string_view option, const char* text, double low, do
   return value;
 }
 
-long whole_argument(std::string_view option, const char* text, long low, long high) {
+// Whole numbers up to 2^52, which a double holds exactly.
+std::int64_t whole_argument(std::string_view option, const char* text, std::int64_t low,
+                            std::int64_t high) {
   const double value =
       number_argument(option, text, static_cast<double>(low), static_cast<double>(high));
-  if (value != static_cast<double>(static_cast<long>(value))) {
+  if (value != static_cast<double>(static_cast<std::int64_t>(value))) {
     bad_usage(std::string(option) + " wants a whole number, not '" + text + "'");
   }
-  return static_cast<long>(value);
+  return static_cast<std::int64_t>(value);
 }
+
+constexpr std::int64_t largest_whole = std::int64_t{1} << 52;
 
 void set_start(Options& o, std::string_view option, const char* value) {
   const std::string text = value;
@@ -133,7 +137,7 @@ const Row rows[] = {
     {"--force", Kind::flag, About::anything, [](Options& o, auto, auto) { o.force = true; }},
     {"--seed", Kind::value, About::anything,
      [](Options& o, auto n, auto v) {
-       o.seed = static_cast<std::uint64_t>(whole_argument(n, v, 0, 1L << 52));
+       o.seed = static_cast<std::uint64_t>(whole_argument(n, v, 0, largest_whole));
      }},
     {"--start", Kind::value, About::boat, set_start},
     {"--course", Kind::value, About::boat,
@@ -143,9 +147,11 @@ const Row rows[] = {
     {"--replay", Kind::value, About::anything, [](Options& o, auto, auto v) { o.replay = v; }},
     {"--loop", Kind::flag, About::anything, [](Options& o, auto, auto) { o.loop = true; }},
     {"--count", Kind::value, About::anything,
-     [](Options& o, auto n, auto v) { o.count = whole_argument(n, v, 1, 1L << 52); }},
+     [](Options& o, auto n, auto v) { o.count = whole_argument(n, v, 1, largest_whole); }},
     {"--baud", Kind::value, About::anything,
-     [](Options& o, auto n, auto v) { o.baud = whole_argument(n, v, 50, 4000000); }},
+     [](Options& o, auto n, auto v) {
+       o.baud = static_cast<long>(whole_argument(n, v, 50, 4000000));
+     }},
     {"--fast", Kind::flag, About::anything, [](Options& o, auto, auto) { o.fast = true; }},
     {"--noise", Kind::value, About::anything,
      [](Options& o, auto n, auto v) { o.noise = number_argument(n, v, 0, 1); }},

@@ -17,7 +17,8 @@ struct Options {
   BoatState start;
   std::string replay;
   bool loop = false;
-  long count = -1;  // sentences of the boat, or passes of a replay; -1: no limit given
+  // 64 bits also where long has 32 (armhf): --count takes up to 2^52, as --seed does.
+  std::int64_t count = -1;  // sentences of the boat, or passes of a replay; -1: no limit given
   long baud = 4800;
   bool fast = false;
   double noise = 0;
