@@ -98,15 +98,14 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
 // Who uses each setting: each applies it now and again at every change. The units need no
 // listener: each read-out is placed in the units of its moment.
 void Form1::follow_settings() {
-  const Settings& chosen = settings_.values();
   settings_.follow({SettingKey::night}, this, [this] { show_night(); });
   settings_.follow({SettingKey::full_screen}, this, [this] { show_full_screen(); });
   settings_.follow({SettingKey::watch_aids}, watch_,
-                   [this, &chosen] { watch_->set_aids(chosen.watch_aids); });
+                   [this] { watch_->set_aids(settings_.values().watch_aids); });
   settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
-                   [this, &chosen] { watch_->set_alarm(chosen.alarm); });
-  settings_.follow({SettingKey::accept_wrong_checksums}, this, [this, &chosen] {
-    session_->accept_wrong_checksums(chosen.accept_wrong_checksums);
+                   [this] { watch_->set_alarm(settings_.values().alarm); });
+  settings_.follow({SettingKey::accept_wrong_checksums}, this, [this] {
+    session_->accept_wrong_checksums(settings_.values().accept_wrong_checksums);
   });
   monitoring_->show_settings_unkept(settings_.unkept());
   connect(&settings_, &SettingsStore::unkept_found, monitoring_, &Monitoring::show_settings_unkept);

@@ -20,7 +20,8 @@ class FakeSource : public Source {
   Q_OBJECT
 
  public:
-  FakeSource(const QString& comport, QObject* parent) : Source(serial_port_kind(), parent), comport_(comport) {}
+  FakeSource(const QString& comport, QObject* parent)
+      : Source(serial_port_kind(), parent), comport_(comport) {}
 
   bool is_open() const override { return open_; }
   // As a serial source names a numbered port.
