@@ -181,15 +181,12 @@ void Form1::on_readings_received(const nmea::Readings& readings) {
     face_->show(reading.quantity,
                 QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())));
   }
-  freshness_.renew(readings);
   watch_->readings_shown(readings, settings_.values().units);
 }
 
 void Form1::on_Timer1_timeout() {
-  const QuantitySet expired = freshness_.tick();
-  for (std::size_t q = 0; q < expired.size(); ++q) {
-    if (expired[q]) face_->blank(nmea::Quantity(q));
-  }
+  const model::QuantitySet expired = session_->tick();
+  expired.for_each([this](nmea::Quantity q) { face_->blank(q); });
   watch_->tick(expired);
 }
 

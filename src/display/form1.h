@@ -13,7 +13,6 @@
 #include "dialog/comport_owner.h"
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
-#include "display/freshness.h"
 #include "display/readout_table.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
@@ -90,7 +89,6 @@ class Form1 : public QWidget, public ComportOwner {
 
   // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
   std::unique_ptr<Face> face_;
-  Freshness freshness_;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;

@@ -75,16 +75,15 @@ void Watchkeeper::readings_shown(const nmea::Readings& readings, const nmea::Uni
   if (no_fix_on(page_) != page_had_no_fix) show_title();
 }
 
-void Watchkeeper::tick(const QuantitySet& expired) {
+void Watchkeeper::tick(const model::QuantitySet& expired) {
   const watch::Clock::time_point now = clock_();
   const bool page_had_no_fix = no_fix_on(page_);
-  for (std::size_t q = 0; q < quantities_.size(); ++q) {
-    // A blank read-out has no value left to distrust.
-    if (expired[q]) {
-      quantities_[q].age.forget();
-      quantities_[q].no_fix = false;
-    }
-  }
+  // A blank read-out has no value left to distrust.
+  expired.for_each([this](nmea::Quantity q) {
+    QuantityWatch& watch = quantities_[at(q)];
+    watch.age.forget();
+    watch.no_fix = false;
+  });
   judge_all(now);
   light_.set_rate(rate_.tick(now));
   alarm_.tick();

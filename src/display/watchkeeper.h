@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "display/freshness.h"
 #include "display/readout_table.h"
+#include "model/boat_state.h"
 #include "nmea/readings.h"
 #include "nmea/units.h"
 #include "settings/settings.h"
@@ -50,7 +50,7 @@ class Watchkeeper : public QObject {
   // A sentence's readings, as the window has just shown them.
   void readings_shown(const nmea::Readings& readings, const nmea::UnitChoice& units);
   // The window's tick; `expired` are the quantities it blanked.
-  void tick(const QuantitySet& expired);
+  void tick(const model::QuantitySet& expired);
   void source_state(bool open);
 
   // Dimming and the data light; off, the face looks as it always has (the alarm works either way).

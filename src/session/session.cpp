@@ -58,7 +58,7 @@ void Session::on_bytes(QByteArrayView bytes) {
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](const nmea::Received& received) {
                     if (count_line_) count_line_(received);
-                    emit readings_received(received.readings);
+                    hand_on(received.readings);
                     return !ended_;
                   });
 }
@@ -70,6 +70,11 @@ void Session::on_datagram_ended() {
 
 void Session::on_readings(const nmea::Readings& readings) {
   if (ended_) return;
+  hand_on(readings);
+}
+
+void Session::hand_on(const nmea::Readings& readings) {
+  state_.apply(readings);
   emit readings_received(readings);
 }
 

@@ -1,5 +1,6 @@
 // The instrument's data path without a widget: the source, the sentence stream and the checksum
-// policy, ending in readings. The window shows what it emits; a test hands it a fake source.
+// policy, ending in readings kept in the boat state. The window shows what it emits; a test hands
+// it a fake source.
 #pragma once
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "model/boat_state.h"
 #include "nmea/readings.h"
 #include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
@@ -44,6 +46,11 @@ class Session : public QObject {
   void accept_wrong_checksums(bool accept) { sentences_.accept_wrong_checksums(accept); }
   // The characters received and not yet a line.
   std::string_view pending() const { return sentences_.pending(); }
+  // The latest reading of each quantity and its freshness; every reading the session hands on is
+  // in it first.
+  const model::BoatState& state() const { return state_; }
+  // The one-second tick of the freshness: the quantities whose readings expired now.
+  model::QuantitySet tick() { return state_.tick(); }
 
  signals:
   // A new source, before the session reads a byte of it: whoever records its bytes connects now.
@@ -59,11 +66,13 @@ class Session : public QObject {
   void on_datagram_ended();
   void on_readings(const nmea::Readings& readings);
   void on_state_changed();
+  void hand_on(const nmea::Readings& readings);
 
   SourceFactory make_source_;
   LineCounter count_line_;
   Source* source_ = nullptr;
   nmea::SentenceStream sentences_;  // holds the receive buffer
+  model::BoatState state_;
   bool ended_ = false;
 };
 

@@ -120,12 +120,9 @@ class FaceTest : public QObject {
     Rig rig;
     rig.watch.set_aids(true);
     rig.watch.readings_shown(position(true), {});
-    QuantitySet expired;
-    expired.set(std::size_t(Quantity::depth));
-    rig.watch.tick(expired);
+    rig.watch.tick({Quantity::depth});
     QVERIFY(rig.dimmed("Text1_2"));  // the depth expired, not the latitude
-    expired.set(std::size_t(Quantity::latitude));
-    rig.watch.tick(expired);
+    rig.watch.tick({Quantity::depth, Quantity::latitude});
     QVERIFY(!rig.dimmed("Text1_1"));
     QVERIFY(!rig.dimmed("Text1_2"));
     QVERIFY(!rig.watch.no_fix_on(1));

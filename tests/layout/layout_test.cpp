@@ -3,14 +3,15 @@
 
 #include <set>
 
-#include "display/freshness.h"
+#include "display/readout_table.h"
 #include "layout/layout.h"
+#include "model/boat_state.h"
 
 namespace {
 
 using pelorix::default_layout;
-using pelorix::Freshness;
 using pelorix::page_lifetime;
+using pelorix::model::BoatState;
 using pelorix::nmea::Quantity;
 using pelorix::nmea::Readings;
 using pelorix::nmea::Unit;
@@ -93,67 +94,60 @@ Readings of(std::initializer_list<Quantity> quantities) {
   return readings;
 }
 
-// Ticks until `quantity` is among the expired, at most 30.
-int ticks_until_expired(Freshness& freshness, Quantity quantity) {
-  for (int tick = 1; tick <= 30; ++tick) {
-    if (freshness.tick()[std::size_t(quantity)]) return tick;
-  }
-  return -1;
-}
-
 struct LifeCase {
   const char* legend;
   std::initializer_list<Quantity> received;
   Quantity watched;
-  int blanked_on_tick;
+  int ticks_left;
 };
 
-// As the pages always kept them: a renewal gives 10 ticks and the 11th blanks.
-TEST(Freshness, values_live_by_what_renews_them) {
+// As the pages always kept them: a renewal gives 10 ticks (the 11th blanks, below), and a
+// quantity lives by the one its page lived by.
+TEST(BoatStateFreshness, values_live_by_what_renews_them) {
   const LifeCase cases[] = {
-      {"a depth lives ten ticks", {Quantity::depth}, Quantity::depth, page_lifetime + 1},
+      {"a depth lives ten ticks", {Quantity::depth}, Quantity::depth, page_lifetime},
       {"water temperature alone renews nothing",
        {Quantity::water_temperature},
        Quantity::water_temperature,
-       1},
+       0},
       {"water temperature lives while depths come",
        {Quantity::water_temperature, Quantity::depth},
        Quantity::water_temperature,
-       page_lifetime + 1},
+       page_lifetime},
       {"a wind angle renews its speed",
        {Quantity::apparent_wind_angle},
        Quantity::apparent_wind_speed,
-       page_lifetime + 1},
+       page_lifetime},
       {"a speed over ground renews its course",
        {Quantity::speed_over_ground},
        Quantity::course_over_ground,
-       page_lifetime + 1},
-      {"a longitude renews its latitude",
-       {Quantity::longitude},
-       Quantity::latitude,
-       page_lifetime + 1},
+       page_lifetime},
+      {"a longitude renews its latitude", {Quantity::longitude}, Quantity::latitude, page_lifetime},
       {"a position renews no course",
        {Quantity::latitude, Quantity::longitude},
        Quantity::course_over_ground,
-       1},
-      {"nothing received is blank at once", {}, Quantity::depth, 1},
+       0},
   };
   for (const LifeCase& c : cases) {
-    Freshness freshness;
-    freshness.renew(of(c.received));
-    EXPECT_EQ(ticks_until_expired(freshness, c.watched), c.blanked_on_tick) << c.legend;
+    BoatState state;
+    state.apply(of(c.received));
+    EXPECT_EQ(state.ticks_left(c.watched), c.ticks_left) << c.legend;
   }
 }
 
-TEST(Freshness, an_expired_value_stays_expired_each_tick_until_renewed) {
-  Freshness freshness;
-  freshness.renew(of({Quantity::depth}));
-  for (int i = 0; i < page_lifetime; ++i) EXPECT_FALSE(freshness.tick()[0]);
-  EXPECT_TRUE(freshness.tick()[0]);
-  EXPECT_TRUE(freshness.tick()[0]);
-  freshness.renew(of({Quantity::depth}));
-  EXPECT_EQ(freshness.lifetime(Quantity::water_temperature), page_lifetime);
-  EXPECT_FALSE(freshness.tick()[0]);
+// The face blanks what expired once; a quantity that comes back lives again, and a water
+// temperature after its depth went is blanked on the next tick.
+TEST(BoatStateFreshness, an_expired_value_is_told_once_and_lives_again_when_renewed) {
+  BoatState state;
+  state.apply(of({Quantity::depth}));
+  for (int i = 0; i < page_lifetime; ++i) EXPECT_FALSE(state.tick().contains(Quantity::depth));
+  EXPECT_TRUE(state.tick().contains(Quantity::depth));
+  EXPECT_TRUE(state.tick().empty());
+  state.apply(of({Quantity::water_temperature}));
+  EXPECT_TRUE(state.tick().contains(Quantity::water_temperature));
+  state.apply(of({Quantity::depth}));
+  EXPECT_EQ(state.ticks_left(Quantity::water_temperature), page_lifetime);
+  EXPECT_FALSE(state.tick().contains(Quantity::depth));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Form1Probe {
   static bool port_ok(const Form1& form) { return form.session_->is_open(); }
   static int current_page(const Form1& form) { return form.face_->page(); }
   static int lifetime(const Form1& form, nmea::Quantity quantity) {
-    return form.freshness_.lifetime(quantity);
+    return form.session_->state().ticks_left(quantity);
   }
   static std::string_view pending(const Form1& form) { return form.session_->pending(); }
   static Source* source(const Form1& form) { return form.session_->source(); }
