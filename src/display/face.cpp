@@ -31,21 +31,21 @@ Face::Face(QWidget& window, Layout layout)
   title_->setAlignment(Qt::AlignCenter);
   title_->setFont(caption_font());
   for (int page = 1; page <= static_cast<int>(layout_.size()); ++page) {
-    const PageSpec& spec = layout_[index(page)];
+    const PageLayout& this_page = layout_[index(page)];
     Page& made = pages_.emplace_back();
     made.frame = new QWidget(&window);
     made.frame->setObjectName(name("Frame1", page));
     made.frame->setGeometry(frame_rect);
     made.frame->setAutoFillBackground(true);
-    for (int slot = 0; slot < static_cast<int>(spec.instruments.size()); ++slot) {
-      auto instrument = make_instrument(spec.instruments[slot], *made.frame, page, slot);
+    for (int slot = 0; slot < static_cast<int>(this_page.instruments.size()); ++slot) {
+      auto instrument = make_instrument(this_page.instruments[slot], *made.frame, page, slot);
       by_quantity_[static_cast<std::size_t>(instrument->quantity())].push_back(instrument.get());
       made.instruments.push_back(std::move(instrument));
     }
-    made.button = new PageButton(QString::fromStdString(spec.button), &window);
+    made.button = new PageButton(QString::fromStdString(this_page.button), &window);
     made.button->setObjectName(name("Command1", page));
     made.button->setGeometry(first_button_rect.translated(0, (page - 1) * button_step));
-    made.button->setToolTip(QString::fromStdString(spec.hint));
+    made.button->setToolTip(QString::fromStdString(this_page.hint));
     made.button->setFont(caption_font());
     made.button->setFocusPolicy(Qt::StrongFocus);
   }

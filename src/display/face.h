@@ -23,7 +23,7 @@ class Face {
   ~Face();
 
   int page_count() const { return static_cast<int>(pages_.size()); }
-  const PageSpec& page_spec(int page) const { return layout_[index(page)]; }
+  const PageLayout& page_layout(int page) const { return layout_[index(page)]; }
   QLabel& title() const { return *title_; }
   QWidget& frame(int page) const { return *pages_[index(page)].frame; }
   QPushButton& button(int page) const { return *pages_[index(page)].button; }

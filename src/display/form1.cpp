@@ -128,7 +128,7 @@ void Form1::build_pages() {
     connect(&face_->button(page), &QPushButton::clicked, this,
             [this, page] { on_Command1_clicked(page); });
   }
-  face_->title().setText(QString::fromStdString(face_->page_spec(face_->page_count()).title));
+  face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
 }
 
 void Form1::apply_face_palette() {
@@ -193,7 +193,7 @@ void Form1::on_Timer1_timeout() {
 void Form1::on_Command1_clicked(int page) {
   if (page == face_->page()) return;
   face_->turn_to(page);
-  watch_->show_page(page, QString::fromStdString(face_->page_spec(page).title));
+  watch_->show_page(page, QString::fromStdString(face_->page_layout(page).title));
 }
 
 void Form1::show_port_dialog() {

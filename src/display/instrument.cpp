@@ -22,7 +22,7 @@ QString name(const char* kind, int slot, int page) {
   return QStringLiteral("%1%2_%3").arg(QLatin1String(kind)).arg(slot + 1).arg(page);
 }
 
-using Maker = std::unique_ptr<Instrument> (*)(const InstrumentSpec&, QWidget&, int, int);
+using Maker = std::unique_ptr<Instrument> (*)(const InstrumentChoice&, QWidget&, int, int);
 
 struct Kind {
   InstrumentKind kind;
@@ -31,9 +31,9 @@ struct Kind {
 
 constexpr Kind kinds[] = {
     {InstrumentKind::readout,
-     [](const InstrumentSpec& spec, QWidget& frame, int page,
+     [](const InstrumentChoice& choice, QWidget& frame, int page,
         int slot) -> std::unique_ptr<Instrument> {
-       return std::make_unique<ReadoutInstrument>(spec, frame, page, slot);
+       return std::make_unique<ReadoutInstrument>(choice, frame, page, slot);
      }},
 };
 
@@ -43,11 +43,12 @@ QString placeholder_text() {
   return QString::fromUtf8(nmea::placeholder.data(), nmea::placeholder.size());
 }
 
-ReadoutInstrument::ReadoutInstrument(const InstrumentSpec& spec, QWidget& frame, int page, int slot)
-    : Instrument(spec.quantity),
+ReadoutInstrument::ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame, int page,
+                                     int slot)
+    : Instrument(choice.quantity),
       box_(new ReadoutBox(placeholder_text(), &frame)),
       caption_(new QLabel(&frame)) {
-  const QString caption = QString::fromStdString(caption_of(spec));
+  const QString caption = QString::fromStdString(caption_of(choice));
   box_->setObjectName(name("Text", slot, page));
   box_->setGeometry(first_box_rect.translated(0, slot * slot_step));
   box_->setAccessibleName(caption);
@@ -78,10 +79,10 @@ void ReadoutInstrument::set_dimmed(bool dimmed) {
   box_->setPalette(palette);
 }
 
-std::unique_ptr<Instrument> make_instrument(const InstrumentSpec& spec, QWidget& frame, int page,
-                                            int slot) {
+std::unique_ptr<Instrument> make_instrument(const InstrumentChoice& choice, QWidget& frame,
+                                            int page, int slot) {
   for (const Kind& kind : kinds) {
-    if (kind.kind == spec.kind) return kind.make(spec, frame, page, slot);
+    if (kind.kind == choice.kind) return kind.make(choice, frame, page, slot);
   }
   return nullptr;
 }

@@ -39,7 +39,7 @@ class Instrument {
 // (Label<slot+1>_<page>), in the slot's place on its page's frame.
 class ReadoutInstrument : public Instrument {
  public:
-  ReadoutInstrument(const InstrumentSpec& spec, QWidget& frame, int page, int slot);
+  ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot);
 
   void show(const QString& text) override;
   QString text() const override;
@@ -50,9 +50,9 @@ class ReadoutInstrument : public Instrument {
   QLabel* caption_;
 };
 
-// The instrument of `spec`'s kind, made on `frame` in place `slot` (0 at the top) of page `page`.
-std::unique_ptr<Instrument> make_instrument(const InstrumentSpec& spec, QWidget& frame, int page,
-                                            int slot);
+// The instrument of `choice`'s kind, made on `frame` in place `slot` (0 at the top) of page `page`.
+std::unique_ptr<Instrument> make_instrument(const InstrumentChoice& choice, QWidget& frame,
+                                            int page, int slot);
 
 // The text a read-out shows while its quantity has no value.
 QString placeholder_text();

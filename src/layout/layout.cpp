@@ -9,7 +9,7 @@ namespace {
 
 using nmea::Quantity;
 
-InstrumentSpec readout(Quantity quantity) {
+InstrumentChoice readout(Quantity quantity) {
   return {InstrumentKind::readout, quantity, {}};
 }
 
@@ -37,7 +37,7 @@ const Layout& default_layout() {
   return layout;
 }
 
-std::string caption_of(const InstrumentSpec& instrument) {
+std::string caption_of(const InstrumentChoice& instrument) {
   if (!instrument.options.caption.empty()) return instrument.options.caption;
   return std::string(quantity::row(instrument.quantity).caption);
 }

@@ -21,26 +21,26 @@ struct InstrumentOptions {
   std::string caption;  // empty: the quantity's own caption
 };
 
-struct InstrumentSpec {
+struct InstrumentChoice {
   InstrumentKind kind = InstrumentKind::readout;
   nmea::Quantity quantity = nmea::Quantity::depth;
   InstrumentOptions options;
 };
 
-struct PageSpec {
+struct PageLayout {
   std::string button;  // with its & before the Alt letter
   std::string hint;
   std::string title;
-  std::vector<InstrumentSpec> instruments;  // top to bottom
+  std::vector<InstrumentChoice> instruments;  // top to bottom
 };
 
-using Layout = std::vector<PageSpec>;
+using Layout = std::vector<PageLayout>;
 
 // Today's four pages: Depth, Wind, Course, Position, two read-outs each.
 const Layout& default_layout();
 
 // The caption under an instrument: its own, or its quantity's.
-std::string caption_of(const InstrumentSpec& instrument);
+std::string caption_of(const InstrumentChoice& instrument);
 
 // Where an instrument showing `quantity` stands first: its page, counted from 1 as on the face,
 // and its place on that page from 0 (top).

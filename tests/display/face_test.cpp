@@ -16,7 +16,7 @@ using nmea::Quantity;
 
 namespace {
 
-InstrumentSpec readout(Quantity quantity, std::string caption = {}) {
+InstrumentChoice readout(Quantity quantity, std::string caption = {}) {
   return {InstrumentKind::readout, quantity, {std::move(caption)}};
 }
 

@@ -42,7 +42,7 @@ TEST(DefaultLayout, is_todays_four_pages_with_their_texts) {
   ASSERT_EQ(layout.size(), std::size(todays_pages));
   for (std::size_t i = 0; i < layout.size(); ++i) {
     const PageRow& want = todays_pages[i];
-    const pelorix::PageSpec& page = layout[i];
+    const pelorix::PageLayout& page = layout[i];
     SCOPED_TRACE(want.title);
     EXPECT_EQ(page.button, want.button);
     EXPECT_EQ(page.hint, want.hint);
