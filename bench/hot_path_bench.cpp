@@ -133,7 +133,7 @@ void BM_WholePathWithState(benchmark::State& state) {
     for (std::size_t at = 0; at < stream.size(); at += 4096) {
       sentences.feed(std::string_view(stream).substr(at, 4096),
                      [&](const pelorix::nmea::Received& received) {
-                       const auto changed = boat.apply(received.readings);
+                       auto changed = boat.apply(received.readings);
                        benchmark::DoNotOptimize(changed);
                        pelorix::place_readings(received.readings, ".", update);
                        benchmark::DoNotOptimize(update.write_count);
