@@ -82,7 +82,7 @@ void print_write(std::string& out, std::string_view box, int page, std::string_v
 enum class Mode { writes, final, readings };
 
 // SI units by dimension, as the readings mode names them.
-constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K"};
+constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K", "Pa", "ratio", "rad/s", "s"};
 
 // A line as the readings mode shows it: bytes that are not printable ASCII as <XX>, so that each
 // line of the check file is one line of the log.
