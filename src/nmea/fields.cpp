@@ -211,10 +211,13 @@ bool is_plain_number(std::string_view text) {
   return digit;
 }
 
-std::optional<Decimal> FieldList::number(std::size_t n) const {
-  const std::string_view text = (*this)[n];
+std::optional<Decimal> plain_number(std::string_view text) {
   if (!is_plain_number(text)) return std::nullopt;
   return read_decimal(text);
+}
+
+std::optional<Decimal> FieldList::number(std::size_t n) const {
+  return plain_number((*this)[n]);
 }
 
 }  // namespace pelorix::nmea

@@ -77,5 +77,7 @@ class FieldList {
 
 // Whether all of `text` is a plain decimal number: an optional sign, digits and at most one point.
 bool is_plain_number(std::string_view text);
+// `text` as a number when it is a plain one; none otherwise.
+std::optional<Decimal> plain_number(std::string_view text);
 
 }  // namespace pelorix::nmea

@@ -1,4 +1,5 @@
 // The read-out recipes: a reading and the user's units in, the text its read-out shows out.
+#include "nmea/calendar.h"
 #include "nmea/format.h"
 #include "nmea/readings.h"
 #include "nmea/units.h"
@@ -117,27 +118,6 @@ void turn_rate_text(std::string& out, const Reading& r, const UnitChoice&, std::
 
 namespace {
 
-// The civil date of a day counted from 1970-01-01 (Howard Hinnant's days_from_civil, reversed).
-struct CivilDate {
-  long long year;
-  int month;
-  int day;
-};
-
-CivilDate civil_from_days(long long days) {
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long day_of_era = days - era * 146097;
-  const long long year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const long long day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const long long mp = (5 * day_of_year + 2) / 153;
-  const int day = static_cast<int>(day_of_year - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
 void append_two_digits(std::string& out, long long n) {
   out += static_cast<char>('0' + n / 10 % 10);
   out += static_cast<char>('0' + n % 10);
@@ -152,7 +132,7 @@ void date_time_text(std::string& out, const Reading& r, const UnitChoice&, std::
     return;
   }
   const auto seconds = static_cast<long long>(r.value->to_double());
-  const CivilDate date = civil_from_days(seconds / 86400);
+  const nmea::CivilDate date = nmea::civil_from_days(seconds / 86400);
   const long long time = seconds % 86400;
   append_two_digits(out, date.year / 100);
   append_two_digits(out, date.year);

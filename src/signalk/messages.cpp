@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "nmea/calendar.h"
 #include "nmea/fields.h"
 #include "nmea/ranges.h"
 #include "quantity/quantity.h"
@@ -165,17 +166,6 @@ int digits_at(std::string_view text, std::size_t at, std::size_t n) {
   return value;
 }
 
-// Days from 1970-01-01 to a civil date (Howard Hinnant's days_from_civil).
-long long days_from_civil(long long year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const long long year_of_era = year - era * 400;
-  const long long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const long long day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
 // An ISO 8601 UTC time, "2026-12-14T03:20:05.123Z", as seconds since 1970.
 void iso_time(Quantity q, const json::Value& value, Out& out) {
   if (!value.is(json::Value::Type::string)) return;
@@ -190,8 +180,8 @@ void iso_time(Quantity q, const json::Value& value, Out& out) {
       minute < 0 || minute > 59 || second < 0 || second > 60) {
     return;
   }
-  double seconds = static_cast<double>(days_from_civil(year, month, day) * 86400 + hour * 3600 +
-                                       minute * 60 + second);
+  double seconds = static_cast<double>(nmea::days_from_civil(year, month, day) * 86400 +
+                                       hour * 3600 + minute * 60 + second);
   if (t.size() > 19 && t[19] == '.') {
     if (const auto fraction =
             nmea::read_decimal(t.substr(19, t.find_first_not_of("0123456789", 20) - 19))) {
