@@ -125,9 +125,16 @@ void HistoryGraph::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+// The size of the graph's small text in pixels, from its size: the figures grow with the graph.
+int HistoryGraph::text_pixels() const {
+  return std::clamp(static_cast<int>(std::min(height() / 12.0, width() / 22.0)), 8, 28);
+}
+
+// Below the header, above the time axis, with room on the right for the current value's dot.
 QRect HistoryGraph::plot_rect() const {
-  const int text = std::clamp(height() / 9, 9, 40);
-  return QRect(QPoint(4, text * 3 / 2 + 4), QPoint(width() - 5, height() - text - 6));
+  const int text = text_pixels();
+  const int dot = text / 3 + 2;
+  return QRect(QPoint(4, text * 2 + 2), QPoint(width() - 5 - dot, height() - text * 3 / 2 - 4));
 }
 
 Seconds HistoryGraph::seconds_per_column() const {
@@ -154,7 +161,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   const QColor ink = dimmed_ ? face_palette().dimmed_text : c.ink;
   p.fillRect(rect(), c.face);
   const QRect plot = plot_rect();
-  const int text = std::clamp(height() / 9, 9, 40);
+  const int text = text_pixels();
   const Seconds span = seconds_per_column();
   const int count = static_cast<int>(std::max<Seconds>(1, window_ / span));
   columns_.assign(static_cast<std::size_t>(count), history::Column{});
@@ -180,16 +187,16 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   const QString caption =
       QString::fromUtf8(quantity::row(key_).caption.data(),
                         static_cast<qsizetype>(quantity::row(key_).caption.size()));
-  p.drawText(QRect(4, 2, width() / 2, text * 3 / 2), Qt::AlignLeft | Qt::AlignVCenter,
+  const QRect header(4, 0, width() - 9, text * 2);
+  p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("%1 · %2").arg(caption, window_label(window_)));
   p.setPen(ink);
-  p.setFont(graph_font(text * 1.4, true));
+  p.setFont(graph_font(text * 1.5, true));
   const QString now_text =
       last.empty()
           ? QStringLiteral("---")
           : QStringLiteral("%1 %2").arg(shown(last.mean), 0, 'f', unit.decimals).arg(unit.suffix);
-  p.drawText(QRect(width() / 2, 0, width() / 2 - 4, text * 3 / 2 + 2),
-             Qt::AlignRight | Qt::AlignVCenter, now_text);
+  p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, now_text);
 
   // The time axis: a tick and a label each step back from now.
   p.setPen(QPen(c.faint, 1));
@@ -228,7 +235,8 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     p.setPen(QPen(c.faint, 1, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     p.setPen(c.faint);
-    const bool above = (value == hi) != defaults_.downward;
+    // Inside the plot: below the line at its top, above it at its bottom.
+    const bool above = (value == hi) == defaults_.downward;
     const QRectF box(plot.left() + 2, above ? y - text - 1 : y + 1, text * 8, text);
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("%1 %2").arg(QLatin1String(label)).arg(value, 0, 'f', unit.decimals));

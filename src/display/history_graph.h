@@ -54,6 +54,7 @@ class HistoryGraph : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  int text_pixels() const;
   QRect plot_rect() const;
   history::Seconds seconds_per_column() const;
 

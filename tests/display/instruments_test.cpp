@@ -235,7 +235,7 @@ void InstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() {
   HistoryGraph graph(quantity::Key::depth);
   graph.follow(&history, now, {});
   const QImage image = picture(graph, QSize(900, 300));  // a column a second, near enough
-  const int plot_left = 4, plot_width = 900 - 9;
+  const int plot_left = 4, plot_width = 882;  // the plot at this size, beside its header and axis
   auto x_of = [&](Seconds back) {
     return plot_left + static_cast<int>(plot_width * (1 - double(back) / 900));
   };
