@@ -177,3 +177,47 @@ std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
 }
 
 }  // namespace pelorix::nmea
+
+namespace pelorix::nmea {
+
+FieldList::FieldList(std::string_view line) {
+  const std::size_t star = line.find('*');
+  if (star != std::string_view::npos) line = line.substr(0, star);
+  spliced_ = line.find('$', 1) != std::string_view::npos;
+  std::size_t start = 0;
+  while (count_ < fields_.size()) {
+    const std::size_t comma = line.find(',', start);
+    fields_[count_++] =
+        line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
+bool is_plain_number(std::string_view text) {
+  std::size_t i = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (is_digit(text[i])) {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::optional<Decimal> plain_number(std::string_view text) {
+  if (!is_plain_number(text)) return std::nullopt;
+  return read_decimal(text);
+}
+
+std::optional<Decimal> FieldList::number(std::size_t n) const {
+  return plain_number((*this)[n]);
+}
+
+}  // namespace pelorix::nmea

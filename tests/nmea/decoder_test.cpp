@@ -105,9 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Text1(4)=48° 07.04' N; Text1(3)=- - - - -; Text2(4)=011° 31.00' E; "
                    "Text2(3)=- - - - -; ttl 4 3"},
         DecodeCase{"formatter only", "$GPGLL", "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
-        DecodeCase{"MWV is ignored", "$WIMWV,57.5,R,13.0,N,A*26", "ttl"},
-        DecodeCase{"VTG is ignored", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
-        DecodeCase{"VWT is ignored", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
+        // The newer sentences' values are on no default page, and by default their apparent wind,
+        // course and speed stay off those pages too.
+        DecodeCase{"MWV writes no read-out", "$WIMWV,57.5,R,13.0,N,A*26", "ttl"},
+        DecodeCase{"VTG writes no read-out", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
+        DecodeCase{"VWT writes no read-out", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
+        DecodeCase{"DPT writes no read-out", "$SDDPT,5.3,0.4,*79", "ttl"},
         DecodeCase{"proprietary formatter is ignored", "$PGRME,15.0,M,45.0,M,25.0,M*1C", "ttl"},
         DecodeCase{"proprietary $PGRMC with RMC fields is Garmin's, not an RMC",
                    "$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W", "ttl"},
@@ -260,7 +263,8 @@ std::string without_fix(std::string_view line) {
   for (const Reading& r : readings) {
     if (!r.no_fix) continue;
     if (!out.empty()) out += ' ';
-    out += names[static_cast<int>(r.quantity)];
+    // RMC's date follows the values of the default pages.
+    out += r.quantity == Quantity::date_time ? "date_time" : names[static_cast<int>(r.quantity)];
   }
   return out;
 }
@@ -271,7 +275,8 @@ std::string without_fix(std::string_view line) {
 // value it carries is marked, while its text stays what it always was.
 TEST(Decoder, MarksWhatAReceiverSentWithoutAFix) {
   const std::pair<const char*, const char*> cases[] = {
-      {"$GPRMC,101500,V,5404.870,N,01107.391,E,6.4,231.8,131226,,", "latitude cog longitude sog"},
+      {"$GPRMC,101500,V,5404.870,N,01107.391,E,6.4,231.8,131226,,",
+       "latitude cog longitude sog date_time"},
       {"$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,", ""},
       {"$GPRMA,V,5404.870,N,01107.391,E,,,6.4,231.8,,", "latitude cog longitude sog"},
       {"$GPRMA,A,5404.870,N,01107.391,E,,,6.4,231.8,,", ""},
