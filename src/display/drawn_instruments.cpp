@@ -33,8 +33,17 @@ std::optional<Key> key_at(std::string_view signalk_path) {
   return std::nullopt;
 }
 
-bool is_wind(Key key) {
-  return quantity::row(key).signalk_path.starts_with("environment.wind.");
+// The wind's angle off the bow, apparent or true: the wind dial. A wind's direction over the
+// ground is a bearing, for the compass.
+bool is_wind_angle(Key key) {
+  return quantity::row(key).signalk_path.starts_with("environment.wind.angle");
+}
+
+// A bearing, a whole turn from north: a heading, a course, a wind's direction.
+bool is_bearing(Key key) {
+  const quantity::Row& row = quantity::row(key);
+  return row.dimension == quantity::Dimension::angle && row.range.lowest == 0 &&
+         row.range.highest == 360;
 }
 
 // The wind's quantities: the apparent angle and speed, and the true ones where a row measures
@@ -75,7 +84,7 @@ DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame, i
     : Instrument(choice.quantity), text_(placeholder_text()) {
   QWidget* widget = nullptr;
   draws_.insert(choice.quantity);
-  if (is_wind(choice.quantity)) {
+  if (is_wind_angle(choice.quantity)) {
     widget = wind_ = new WindDial(&frame);
     const WindKeys& keys = wind_keys();
     for (auto key : {keys.apparent_angle, keys.apparent_speed, keys.true_angle, keys.true_speed})
@@ -128,8 +137,15 @@ void GraphInstrument::follow(const InstrumentFeed& feed) {
 }
 
 bool drawable(const InstrumentChoice& choice) {
-  return choice.kind != InstrumentKind::dial ||
-         quantity::row(choice.quantity).dimension == quantity::Dimension::angle;
+  switch (choice.kind) {
+    case InstrumentKind::dial:
+      return is_wind_angle(choice.quantity) || is_bearing(choice.quantity);
+    case InstrumentKind::graph:
+      return quantity::row(choice.quantity).dimension != quantity::Dimension::time &&
+             quantity::row(choice.quantity).dimension != quantity::Dimension::none;
+    default:
+      return true;
+  }
 }
 
 }  // namespace pelorix

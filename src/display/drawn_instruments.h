@@ -46,7 +46,8 @@ class GraphInstrument : public Instrument {
   HistoryGraph* graph_;
 };
 
-// Whether `choice` can be drawn: a dial needs an angle; a read-out and a graph take any quantity.
+// Whether `choice` can be drawn: a dial needs a wind angle (the wind dial) or a bearing (the
+// compass); a graph any quantity that is a number over time; a read-out any quantity.
 bool drawable(const InstrumentChoice& choice);
 
 }  // namespace pelorix

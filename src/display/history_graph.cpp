@@ -61,21 +61,37 @@ QFont graph_font(double pixels, bool bold) {
   return font;
 }
 
-quantity::Unit shown_unit(Dimension dimension, const nmea::UnitChoice& units) {
+// The unit of a dimension the user does not choose.
+struct FixedUnit {
+  Dimension dimension;
+  quantity::Unit unit;
+};
+constexpr FixedUnit fixed_units[] = {
+    {Dimension::angle, quantity::Unit::degrees},
+    {Dimension::pressure, quantity::Unit::hectopascals},
+    {Dimension::ratio, quantity::Unit::percent},
+    {Dimension::angular_rate, quantity::Unit::degrees_per_minute},
+};
+
+// Depths in the user's depth unit (metres when shown as sent); other lengths (the log, the
+// distance to a waypoint) in nautical miles.
+quantity::Unit shown_unit(const quantity::Row& row, const nmea::UnitChoice& units) {
   using quantity::Unit;
-  switch (dimension) {
+  switch (row.dimension) {
     case Dimension::length: {
+      if (!row.signalk_path.starts_with("environment.depth.")) return Unit::nautical_miles;
       const Unit u = nmea::depth_unit(units.depth);
       return u == Unit::none ? Unit::metres : u;
     }
     case Dimension::speed:
       return nmea::speed_unit(units.speed);
-    case Dimension::angle:
-      return Unit::degrees;
     case Dimension::temperature:
       return units.temperature == nmea::TemperatureUnit::fahrenheit ? Unit::fahrenheit
                                                                     : Unit::celsius;
     default:
+      for (const FixedUnit& fixed : fixed_units) {
+        if (fixed.dimension == row.dimension) return fixed.unit;
+      }
       return Unit::none;
   }
 }
@@ -90,7 +106,7 @@ GraphDefaults graph_defaults(std::string_view signalk_path) {
 }
 
 GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units) {
-  const quantity::Unit unit = shown_unit(quantity::row(key).dimension, units);
+  const quantity::Unit unit = shown_unit(quantity::row(key), units);
   if (unit == quantity::Unit::none) return {};
   const quantity::UnitRow& row = quantity::unit_row(unit);
   const QString suffix = QString::fromUtf8(row.monitor_suffix.data(),

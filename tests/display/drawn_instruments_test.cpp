@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <cmath>
 
+#include <cmath>
+
 #include "display/compass_dial.h"
 #include "display/dial_geometry.h"
 #include "display/drawn_instruments.h"
@@ -66,7 +68,7 @@ constexpr Seconds t0 = 1'800'000'000;
 
 }  // namespace
 
-class InstrumentsTest : public QObject {
+class DrawnInstrumentsTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -84,12 +86,14 @@ class InstrumentsTest : public QObject {
   void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void a_dial_needs_an_angle();
+  void dials_on_the_face_draw_what_the_boat_sends();
+  void graph_units_follow_the_users_choice();
   void face_with_a_graph_keeps_its_history_between_runs();
   void a_damaged_history_file_is_told_in_the_data_monitor();
   void the_default_face_keeps_no_history_file();
 };
 
-void InstrumentsTest::apparent_needle_points_where_the_wind_comes_from_data() {
+void DrawnInstrumentsTest::apparent_needle_points_where_the_wind_comes_from_data() {
   QTest::addColumn<double>("degrees");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<bool>("night");
@@ -100,7 +104,7 @@ void InstrumentsTest::apparent_needle_points_where_the_wind_comes_from_data() {
   QTest::newRow("on the bow, at night, full screen") << 5.0 << QSize(1920, 1080) << true;
 }
 
-void InstrumentsTest::apparent_needle_points_where_the_wind_comes_from() {
+void DrawnInstrumentsTest::apparent_needle_points_where_the_wind_comes_from() {
   QFETCH(double, degrees);
   QFETCH(QSize, size);
   QFETCH(bool, night);
@@ -120,7 +124,7 @@ void InstrumentsTest::apparent_needle_points_where_the_wind_comes_from() {
   }
 }
 
-void InstrumentsTest::true_needle_is_hollow_and_apparent_solid() {
+void DrawnInstrumentsTest::true_needle_is_hollow_and_apparent_solid() {
   for (const bool night : {false, true}) {
     set_night_mode(night);
     WindDial dial;
@@ -133,7 +137,7 @@ void InstrumentsTest::true_needle_is_hollow_and_apparent_solid() {
   }
 }
 
-void InstrumentsTest::wind_dial_without_true_wind_draws_no_true_needle_or_speed() {
+void DrawnInstrumentsTest::wind_dial_without_true_wind_draws_no_true_needle_or_speed() {
   WindDial with, without;
   with.set_wind({30.0, 125.0, QStringLiteral("14.2 Kn"), QStringLiteral("18.0 Kn")});
   without.set_wind({30.0, std::nullopt, QStringLiteral("14.2 Kn"), QString()});
@@ -154,7 +158,7 @@ void InstrumentsTest::wind_dial_without_true_wind_draws_no_true_needle_or_speed(
   QCOMPARE(ink_in(b, tws_row), 0);
 }
 
-void InstrumentsTest::compass_rose_turns_with_the_heading_data() {
+void DrawnInstrumentsTest::compass_rose_turns_with_the_heading_data() {
   QTest::addColumn<double>("heading");
   QTest::addColumn<QSize>("size");
   QTest::addColumn<bool>("night");
@@ -166,7 +170,7 @@ void InstrumentsTest::compass_rose_turns_with_the_heading_data() {
 }
 
 // North's solid triangle stands at the screen angle -heading; away from it, nothing.
-void InstrumentsTest::compass_rose_turns_with_the_heading() {
+void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
   QFETCH(double, heading);
   QFETCH(QSize, size);
   QFETCH(bool, night);
@@ -182,7 +186,7 @@ void InstrumentsTest::compass_rose_turns_with_the_heading() {
   QVERIFY2(is_face(pixel(image, elsewhere)), qPrintable(where(elsewhere)));
 }
 
-void InstrumentsTest::compass_marks_the_course_over_ground() {
+void DrawnInstrumentsTest::compass_marks_the_course_over_ground() {
   CompassDial compass;
   compass.set_course({10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG")});
   const QImage image = picture(compass, QSize(400, 400));
@@ -192,14 +196,14 @@ void InstrumentsTest::compass_marks_the_course_over_ground() {
   QVERIFY(is_face(pixel(image, frame.at(125, 0.74))));  // nowhere else
 }
 
-void InstrumentsTest::night_pictures_hold_no_green_or_blue_data() {
+void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue_data() {
   QTest::addColumn<QString>("instrument");
   QTest::newRow("wind dial") << QStringLiteral("wind");
   QTest::newRow("compass") << QStringLiteral("compass");
   QTest::newRow("graph") << QStringLiteral("graph");
 }
 
-void InstrumentsTest::night_pictures_hold_no_green_or_blue() {
+void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue() {
   QFETCH(QString, instrument);
   history::History history;
   for (Seconds s = 0; s < 900; ++s)
@@ -227,7 +231,7 @@ void InstrumentsTest::night_pictures_hold_no_green_or_blue() {
 
 // Depth for a minute, nothing for four, then depth again, on a 15-minute graph: the columns of
 // the silence hold no ink at all, neither a line nor a mark at 0.
-void InstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() {
+void DrawnInstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() {
   history::History history;
   const Seconds now = t0 + 900;
   for (Seconds s = 0; s < 60; ++s) history.add(quantity::Key::depth, 12, now - 600 + s);
@@ -253,7 +257,7 @@ void InstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() {
   QVERIFY(ink_in_column(x_of(60)) > 0);
 }
 
-void InstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_next() {
+void DrawnInstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_next() {
   QCOMPARE(graph_defaults("environment.depth.belowTransducer").window, Seconds(15 * 60));
   QVERIFY(graph_defaults("environment.depth.belowTransducer").downward);
   QCOMPARE(graph_defaults("environment.wind.speedApparent").window, Seconds(30 * 60));
@@ -270,11 +274,67 @@ void InstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_next() 
   QCOMPARE(graph.window(), Seconds(5 * 60));  // round to the shortest
 }
 
-void InstrumentsTest::a_dial_needs_an_angle() {
-  QVERIFY(drawable({InstrumentKind::dial, quantity::Key::apparent_wind_angle, {}}));
-  QVERIFY(drawable({InstrumentKind::dial, quantity::Key::course_over_ground, {}}));
-  QVERIFY(!drawable({InstrumentKind::dial, quantity::Key::depth, {}}));
-  QVERIFY(drawable({InstrumentKind::graph, quantity::Key::depth, {}}));
+void DrawnInstrumentsTest::a_dial_needs_an_angle() {
+  using quantity::Key;
+  QVERIFY(drawable({InstrumentKind::dial, Key::apparent_wind_angle, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::true_wind_angle, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::course_over_ground, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::heading_magnetic, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::wind_direction_true, {}}));  // a bearing
+  QVERIFY(!drawable({InstrumentKind::dial, Key::depth, {}}));
+  QVERIFY(!drawable({InstrumentKind::dial, Key::roll, {}}));  // an angle, not a bearing
+  QVERIFY(!drawable({InstrumentKind::dial, Key::latitude, {}}));
+  QVERIFY(drawable({InstrumentKind::graph, Key::depth, {}}));
+  QVERIFY(drawable({InstrumentKind::graph, Key::air_pressure, {}}));
+  QVERIFY(!drawable({InstrumentKind::graph, Key::date_time, {}}));
+}
+
+void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
+  using quantity::Key;
+  Layout layout = default_layout();
+  layout[1].instruments[0] = {InstrumentKind::dial, Key::apparent_wind_angle, {}};
+  layout[2].instruments[0] = {InstrumentKind::dial, Key::heading_true, {}};
+  SettingsStore settings;
+  test::PortsFolder folder;
+  Form1 form(settings, layout, folder.mapping());
+  test::FakeSource* fake = nullptr;
+  test::use_fake_sources(form, fake);
+  form.start();
+  auto* wind = form.findChild<WindDial*>(QStringLiteral("Dial1_2"));
+  auto* compass = form.findChild<CompassDial*>(QStringLiteral("Dial1_3"));
+  QVERIFY(wind && compass);
+  fake->send("$IIVWR,38.0,L,14.2,N,7.3,M,26.3,K\r\n");
+  QCOMPARE(wind->wind().apparent_degrees.value_or(0), -38.0);
+  QVERIFY(!wind->wind().true_degrees);  // no true wind yet: no kite, no TWS
+  QVERIFY(wind->wind().true_speed.isEmpty());
+  QCOMPARE(wind->wind().apparent_speed, QStringLiteral("14.2 Kn"));
+  fake->send("$IIMWV,312.0,T,18.5,N,A\r\n");
+  QVERIFY(wind->wind().true_degrees);
+  QVERIFY(std::abs(*wind->wind().true_degrees - -48.0) < 1e-9);
+  QVERIFY(!wind->wind().true_speed.isEmpty());
+  fake->send("$IIHDT,231.5,T\r\n$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,240.0,131226,2.1,E\r\n");
+  QVERIFY(std::abs(compass->course().heading_degrees.value_or(0) - 231.5) < 1e-9);
+  QVERIFY(std::abs(compass->course().cog_degrees.value_or(0) - 240.0) < 1e-9);
+  QCOMPARE(compass->course().caption, QStringLiteral("HDG"));
+  // Silence: the readings expire and the needles go.
+  for (int tick = 0; tick < 12; ++tick) form.on_Timer1_timeout();
+  QVERIFY(!wind->wind().apparent_degrees);
+  QVERIFY(!compass->course().heading_degrees);
+}
+
+void DrawnInstrumentsTest::graph_units_follow_the_users_choice() {
+  using quantity::Key;
+  nmea::UnitChoice units;
+  QCOMPARE(graph_unit(Key::depth, units).suffix, QStringLiteral("m"));  // as sent: metres
+  units.depth = nmea::DepthUnit::feet;
+  QVERIFY(std::abs(graph_unit(Key::depth, units).per_si - 1 / 0.3048) < 1e-9);
+  QCOMPARE(graph_unit(Key::speed_over_ground, units).suffix, QStringLiteral("kn"));
+  QCOMPARE(graph_unit(Key::air_pressure, units).suffix, QStringLiteral("hPa"));
+  QVERIFY(std::abs(graph_unit(Key::air_pressure, units).per_si - 0.01) < 1e-12);
+  QCOMPARE(graph_unit(Key::log_trip, units).suffix, QStringLiteral("NM"));
+  units.temperature = nmea::TemperatureUnit::fahrenheit;
+  const GraphUnit f = graph_unit(Key::water_temperature, units);
+  QVERIFY(std::abs(293.15 * f.per_si + f.offset - 68) < 1e-6);  // 20 °C
 }
 
 namespace {
@@ -287,7 +347,7 @@ Layout depth_graph_layout() {
 
 }  // namespace
 
-void InstrumentsTest::face_with_a_graph_keeps_its_history_between_runs() {
+void DrawnInstrumentsTest::face_with_a_graph_keeps_its_history_between_runs() {
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   const QString file = state.path() + QStringLiteral("/pelorix/history.sqlite");
@@ -314,7 +374,7 @@ void InstrumentsTest::face_with_a_graph_keeps_its_history_between_runs() {
   qunsetenv("XDG_STATE_HOME");
 }
 
-void InstrumentsTest::a_damaged_history_file_is_told_in_the_data_monitor() {
+void DrawnInstrumentsTest::a_damaged_history_file_is_told_in_the_data_monitor() {
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   QDir(state.path()).mkpath(QStringLiteral("pelorix"));
@@ -343,7 +403,7 @@ void InstrumentsTest::a_damaged_history_file_is_told_in_the_data_monitor() {
   qunsetenv("XDG_STATE_HOME");
 }
 
-void InstrumentsTest::the_default_face_keeps_no_history_file() {
+void DrawnInstrumentsTest::the_default_face_keeps_no_history_file() {
   QTemporaryDir state;
   qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   {
@@ -355,5 +415,5 @@ void InstrumentsTest::the_default_face_keeps_no_history_file() {
   qunsetenv("XDG_STATE_HOME");
 }
 
-QTEST_MAIN(InstrumentsTest)
-#include "instruments_test.moc"
+QTEST_MAIN(DrawnInstrumentsTest)
+#include "drawn_instruments_test.moc"
