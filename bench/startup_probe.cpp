@@ -2,6 +2,9 @@
 // the launcher's timestamp (PROBE_T0_NS, CLOCK_REALTIME nanoseconds) and the peak RSS.
 //   startup-probe pelorix     the Pelorix window, started as pelorix starts it
 //   startup-probe bare        a bare Qt Widgets window of the same size: the floor
+//   startup-probe graphs      the window with a fifth page of four history graphs on show, which
+//                             reads $XDG_STATE_HOME/pelorix/history.sqlite back as it starts
+//   startup-probe graphs-read the same, exiting at the first paint after the history is read
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
@@ -14,15 +17,19 @@
 #include <ctime>
 
 #include "display/form1.h"
+#include "display/history_keeping.h"
 #include "display/instrument_face.h"
 #include "settings/settings.h"
 
 namespace {
 
 class FirstPaint : public QObject {
+ public:
+  bool armed = true;  // exits at the next paint
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    if (event->type() == QEvent::Paint && armed) {
       timespec now{};
       clock_gettime(CLOCK_REALTIME, &now);
       const double t0 = std::atof(qgetenv("PROBE_T0_NS").constData());
@@ -44,6 +51,18 @@ class FirstPaint : public QObject {
   }
 };
 
+pelorix::Layout with_graphs() {
+  using pelorix::InstrumentKind;
+  using pelorix::quantity::Key;
+  pelorix::Layout layout = pelorix::default_layout();
+  layout.push_back({"&Graphs",
+                    "Graphs Page",
+                    "Graphs",
+                    {{InstrumentKind::graph, Key::depth, {}},
+                     {InstrumentKind::graph, Key::apparent_wind_speed, {}}}});
+  return layout;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -61,7 +80,17 @@ int main(int argc, char* argv[]) {
   QTemporaryDir ports;  // no device: start-up opens nothing
   // The settings file as pelorix reads it (set XDG_CONFIG_HOME for one of a test's own).
   pelorix::SettingsStore settings(pelorix::settings_file_from_environment());
-  pelorix::Form1 form(settings, pelorix::PortMapping{ports.path(), nullptr});
+  const bool graphs = std::strncmp(argv[1], "graphs", 6) == 0;
+  pelorix::Form1 form(settings, graphs ? with_graphs() : pelorix::default_layout(),
+                      pelorix::PortMapping{ports.path(), nullptr});
+  if (std::strcmp(argv[1], "graphs-read") == 0) {
+    // The graphs paint themselves; the probe waits for their paint after the history is in.
+    probe.armed = false;
+    QObject::connect(form.history(), &pelorix::HistoryKeeping::loaded, [&] { probe.armed = true; });
+    for (QWidget* graph : form.findChildren<QWidget*>(QStringLiteral("Graph1_5"))) {
+      graph->installEventFilter(&probe);
+    }
+  }
   form.installEventFilter(&probe);
   form.start();
   return QApplication::exec();

@@ -67,6 +67,16 @@ void Face::show(nmea::Quantity quantity, const QString& text) {
   for (Instrument* instrument : instruments(quantity)) instrument->show(text);
 }
 
+void Face::follow(const InstrumentFeed& feed, model::QuantitySet changed) {
+  for (const Page& page : pages_) {
+    for (const auto& instrument : page.instruments) {
+      bool drawn = false;
+      changed.for_each([&](nmea::Quantity q) { drawn = drawn || instrument->draws().contains(q); });
+      if (drawn) instrument->follow(feed);
+    }
+  }
+}
+
 std::vector<nmea::Quantity> Face::quantities_on(int page) const {
   std::vector<nmea::Quantity> quantities;
   for (const auto& instrument : pages_[index(page)].instruments) {

@@ -38,6 +38,9 @@ class Face {
   const std::vector<Instrument*>& instruments(nmea::Quantity quantity) const {
     return by_quantity_[static_cast<std::size_t>(quantity)];
   }
+  // The instruments that draw any of `changed` look at the state and the history again.
+  void follow(const InstrumentFeed& feed, model::QuantitySet changed);
+
   // The quantities that `page`'s instruments show.
   std::vector<nmea::Quantity> quantities_on(int page) const;
 

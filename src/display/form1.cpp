@@ -16,6 +16,7 @@
 #include "display/cockpit_menu.h"
 #include "display/data_light.h"
 #include "display/face.h"
+#include "display/history_keeping.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
@@ -37,6 +38,12 @@ constexpr QRect data_light_rect(316, 234, 10, 10);  // on the bezel below the pa
 // How long a window manager may take to make the window full screen before it does so itself.
 constexpr int window_manager_grace_ms = 500;
 
+model::QuantitySet every_quantity() {
+  model::QuantitySet all;
+  for (const quantity::Row& row : quantity::rows) all.insert(row.key);
+  return all;
+}
+
 }  // namespace
 
 // The window's own settings go with it, as its last child.
@@ -46,9 +53,13 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
 }
 
 Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
+    : Form1(settings, default_layout(), std::move(mapping), parent) {}
+
+Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
+      layout_(std::move(layout)),
       Timer1(new QTimer(this)),
       mapping_(std::move(mapping)),
       decimal_point_(nmea::user_decimal_point()),
@@ -93,6 +104,23 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
   follow_settings();
+  if (holds(layout_, InstrumentKind::graph)) keep_history();
+}
+
+void Form1::keep_history() {
+  history_ =
+      new HistoryKeeping(history::default_history_path(), {}, HistoryKeeping::wall_clock(), this);
+  connect(history_, &HistoryKeeping::loaded, this,
+          [this] { follow_instruments(every_quantity()); });
+  connect(history_, &HistoryKeeping::fault, monitoring_, &Monitoring::show_history_fault);
+}
+
+// The dials and graphs look again at what they draw.
+void Form1::follow_instruments(model::QuantitySet changed) {
+  const history::Seconds now = history_ ? history_->now() : HistoryKeeping::wall_clock()();
+  face_->follow({session_->state(), history_ ? &history_->history() : nullptr,
+                 settings_.values().units, decimal_point_, now},
+                changed);
 }
 
 // Who uses each setting: each applies it now and again at every change. The units need no
@@ -123,7 +151,7 @@ void Form1::stop_reading() {
 
 // The last page is the one on show at start.
 void Form1::build_pages() {
-  face_ = std::make_unique<Face>(*this, default_layout());
+  face_ = std::make_unique<Face>(*this, layout_);
   for (int page = 1; page <= face_->page_count(); ++page) {
     connect(&face_->button(page), &QPushButton::clicked, this,
             [this, page] { on_Command1_clicked(page); });
@@ -175,18 +203,23 @@ void Form1::on_source_state_changed() {
 
 // Each reading goes to the instruments of its quantity, in the user's units and separator.
 void Form1::on_readings_received(const nmea::Readings& readings) {
+  model::QuantitySet read;
   for (const nmea::Reading& reading : readings) {
+    read.insert(reading.quantity);
     text_.clear();
     readout_text(text_, reading, settings_.values().units, decimal_point_);
     face_->show(reading.quantity,
                 QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())));
   }
+  if (history_) history_->record(session_->state(), read);
+  follow_instruments(read);
   watch_->readings_shown(readings, settings_.values().units);
 }
 
 void Form1::on_Timer1_timeout() {
   const model::QuantitySet expired = session_->tick();
   expired.for_each([this](nmea::Quantity q) { face_->blank(q); });
+  follow_instruments(every_quantity());  // a graph moves on with the time
   watch_->tick(expired);
 }
 

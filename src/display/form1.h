@@ -14,6 +14,8 @@
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
 #include "display/readout_table.h"
+#include "layout/layout.h"
+#include "model/boat_state.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
 
@@ -22,6 +24,7 @@ namespace pelorix {
 class CockpitMenu;
 class DataLight;
 class Face;
+class HistoryKeeping;
 class Monitoring;
 class Session;
 class Watchkeeper;
@@ -39,6 +42,10 @@ class Form1 : public QWidget, public ComportOwner {
   // With the run's settings, which must outlive the window; the window follows their changes.
   explicit Form1(SettingsStore& settings, PortMapping mapping = PortMapping::from_environment(),
                  QWidget* parent = nullptr);
+  // With the pages of `layout` in place of the default ones. A face with a history graph keeps
+  // the history in the history file (history/history_store.h).
+  Form1(SettingsStore& settings, Layout layout,
+        PortMapping mapping = PortMapping::from_environment(), QWidget* parent = nullptr);
   ~Form1() override;
 
   // Caption, show, the Position page, `first_source` opened (port 1 unless the command line named
@@ -48,6 +55,8 @@ class Form1 : public QWidget, public ComportOwner {
   // The run's settings: what the menu and the keys write, and what the window follows.
   SettingsStore& settings() const { return settings_; }
   CockpitMenu* cockpit_menu() const { return menu_; }
+  // The history the graphs draw; null on a face without graphs.
+  HistoryKeeping* history() const { return history_; }
   // The data monitor and recording.
   Monitoring* monitoring() const { return monitoring_; }
   // The data path; its source factory may be replaced before start().
@@ -86,9 +95,13 @@ class Form1 : public QWidget, public ComportOwner {
   void ask_alarm_limit();
   void update_title_band();
   void show_recording();
+  void keep_history();
+  void follow_instruments(model::QuantitySet changed);
 
   // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
+  Layout layout_;
   std::unique_ptr<Face> face_;
+  HistoryKeeping* history_ = nullptr;  // made only for a face with graphs
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;

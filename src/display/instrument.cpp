@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPalette>
 
+#include "display/drawn_instruments.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
 #include "display/readout_box.h"
@@ -34,6 +35,16 @@ constexpr Kind kinds[] = {
      [](const InstrumentChoice& choice, QWidget& frame, int page,
         int slot) -> std::unique_ptr<Instrument> {
        return std::make_unique<ReadoutInstrument>(choice, frame, page, slot);
+     }},
+    {InstrumentKind::dial,
+     [](const InstrumentChoice& choice, QWidget& frame, int page,
+        int slot) -> std::unique_ptr<Instrument> {
+       return std::make_unique<DialInstrument>(choice, frame, page, slot);
+     }},
+    {InstrumentKind::graph,
+     [](const InstrumentChoice& choice, QWidget& frame, int page,
+        int slot) -> std::unique_ptr<Instrument> {
+       return std::make_unique<GraphInstrument>(choice, frame, page, slot);
      }},
 };
 

@@ -4,8 +4,11 @@
 #include <QString>
 #include <memory>
 
+#include "history/history.h"
 #include "layout/layout.h"
+#include "model/boat_state.h"
 #include "nmea/readings.h"
+#include "nmea/units.h"
 
 class QLabel;
 class QWidget;
@@ -13,6 +16,16 @@ class QWidget;
 namespace pelorix {
 
 class ReadoutBox;
+
+// What an instrument that draws values, not text, reads them from: the boat state (SI values),
+// the history when one is kept, the user's units and the second it is now.
+struct InstrumentFeed {
+  const model::BoatState& state;
+  const history::History* history = nullptr;
+  nmea::UnitChoice units;
+  std::string_view decimal_point;
+  history::Seconds now = 0;
+};
 
 class Instrument {
  public:
@@ -27,6 +40,13 @@ class Instrument {
   // Stale, or from a receiver without a fix: drawn with less contrast. Called again after a switch
   // between day and night, so that the colours follow the mode.
   virtual void set_dimmed(bool dimmed) = 0;
+
+  // The quantities it draws besides its own (a wind dial draws the wind's speeds too).
+  virtual model::QuantitySet draws() const { return {quantity()}; }
+  // One of draws() got a reading or expired, or a second passed: an instrument that draws from
+  // the state or the history looks again, and repaints only what changed. A read-out has its
+  // text from show() and needs nothing here.
+  virtual void follow(const InstrumentFeed&) {}
 
  protected:
   explicit Instrument(nmea::Quantity quantity) : quantity_(quantity) {}

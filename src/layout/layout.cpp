@@ -54,4 +54,13 @@ std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quan
   return std::nullopt;
 }
 
+bool holds(const Layout& layout, InstrumentKind kind) {
+  for (const PageLayout& page : layout) {
+    for (const InstrumentChoice& instrument : page.instruments) {
+      if (instrument.kind == kind) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace pelorix

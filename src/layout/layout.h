@@ -15,6 +15,8 @@ namespace pelorix {
 // What draws a quantity. A new kind is a row here and a class in the display.
 enum class InstrumentKind : std::uint8_t {
   readout,  // the large read-out text with its caption below
+  dial,     // an angle on a dial: the wind dial for a wind angle, the compass for any other
+  graph,    // the quantity's history over a window of minutes to hours
 };
 
 struct InstrumentOptions {
@@ -49,5 +51,8 @@ struct LayoutPlace {
   int slot = 0;
 };
 std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quantity);
+
+// Whether any page holds an instrument of `kind`: a history is kept only for a face with graphs.
+bool holds(const Layout& layout, InstrumentKind kind);
 
 }  // namespace pelorix

@@ -64,6 +64,10 @@ class Monitoring : public QObject {
   // are (as on every machine whose settings file is an ordinary file).
   void show_settings_unkept(const QString& reason) { settings_unkept_ = reason; }
   const QString& settings_unkept() const { return settings_unkept_; }
+  // Why the history of the graphs is not kept between runs (its file is damaged, locked,
+  // read-only or full), for the monitor; empty while it is.
+  void show_history_fault(const QString& reason) { history_fault_ = reason; }
+  const QString& history_fault() const { return history_fault_; }
 
   // Where a new recording goes; by default a file dialog. Tests answer in its place.
   std::function<QString()> ask_file_name;
@@ -89,6 +93,7 @@ class Monitoring : public QObject {
   QString refusal_;  // why no recording runs although one was asked for
   bool failure_told_ = false;
   QString settings_unkept_;
+  QString history_fault_;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

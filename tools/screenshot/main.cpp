@@ -10,11 +10,16 @@
 // alarm by day and by night as pelorix-alarm.png and pelorix-night-alarm.png; the data monitor by
 // day while recording, with the face's bar, as pelorix-monitor.png and pelorix-recording.png, and
 // at night as pelorix-night-monitor.png. With --full-screen it writes only the face full screen on
-// the Wind page, as pelorix-full-screen-WxH.png.
+// the Wind page, as pelorix-full-screen-WxH.png. With --instruments it writes the drawn
+// instruments full screen, each on a page of its own, by day and by night: the wind dial, the
+// compass and a depth graph with 40 minutes of history read back from a history file, as
+// pelorix-wind-dial-WxH.png, pelorix-compass-WxH.png, pelorix-depth-graph-WxH.png and the same
+// with -night.
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,14 +27,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "dialog/dialog.h"
 #include "display/form1.h"
+#include "display/history_keeping.h"
 #include "display/night_mode.h"
 #include "display/watchkeeper.h"
+#include "history/history_store.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 
@@ -84,6 +92,75 @@ bool save(QWidget& widget, const QString& file) {
   return false;
 }
 
+// 40 minutes of depth as a boat comes into an anchorage: shoaling from 14 m to 4 m, with the
+// sounder silent for three minutes on the way, ending a minute before now.
+void write_depth_history(const std::string& file) {
+  using pelorix::history::Seconds;
+  const Seconds now = QDateTime::currentSecsSinceEpoch();
+  pelorix::history::History history;
+  for (Seconds back = 2400; back >= 60; --back) {
+    if (back < 600 && back > 420) continue;
+    const double t = (2400 - back) / 2340.0;
+    const double depth = 14 - 10 * t + 0.6 * std::sin(back / 45.0) + 0.3 * std::sin(back / 7.0);
+    history.add(pelorix::quantity::Key::depth, depth, now - back);
+  }
+  pelorix::history::HistoryStore(file).save(history.take_unsaved(), now);
+}
+
+pelorix::Layout instrument_pages() {
+  using pelorix::InstrumentKind;
+  using pelorix::quantity::Key;
+  return {
+      {"&Wind", "Wind Page", "Wind", {{InstrumentKind::dial, Key::apparent_wind_angle, {}}}},
+      {"&Compass", "Compass Page", "Course", {{InstrumentKind::dial, Key::course_over_ground, {}}}},
+      {"&Depth", "Depth Page", "Depth", {{InstrumentKind::graph, Key::depth, {}}}}};
+}
+
+// A page of one instrument fills its frame, as a page of one is laid out.
+void fill_frames(QWidget& form, int pages) {
+  for (int page = 1; page <= pages; ++page) {
+    auto* frame = form.findChild<QWidget*>(QStringLiteral("Frame1_%1").arg(page));
+    for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      child->setGeometry(frame->rect().adjusted(4, 4, -4, -4));
+    }
+  }
+}
+
+int instruments(const QDir& out, const QString& ports, int master) {
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  write_depth_history(pelorix::history::default_history_path());
+  pelorix::SettingsStore settings;
+  pelorix::Form1 form(settings, instrument_pages(), pelorix::PortMapping{ports, nullptr});
+  fill_frames(form, 3);
+  form.start();
+  for (int i = 0; i < 300 && !form.history()->history().has(pelorix::quantity::Key::depth); ++i) {
+    settle(10);
+  }
+  constexpr const char* wind =
+      "$IIVWR,38.0,R,14.2,N,7.3,M,26.3,K\r\n$SDDBT,13.1,f,4.0,M,2.2,F\r\n"
+      "$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,2.1,E\r\n";
+  if (::write(master, wind, std::char_traits<char>::length(wind)) < 0) return 1;
+  settle(300);
+  form.settings().set(pelorix::SettingKey::full_screen, true);
+  settle(1000);
+  const char* names[] = {"", "wind-dial", "compass", "depth-graph"};
+  for (const bool night : {false, true}) {
+    form.settings().set(pelorix::SettingKey::night, night);
+    for (int page : {1, 2, 3}) {
+      form.findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(page))->click();
+      settle(100);
+      const QString file = out.filePath(QStringLiteral("pelorix-%1-%2x%3%4.png")
+                                            .arg(QLatin1String(names[page]))
+                                            .arg(form.width())
+                                            .arg(form.height())
+                                            .arg(night ? QStringLiteral("-night") : QString()));
+      if (!save(form, file)) return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -91,8 +168,10 @@ int main(int argc, char* argv[]) {
   qputenv("PULSE_SERVER", "unix:/nonexistent");
   QApplication app(argc, argv);
   const bool full_screen = argc == 3 && std::strcmp(argv[1], "--full-screen") == 0;
-  if (argc != 2 && !full_screen) {
-    std::fprintf(stderr, "usage: pelorix-screenshot [--full-screen] OUTPUT_FOLDER\n");
+  const bool drawn = argc == 3 && std::strcmp(argv[1], "--instruments") == 0;
+  if (argc != 2 && !full_screen && !drawn) {
+    std::fprintf(stderr,
+                 "usage: pelorix-screenshot [--full-screen | --instruments] OUTPUT_FOLDER\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
@@ -108,6 +187,7 @@ int main(int argc, char* argv[]) {
   cfmakeraw(&raw);
   tcsetattr(slave, TCSANOW, &raw);
   QFile::link(QString::fromLocal8Bit(name), ports.path() + QStringLiteral("/com1"));
+  if (drawn) return instruments(out, ports.path(), master);
 
   pelorix::Form1 form(pelorix::PortMapping{ports.path(), nullptr});
   form.findChild<pelorix::Watchkeeper*>()->set_tone_maker(

@@ -1,0 +1,151 @@
+// The dials and the graph read their values from the boat state and the history; the quantities
+// they draw besides their own are found by Signal K path, so that true wind and heading join the
+// dials as soon as the decoder measures them.
+#include "display/drawn_instruments.h"
+
+#include "display/compass_dial.h"
+#include "display/history_graph.h"
+#include "display/wind_dial.h"
+
+namespace pelorix {
+
+namespace {
+
+using quantity::Key;
+
+constexpr double degrees_per_radian = 180 / quantity::pi;
+
+// Where a drawn instrument stands in slot `slot` of a page of today's frame: the slot's share of
+// the frame, the whole width.
+QRect slot_rect(int slot) {
+  constexpr int top = 4, height = 85, step = 89;
+  return QRect(4, top + slot * step, 217, height);
+}
+
+QString object_name(const char* kind, int slot, int page) {
+  return QStringLiteral("%1%2_%3").arg(QLatin1String(kind)).arg(slot + 1).arg(page);
+}
+
+std::optional<Key> key_at(std::string_view signalk_path) {
+  for (const quantity::Row& row : quantity::rows) {
+    if (row.signalk_path == signalk_path) return row.key;
+  }
+  return std::nullopt;
+}
+
+// The wind's angle off the bow, apparent or true: the wind dial. A wind's direction over the
+// ground is a bearing, for the compass.
+bool is_wind_angle(Key key) {
+  return quantity::row(key).signalk_path.starts_with("environment.wind.angle");
+}
+
+// A bearing, a whole turn from north: a heading, a course, a wind's direction.
+bool is_bearing(Key key) {
+  const quantity::Row& row = quantity::row(key);
+  return row.dimension == quantity::Dimension::angle && row.range.lowest == 0 &&
+         row.range.highest == 360;
+}
+
+// The wind's quantities: the apparent angle and speed, and the true ones where a row measures
+// them (by the water first, as a sailor trims to it).
+struct WindKeys {
+  std::optional<Key> apparent_angle = key_at("environment.wind.angleApparent");
+  std::optional<Key> apparent_speed = key_at("environment.wind.speedApparent");
+  std::optional<Key> true_angle = key_at("environment.wind.angleTrueWater");
+  std::optional<Key> true_speed = key_at("environment.wind.speedTrue");
+};
+
+const WindKeys& wind_keys() {
+  static const WindKeys keys;
+  return keys;
+}
+
+std::optional<double> degrees(const model::BoatState& state, std::optional<Key> key) {
+  if (!key) return std::nullopt;
+  const std::optional<double> si = state.si(*key);
+  if (!si) return std::nullopt;
+  return *si * degrees_per_radian;
+}
+
+QString readout(const InstrumentFeed& feed, std::optional<Key> key) {
+  if (!key) return {};
+  std::string text;
+  model::append_readout(text, feed.state, *key, feed.units, feed.decimal_point);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void insert(model::QuantitySet& set, std::optional<Key> key) {
+  if (key) set.insert(*key);
+}
+
+}  // namespace
+
+DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot)
+    : Instrument(choice.quantity), text_(placeholder_text()) {
+  QWidget* widget = nullptr;
+  draws_.insert(choice.quantity);
+  if (is_wind_angle(choice.quantity)) {
+    widget = wind_ = new WindDial(&frame);
+    const WindKeys& keys = wind_keys();
+    for (auto key : {keys.apparent_angle, keys.apparent_speed, keys.true_angle, keys.true_speed})
+      insert(draws_, key);
+  } else {
+    widget = compass_ = new CompassDial(&frame);
+    draws_.insert(Key::course_over_ground);
+  }
+  widget->setObjectName(object_name("Dial", slot, page));
+  widget->setAccessibleName(QString::fromStdString(caption_of(choice)));
+  widget->setGeometry(slot_rect(slot));
+}
+
+void DialInstrument::set_dimmed(bool dimmed) {
+  if (wind_) wind_->set_dimmed(dimmed);
+  if (compass_) compass_->set_dimmed(dimmed);
+}
+
+void DialInstrument::follow(const InstrumentFeed& feed) {
+  if (wind_) {
+    const WindKeys& keys = wind_keys();
+    const bool true_wind = keys.true_angle && feed.state.present(*keys.true_angle);
+    wind_->set_wind({degrees(feed.state, keys.apparent_angle), degrees(feed.state, keys.true_angle),
+                     readout(feed, keys.apparent_speed),
+                     true_wind ? readout(feed, keys.true_speed) : QString()});
+    return;
+  }
+  const bool own_is_cog = quantity() == Key::course_over_ground;
+  compass_->set_course({degrees(feed.state, quantity()),
+                        own_is_cog ? std::nullopt : degrees(feed.state, Key::course_over_ground),
+                        readout(feed, quantity()),
+                        own_is_cog ? QStringLiteral("COG") : QStringLiteral("HDG")});
+}
+
+GraphInstrument::GraphInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot)
+    : Instrument(choice.quantity),
+      text_(placeholder_text()),
+      graph_(new HistoryGraph(choice.quantity, &frame)) {
+  graph_->setObjectName(object_name("Graph", slot, page));
+  graph_->setAccessibleName(QString::fromStdString(caption_of(choice)));
+  graph_->setGeometry(slot_rect(slot));
+}
+
+void GraphInstrument::set_dimmed(bool dimmed) {
+  graph_->set_dimmed(dimmed);
+}
+
+void GraphInstrument::follow(const InstrumentFeed& feed) {
+  graph_->follow(feed.history, feed.now, feed.units);
+}
+
+bool drawable(const InstrumentChoice& choice) {
+  switch (choice.kind) {
+    case InstrumentKind::dial:
+      return is_wind_angle(choice.quantity) || is_bearing(choice.quantity);
+    case InstrumentKind::graph:
+      return quantity::row(choice.quantity).dimension != quantity::Dimension::time &&
+             quantity::row(choice.quantity).dimension != quantity::Dimension::none;
+    default:
+      return true;
+  }
+}
+
+}  // namespace pelorix

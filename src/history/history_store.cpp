@@ -1,0 +1,171 @@
+// One row per quantity and minute keeps a full day at 1,440 rows a quantity, so that reading it
+// back at start-up costs milliseconds, not the seconds that a row per value would.
+#include "history/history_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace pelorix::history {
+
+namespace {
+
+constexpr const char* schema =
+    "CREATE TABLE IF NOT EXISTS history("
+    " quantity TEXT NOT NULL,"   // the quantity's word, stable between versions
+    " minute INTEGER NOT NULL,"  // its first second since 1970
+    " seconds BLOB NOT NULL,"    // 60 floats in this machine's order, NaN for no value
+    " PRIMARY KEY(quantity, minute)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS history_by_minute ON history(minute);";
+
+constexpr int blob_bytes = block_seconds * sizeof(float);
+
+std::optional<Key> key_of(std::string_view word) {
+  for (const quantity::Row& row : quantity::rows) {
+    if (row.word == word) return row.key;
+  }
+  return std::nullopt;
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+HistoryStore::HistoryStore(const std::string& path, Options options) : path_(path) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    fail("cannot open it");
+    return;
+  }
+  sqlite3_busy_timeout(db_, options.busy_ms);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    fail("it is read-only");
+    return;
+  }
+  // WAL lets a second Pelorix read while this one writes; NORMAL syncs at checkpoints only, so a
+  // batch costs no wait on a slow card. A crash loses at most the last batches, never the file.
+  if (!run("PRAGMA journal_mode=WAL") || !run("PRAGMA synchronous=NORMAL") || !run(schema)) return;
+  if (options.max_page_count) {
+    run(("PRAGMA max_page_count=" + std::to_string(*options.max_page_count)).c_str());
+  }
+}
+
+HistoryStore::~HistoryStore() {
+  close();
+}
+
+void HistoryStore::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+// The reason names the file, as the data monitor shows it alone.
+bool HistoryStore::fail(const std::string& what) {
+  std::string reason = path_ + ": " + what;
+  if (db_) {
+    reason += ": ";
+    reason += sqlite3_errmsg(db_);
+  }
+  fault_ = reason;
+  close();
+  return false;
+}
+
+bool HistoryStore::run(const char* sql) {
+  if (!db_) return false;
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+  fault_ = path_ + ": " + (error ? error : "failed");
+  sqlite3_free(error);
+  close();
+  return false;
+}
+
+std::vector<Block> HistoryStore::load(Seconds now) {
+  std::vector<Block> blocks;
+  if (!db_) return blocks;
+  Statement select(
+      db_, "SELECT quantity, minute, seconds FROM history WHERE minute > ? ORDER BY minute");
+  if (!select) {
+    fail("cannot read it");
+    return {};
+  }
+  sqlite3_bind_int64(select.get(), 1, now - kept_seconds - block_seconds);
+  int step;
+  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    const std::optional<Key> key = word ? key_of(word) : std::nullopt;
+    const Seconds minute = sqlite3_column_int64(select.get(), 1);
+    // A row of another length or an unknown quantity is not ours to read: it is skipped.
+    if (!key || sqlite3_column_bytes(select.get(), 2) != blob_bytes ||
+        minute != block_start(minute)) {
+      continue;
+    }
+    Block& b = blocks.emplace_back();
+    b.key = *key;
+    b.start = minute;
+    std::memcpy(b.values.data(), sqlite3_column_blob(select.get(), 2), blob_bytes);
+  }
+  if (step != SQLITE_DONE) {
+    fail("cannot read it");
+    return {};
+  }
+  return blocks;
+}
+
+bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {
+  if (!db_) return false;
+  if (!run("BEGIN IMMEDIATE")) return false;
+  Statement upsert(db_, "INSERT OR REPLACE INTO history(quantity, minute, seconds) VALUES(?,?,?)");
+  Statement prune(db_, "DELETE FROM history WHERE minute <= ?");
+  bool ok = upsert && prune;
+  for (const Block& b : blocks) {
+    if (!ok) break;
+    const std::string_view word = quantity::row(b.key).word;
+    sqlite3_bind_text(upsert.get(), 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(upsert.get(), 2, b.start);
+    sqlite3_bind_blob(upsert.get(), 3, b.values.data(), blob_bytes, SQLITE_STATIC);
+    ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
+    sqlite3_reset(upsert.get());
+  }
+  if (ok) {
+    sqlite3_bind_int64(prune.get(), 1, now - kept_seconds - block_seconds);
+    ok = sqlite3_step(prune.get()) == SQLITE_DONE;
+  }
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const std::string why = path_ + ": cannot write: " + sqlite3_errmsg(db_);
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  fault_ = why;
+  close();
+  return false;
+}
+
+std::string default_history_path() {
+  namespace fs = std::filesystem;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path folder = state && *state ? fs::path(state)
+                    : home          ? fs::path(home) / ".local" / "state"
+                                    : fs::temp_directory_path();
+  folder /= "pelorix";
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  return (folder / "history.sqlite").string();
+}
+
+}  // namespace pelorix::history

@@ -1,0 +1,419 @@
+// The wind dial, the compass and the history graph as pictures: needles where their angles say,
+// day and night, at the window's size and at full screen; gaps left open in the graph; and the
+// face with these instruments keeping its history between runs.
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include <cmath>
+
+#include "display/compass_dial.h"
+#include "display/dial_geometry.h"
+#include "display/drawn_instruments.h"
+#include "display/history_graph.h"
+#include "display/history_keeping.h"
+#include "display/night_mode.h"
+#include "display/wind_dial.h"
+#include "fake_source.h"
+#include "monitor/data_monitor.h"
+#include "monitor/monitoring.h"
+
+using namespace pelorix;
+using history::Seconds;
+
+namespace {
+
+QImage picture(QWidget& widget, QSize size) {
+  widget.resize(size);
+  return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb pixel(const QImage& image, QPointF at) {
+  return image.pixel(at.toPoint());
+}
+
+int distance(QRgb a, QColor b) {
+  return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) +
+         std::abs(qBlue(a) - b.blue());
+}
+
+// Whether a pixel is the dial's ink, or more ink than face where an edge is smoothed.
+bool is_ink(QRgb rgb) {
+  return distance(rgb, dial_colours().ink) < distance(rgb, dial_colours().face);
+}
+bool is_face(QRgb rgb) {
+  return QColor(rgb) == dial_colours().face;
+}
+
+QString where(QPointF at) {
+  return QStringLiteral("(%1, %2)").arg(at.x()).arg(at.y());
+}
+
+// The brightest green and blue anywhere in the picture.
+int brightest_green_or_blue(const QImage& image) {
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      most = std::max({most, qGreen(p), qBlue(p)});
+    }
+  }
+  return most;
+}
+
+constexpr Seconds t0 = 1'800'000'000;
+
+}  // namespace
+
+class DrawnInstrumentsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { set_night_mode(false); }
+
+  void apparent_needle_points_where_the_wind_comes_from_data();
+  void apparent_needle_points_where_the_wind_comes_from();
+  void true_needle_is_hollow_and_apparent_solid();
+  void wind_dial_without_true_wind_draws_no_true_needle_or_speed();
+  void compass_rose_turns_with_the_heading_data();
+  void compass_rose_turns_with_the_heading();
+  void compass_marks_the_course_over_ground();
+  void night_pictures_hold_no_green_or_blue_data();
+  void night_pictures_hold_no_green_or_blue();
+  void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
+  void graph_windows_by_quantity_and_a_click_steps_to_the_next();
+  void a_dial_needs_an_angle();
+  void dials_on_the_face_draw_what_the_boat_sends();
+  void graph_units_follow_the_users_choice();
+  void face_with_a_graph_keeps_its_history_between_runs();
+  void a_damaged_history_file_is_told_in_the_data_monitor();
+  void the_default_face_keeps_no_history_file();
+};
+
+void DrawnInstrumentsTest::apparent_needle_points_where_the_wind_comes_from_data() {
+  QTest::addColumn<double>("degrees");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("night");
+  QTest::newRow("45 to starboard, a slot of the window") << 45.0 << QSize(217, 85) << false;
+  QTest::newRow("100 to port, a slot of the window") << -100.0 << QSize(217, 85) << false;
+  QTest::newRow("dead astern, full screen") << 180.0 << QSize(1080, 1080) << false;
+  QTest::newRow("close-hauled to port, at night") << -35.0 << QSize(300, 300) << true;
+  QTest::newRow("on the bow, at night, full screen") << 5.0 << QSize(1920, 1080) << true;
+}
+
+void DrawnInstrumentsTest::apparent_needle_points_where_the_wind_comes_from() {
+  QFETCH(double, degrees);
+  QFETCH(QSize, size);
+  QFETCH(bool, night);
+  set_night_mode(night);
+  WindDial dial;
+  dial.set_wind({degrees, std::nullopt, QStringLiteral("14.2 Kn"), QString()});
+  const QImage image = picture(dial, size);
+  const DialFrame frame = DialFrame::fitting(QRectF(QPointF(0, 0), QSizeF(size)));
+  for (double fraction : {0.6, 0.8}) {
+    const QPointF on = frame.at(degrees, fraction);
+    QVERIFY2(is_ink(pixel(image, on)), qPrintable(where(on)));
+  }
+  // Mirrored to the other side, or turned a right angle: no needle there.
+  for (double other : {-degrees + (degrees == 180 ? 90 : 0), degrees + 90}) {
+    const QPointF off = frame.at(other, 0.6);
+    QVERIFY2(is_face(pixel(image, off)), qPrintable(where(off)));
+  }
+}
+
+void DrawnInstrumentsTest::true_needle_is_hollow_and_apparent_solid() {
+  for (const bool night : {false, true}) {
+    set_night_mode(night);
+    WindDial dial;
+    dial.set_wind({30.0, 125.0, QStringLiteral("14.2 Kn"), QStringLiteral("18.0 Kn")});
+    const QImage image = picture(dial, QSize(400, 400));
+    const DialFrame frame = DialFrame::fitting(QRectF(0, 0, 400, 400));
+    QVERIFY(is_ink(pixel(image, frame.at(30, 0.62))));    // solid along its length
+    QVERIFY(is_face(pixel(image, frame.at(125, 0.62))));  // hollow inside its outline
+    QVERIFY(is_ink(pixel(image, frame.at(125, 0.95))));   // its tip
+  }
+}
+
+void DrawnInstrumentsTest::wind_dial_without_true_wind_draws_no_true_needle_or_speed() {
+  WindDial with, without;
+  with.set_wind({30.0, 125.0, QStringLiteral("14.2 Kn"), QStringLiteral("18.0 Kn")});
+  without.set_wind({30.0, std::nullopt, QStringLiteral("14.2 Kn"), QString()});
+  const QImage a = picture(with, QSize(400, 400)), b = picture(without, QSize(400, 400));
+  const DialFrame frame = DialFrame::fitting(QRectF(0, 0, 400, 400));
+  QVERIFY(is_ink(pixel(a, frame.at(125, 0.95))));
+  QVERIFY(is_face(pixel(b, frame.at(125, 0.95))));
+  // The TWS figure's row is empty without it.
+  const QRect tws_row =
+      QRectF(frame.centre + QPointF(-80, 0.22 * frame.radius), QSizeF(160, 30)).toRect();
+  auto ink_in = [](const QImage& image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += !is_face(image.pixel(x, y));
+    return n;
+  };
+  QVERIFY(ink_in(a, tws_row) > 0);
+  QCOMPARE(ink_in(b, tws_row), 0);
+}
+
+void DrawnInstrumentsTest::compass_rose_turns_with_the_heading_data() {
+  QTest::addColumn<double>("heading");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("night");
+  QTest::addColumn<double>(
+      "away");  // where from north to look for nothing: not under the lubber line
+  QTest::newRow("heading east: north to the left") << 90.0 << QSize(300, 300) << false << 180.0;
+  QTest::newRow("heading south: north at the bottom") << 180.0 << QSize(217, 120) << false << 90.0;
+  QTest::newRow("heading 300, full screen, night") << 300.0 << QSize(1080, 1080) << true << 180.0;
+}
+
+// North's solid triangle stands at the screen angle -heading; away from it, nothing.
+void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
+  QFETCH(double, heading);
+  QFETCH(QSize, size);
+  QFETCH(bool, night);
+  QFETCH(double, away);
+  set_night_mode(night);
+  CompassDial compass;
+  compass.set_course({heading, std::nullopt, QStringLiteral("090.0°"), QStringLiteral("HDG")});
+  const QImage image = picture(compass, size);
+  const DialFrame frame = DialFrame::fitting(QRectF(QPointF(0, 0), QSizeF(size)));
+  const QPointF north = frame.at(-heading + 2.5, 0.94);
+  QVERIFY2(is_ink(pixel(image, north)), qPrintable(where(north)));
+  const QPointF elsewhere = frame.at(-heading + away + 2.5, 0.94);
+  QVERIFY2(is_face(pixel(image, elsewhere)), qPrintable(where(elsewhere)));
+}
+
+void DrawnInstrumentsTest::compass_marks_the_course_over_ground() {
+  CompassDial compass;
+  compass.set_course({10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG")});
+  const QImage image = picture(compass, QSize(400, 400));
+  const DialFrame frame = DialFrame::fitting(QRectF(0, 0, 400, 400));
+  QVERIFY(is_ink(pixel(image, frame.at(45, 0.74))));    // COG 55 with the rose turned by 10
+  QVERIFY(is_face(pixel(image, frame.at(45, 0.6))));    // the hollow ring's middle
+  QVERIFY(is_face(pixel(image, frame.at(125, 0.74))));  // nowhere else
+}
+
+void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue_data() {
+  QTest::addColumn<QString>("instrument");
+  QTest::newRow("wind dial") << QStringLiteral("wind");
+  QTest::newRow("compass") << QStringLiteral("compass");
+  QTest::newRow("graph") << QStringLiteral("graph");
+}
+
+void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue() {
+  QFETCH(QString, instrument);
+  history::History history;
+  for (Seconds s = 0; s < 900; ++s)
+    history.add(quantity::Key::depth, 5 + std::sin(s / 60.0), t0 + s);
+  std::unique_ptr<QWidget> widget;
+  if (instrument == QLatin1String("wind")) {
+    auto* dial = new WindDial;
+    dial->set_wind({-40.0, 60.0, QStringLiteral("14.2 Kn"), QStringLiteral("18.0 Kn")});
+    widget.reset(dial);
+  } else if (instrument == QLatin1String("compass")) {
+    auto* compass = new CompassDial;
+    compass->set_course({231.0, 240.0, QStringLiteral("231.0°"), QStringLiteral("HDG")});
+    widget.reset(compass);
+  } else {
+    auto* graph = new HistoryGraph(quantity::Key::depth);
+    graph->follow(&history, t0 + 899, {});
+    widget.reset(graph);
+  }
+  const int day = brightest_green_or_blue(picture(*widget, QSize(400, 300)));
+  QVERIFY(day > 0x30);  // by day it has colours (the check below can fail)
+  set_night_mode(true);
+  QVERIFY2(brightest_green_or_blue(picture(*widget, QSize(400, 300))) <= 0x30,
+           "a night picture with green or blue above 0x30");
+}
+
+// Depth for a minute, nothing for four, then depth again, on a 15-minute graph: the columns of
+// the silence hold no ink at all, neither a line nor a mark at 0.
+void DrawnInstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() {
+  history::History history;
+  const Seconds now = t0 + 900;
+  for (Seconds s = 0; s < 60; ++s) history.add(quantity::Key::depth, 12, now - 600 + s);
+  for (Seconds s = 0; s < 120; ++s) history.add(quantity::Key::depth, 14, now - 120 + s + 1);
+  HistoryGraph graph(quantity::Key::depth);
+  graph.follow(&history, now, {});
+  const QImage image = picture(graph, QSize(900, 300));  // a column a second, near enough
+  const int plot_left = 4, plot_width = 882;  // the plot at this size, beside its header and axis
+  auto x_of = [&](Seconds back) {
+    return plot_left + static_cast<int>(plot_width * (1 - double(back) / 900));
+  };
+  auto ink_in_column = [&](int x) {
+    int n = 0;
+    for (int y = 52; y < image.height() - 40; ++y)
+      n += QColor(image.pixel(x, y)) == dial_colours().ink;
+    return n;
+  };
+  // The silence runs from 540 s ago less the lifetime to 120 s ago.
+  for (Seconds back = 520; back > 130; back -= 10) {
+    QVERIFY2(ink_in_column(x_of(back)) == 0, qPrintable(QStringLiteral("%1 s ago").arg(back)));
+  }
+  QVERIFY(ink_in_column(x_of(570)) > 0);
+  QVERIFY(ink_in_column(x_of(60)) > 0);
+}
+
+void DrawnInstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_next() {
+  QCOMPARE(graph_defaults("environment.depth.belowTransducer").window, Seconds(15 * 60));
+  QVERIFY(graph_defaults("environment.depth.belowTransducer").downward);
+  QCOMPARE(graph_defaults("environment.wind.speedApparent").window, Seconds(30 * 60));
+  QCOMPARE(graph_defaults("navigation.speedOverGround").window, Seconds(30 * 60));
+  QCOMPARE(graph_defaults("navigation.speedThroughWater").window, Seconds(30 * 60));
+  QCOMPARE(graph_defaults("environment.outside.pressure").window, Seconds(24 * 3600));
+  HistoryGraph graph(quantity::Key::depth);
+  graph.resize(300, 200);
+  QCOMPARE(graph.window(), Seconds(15 * 60));
+  QTest::mouseClick(&graph, Qt::LeftButton);
+  QCOMPARE(graph.window(), Seconds(30 * 60));
+  graph.set_window(24 * 3600);
+  QTest::mouseClick(&graph, Qt::LeftButton);
+  QCOMPARE(graph.window(), Seconds(5 * 60));  // round to the shortest
+}
+
+void DrawnInstrumentsTest::a_dial_needs_an_angle() {
+  using quantity::Key;
+  QVERIFY(drawable({InstrumentKind::dial, Key::apparent_wind_angle, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::true_wind_angle, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::course_over_ground, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::heading_magnetic, {}}));
+  QVERIFY(drawable({InstrumentKind::dial, Key::wind_direction_true, {}}));  // a bearing
+  QVERIFY(!drawable({InstrumentKind::dial, Key::depth, {}}));
+  QVERIFY(!drawable({InstrumentKind::dial, Key::roll, {}}));  // an angle, not a bearing
+  QVERIFY(!drawable({InstrumentKind::dial, Key::latitude, {}}));
+  QVERIFY(drawable({InstrumentKind::graph, Key::depth, {}}));
+  QVERIFY(drawable({InstrumentKind::graph, Key::air_pressure, {}}));
+  QVERIFY(!drawable({InstrumentKind::graph, Key::date_time, {}}));
+}
+
+void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
+  using quantity::Key;
+  Layout layout = default_layout();
+  layout[1].instruments[0] = {InstrumentKind::dial, Key::apparent_wind_angle, {}};
+  layout[2].instruments[0] = {InstrumentKind::dial, Key::heading_true, {}};
+  SettingsStore settings;
+  test::PortsFolder folder;
+  Form1 form(settings, layout, folder.mapping());
+  test::FakeSource* fake = nullptr;
+  test::use_fake_sources(form, fake);
+  form.start();
+  auto* wind = form.findChild<WindDial*>(QStringLiteral("Dial1_2"));
+  auto* compass = form.findChild<CompassDial*>(QStringLiteral("Dial1_3"));
+  QVERIFY(wind && compass);
+  fake->send("$IIVWR,38.0,L,14.2,N,7.3,M,26.3,K\r\n");
+  QCOMPARE(wind->wind().apparent_degrees.value_or(0), -38.0);
+  QVERIFY(!wind->wind().true_degrees);  // no true wind yet: no kite, no TWS
+  QVERIFY(wind->wind().true_speed.isEmpty());
+  QCOMPARE(wind->wind().apparent_speed, QStringLiteral("14.2 Kn"));
+  fake->send("$IIMWV,312.0,T,18.5,N,A\r\n");
+  QVERIFY(wind->wind().true_degrees);
+  QVERIFY(std::abs(*wind->wind().true_degrees - -48.0) < 1e-9);
+  QVERIFY(!wind->wind().true_speed.isEmpty());
+  fake->send("$IIHDT,231.5,T\r\n$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,240.0,131226,2.1,E\r\n");
+  QVERIFY(std::abs(compass->course().heading_degrees.value_or(0) - 231.5) < 1e-9);
+  QVERIFY(std::abs(compass->course().cog_degrees.value_or(0) - 240.0) < 1e-9);
+  QCOMPARE(compass->course().caption, QStringLiteral("HDG"));
+  // Silence: the readings expire and the needles go.
+  for (int tick = 0; tick < 12; ++tick) form.on_Timer1_timeout();
+  QVERIFY(!wind->wind().apparent_degrees);
+  QVERIFY(!compass->course().heading_degrees);
+}
+
+void DrawnInstrumentsTest::graph_units_follow_the_users_choice() {
+  using quantity::Key;
+  nmea::UnitChoice units;
+  QCOMPARE(graph_unit(Key::depth, units).suffix, QStringLiteral("m"));  // as sent: metres
+  units.depth = nmea::DepthUnit::feet;
+  QVERIFY(std::abs(graph_unit(Key::depth, units).per_si - 1 / 0.3048) < 1e-9);
+  QCOMPARE(graph_unit(Key::speed_over_ground, units).suffix, QStringLiteral("kn"));
+  QCOMPARE(graph_unit(Key::air_pressure, units).suffix, QStringLiteral("hPa"));
+  QVERIFY(std::abs(graph_unit(Key::air_pressure, units).per_si - 0.01) < 1e-12);
+  QCOMPARE(graph_unit(Key::log_trip, units).suffix, QStringLiteral("NM"));
+  units.temperature = nmea::TemperatureUnit::fahrenheit;
+  const GraphUnit f = graph_unit(Key::water_temperature, units);
+  QVERIFY(std::abs(293.15 * f.per_si + f.offset - 68) < 1e-6);  // 20 °C
+}
+
+namespace {
+
+Layout depth_graph_layout() {
+  Layout layout = default_layout();
+  layout[0].instruments[1] = {InstrumentKind::graph, quantity::Key::depth, {}};
+  return layout;
+}
+
+}  // namespace
+
+void DrawnInstrumentsTest::face_with_a_graph_keeps_its_history_between_runs() {
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  const QString file = state.path() + QStringLiteral("/pelorix/history.sqlite");
+  SettingsStore settings;
+  std::vector<float> before;
+  Seconds written_at = 0;
+  {
+    test::PortsFolder folder;
+    Form1 form(settings, depth_graph_layout(), folder.mapping());
+    test::FakeSource* fake = nullptr;
+    test::use_fake_sources(form, fake);
+    form.start();
+    QVERIFY(form.history());
+    fake->send("$SDDBT,40.4,f,12.3,M,6.7,F\r\n");
+    written_at = form.history()->now();
+    QCOMPARE(form.history()->history().at(quantity::Key::depth, written_at), 12.3F);
+    form.close();
+  }  // the window writes what it has as it ends
+  QVERIFY(QFile::exists(file));
+  test::PortsFolder folder;
+  Form1 form(settings, depth_graph_layout(), folder.mapping());
+  QTRY_COMPARE(form.history()->history().at(quantity::Key::depth, written_at), 12.3F);
+  QVERIFY(form.monitoring()->history_fault().isEmpty());
+  qunsetenv("XDG_STATE_HOME");
+}
+
+void DrawnInstrumentsTest::a_damaged_history_file_is_told_in_the_data_monitor() {
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  QDir(state.path()).mkpath(QStringLiteral("pelorix"));
+  QFile junk(state.path() + QStringLiteral("/pelorix/history.sqlite"));
+  QVERIFY(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(16384, '\x5a'));
+  junk.close();
+  SettingsStore settings;
+  test::PortsFolder folder;
+  Form1 form(settings, depth_graph_layout(), folder.mapping());
+  test::FakeSource* fake = nullptr;
+  test::use_fake_sources(form, fake);
+  form.start();
+  QTRY_VERIFY(!form.monitoring()->history_fault().isEmpty());
+  // The face goes on: the depth read-out, and the graph from this run's readings.
+  fake->send("$SDDBT,40.4,f,12.3,M,6.7,F\r\n");
+  QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1_1"))->text(),
+           QStringLiteral("12.3 Mtr."));
+  QCOMPARE(form.history()->history().at(quantity::Key::depth, form.history()->now()), 12.3F);
+  form.monitoring()->show_monitor();
+  auto* told =
+      form.monitoring()->data_monitor()->findChild<QLabel*>(QStringLiteral("MonitorHistory"));
+  QVERIFY(told);
+  QTRY_VERIFY(told->isVisible());
+  QVERIFY(told->text().startsWith(QStringLiteral("History will not be kept")));
+  qunsetenv("XDG_STATE_HOME");
+}
+
+void DrawnInstrumentsTest::the_default_face_keeps_no_history_file() {
+  QTemporaryDir state;
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+  {
+    test::StartedOnFake rig;
+    QVERIFY(!rig.form.history());
+    rig.fake->send("$SDDBT,40.4,f,12.3,M,6.7,F\r\n");
+  }
+  QVERIFY(!QFile::exists(state.path() + QStringLiteral("/pelorix")));
+  qunsetenv("XDG_STATE_HOME");
+}
+
+QTEST_MAIN(DrawnInstrumentsTest)
+#include "drawn_instruments_test.moc"

@@ -1,0 +1,264 @@
+// The history file: what is saved comes back after a restart, 24 hours and no more; a damaged,
+// locked, read-only or full file gives an empty history and a reason, and two writers at once
+// leave a sound file.
+#include "history/history_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "history/history_writer.h"
+
+namespace pelorix::history {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr Seconds t0 = 1'800'000'000;
+
+class HistoryFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/pelorix-history-XXXXXX";
+    folder_ = mkdtemp(name);
+    path_ = (folder_ / "history.sqlite").string();
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+
+  // An hour of depths, one a second, rising a centimetre each.
+  static History an_hour_of_depths() {
+    History history;
+    for (Seconds s = 0; s < 3600; ++s) history.add(Key::depth, 2 + s / 100.0, t0 + s);
+    return history;
+  }
+
+  // What the SQLite library says of the file's structure: "ok" when sound.
+  std::string integrity() const {
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    std::string result = "no answer";
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result;
+  }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST_F(HistoryFile, ARestartShowsTheHistoryAsItWas) {
+  History before = an_hour_of_depths();
+  before.add(Key::apparent_wind_speed, 7.5, t0 + 1800);
+  {
+    HistoryStore store(path_);
+    ASSERT_TRUE(store.is_open()) << store.fault();
+    // Two batches, as the ten-second timer would write them.
+    std::vector<Block> first = before.take_unsaved();
+    ASSERT_TRUE(store.save(first, t0 + 3600));
+    before.add(Key::depth, 9, t0 + 3600);
+    ASSERT_TRUE(store.save(before.take_unsaved(), t0 + 3601));
+  }
+  HistoryStore store(path_);
+  History after;
+  for (const Block& b : store.load(t0 + 3700)) after.put(b);
+  EXPECT_TRUE(store.fault().empty());
+  for (Seconds s = 0; s <= 3600; ++s) {
+    ASSERT_EQ(after.at(Key::depth, t0 + s), before.at(Key::depth, t0 + s)) << s;
+  }
+  EXPECT_FLOAT_EQ(after.at(Key::apparent_wind_speed, t0 + 1800), 7.5F);
+  EXPECT_TRUE(std::isnan(after.at(Key::apparent_wind_speed, t0 + 1801)));
+}
+
+TEST_F(HistoryFile, OnlyTheLast24HoursAreKeptAndReadBack) {
+  History history;
+  history.add(Key::depth, 1, t0);
+  history.add(Key::depth, 2, t0 + 2 * 3600);
+  HistoryStore store(path_);
+  ASSERT_TRUE(store.save(history.take_unsaved(), t0 + 2 * 3600));
+  // A day after the second value the first is gone from the file as well as from what is read.
+  History later;
+  later.add(Key::depth, 3, t0 + 25 * 3600);
+  ASSERT_TRUE(store.save(later.take_unsaved(), t0 + 25 * 3600 + 30));
+  History read;
+  for (const Block& b : store.load(t0 + 25 * 3600 + 30)) read.put(b);
+  EXPECT_TRUE(std::isnan(read.at(Key::depth, t0)));
+  EXPECT_EQ(read.at(Key::depth, t0 + 2 * 3600), 2);
+  EXPECT_EQ(read.at(Key::depth, t0 + 25 * 3600), 3);
+
+  sqlite3* db = nullptr;
+  sqlite3_open(path_.c_str(), &db);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM history WHERE minute = ?", -1, &count, nullptr);
+  sqlite3_bind_int64(count, 1, t0);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "the minute of a day ago is pruned";
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+}
+
+TEST_F(HistoryFile, ADamagedFileGivesAnEmptyHistoryAndAReason) {
+  {
+    HistoryStore store(path_);
+    History history = an_hour_of_depths();
+    ASSERT_TRUE(store.save(history.take_unsaved(), t0 + 3600));
+  }
+  // Overwrite the start of the file, header and first pages, as a failing card might.
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string junk(8192, '\x5a');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  fs::remove(path_ + "-wal");
+  fs::remove(path_ + "-shm");
+  HistoryStore store(path_);
+  EXPECT_TRUE(store.load(t0 + 3600).empty());
+  EXPECT_FALSE(store.fault().empty());
+  EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
+}
+
+TEST_F(HistoryFile, AFileOfAnotherKindIsNotTouched) {
+  { std::ofstream(path_) << "these are the skipper's notes, not a database\n"; }
+  const auto size = fs::file_size(path_);
+  HistoryStore store(path_);
+  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_NE(store.fault().find("not a database"), std::string::npos) << store.fault();
+  EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
+  EXPECT_EQ(fs::file_size(path_), size);
+}
+
+TEST_F(HistoryFile, AFileLockedByAnotherProgramGivesAReasonWithinTheBusyTimeout) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES(1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  HistoryStore store(path_, {.busy_ms = 200, .max_page_count = std::nullopt});
+  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_NE(store.fault().find("locked"), std::string::npos) << store.fault();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+TEST_F(HistoryFile, AReadOnlyFileGivesAnEmptyHistoryAndAReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes to a read-only file all the same";
+  {
+    HistoryStore store(path_);
+    ASSERT_TRUE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
+  }
+  fs::permissions(path_, fs::perms::owner_read);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  HistoryStore store(path_);
+  EXPECT_TRUE(store.load(t0 + 3600).empty());
+  EXPECT_FALSE(store.fault().empty());
+}
+
+TEST_F(HistoryFile, AFileNobodyMayWriteGivesAReason) {
+  // Nobody writes to /proc/version, not even the superuser.
+  HistoryStore store("/proc/version");
+  EXPECT_FALSE(store.is_open());
+  EXPECT_NE(store.fault().find("/proc/version"), std::string::npos) << store.fault();
+  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
+}
+
+TEST_F(HistoryFile, AFullDiskStopsTheWritingAndLeavesTheFileSound) {
+  // A file that may not grow past a few pages stands for a full disk: SQLite answers both alike.
+  HistoryStore store(path_, {.busy_ms = 200, .max_page_count = 8});
+  ASSERT_TRUE(store.is_open()) << store.fault();
+  History history;
+  for (Seconds s = 0; s < kept_seconds; ++s) history.add(Key::depth, 2 + s / 1000.0, t0 + s);
+  EXPECT_FALSE(store.save(history.take_unsaved(), t0 + 3600));
+  EXPECT_NE(store.fault().find("full"), std::string::npos) << store.fault();
+  EXPECT_FALSE(store.save(history.take_unsaved(), t0 + 3600));
+  EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
+  auto write = [this](Key key, int batches) {
+    HistoryStore store(path_);
+    History history;
+    for (int b = 0; b < batches; ++b) {
+      for (Seconds s = 0; s < 10; ++s) history.add(key, b + s / 10.0, t0 + b * 10 + s);
+      EXPECT_TRUE(store.save(history.take_unsaved(), t0 + b * 10 + 10)) << store.fault();
+    }
+  };
+  std::thread first(write, Key::depth, 200);
+  std::thread second(write, Key::apparent_wind_speed, 200);
+  first.join();
+  second.join();
+  EXPECT_EQ(integrity(), "ok");
+  HistoryStore store(path_);
+  History read;
+  for (const Block& b : store.load(t0 + 2000)) read.put(b);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 1999), 199.9F);
+  EXPECT_FLOAT_EQ(read.at(Key::apparent_wind_speed, t0 + 1999), 199.9F);
+}
+
+TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeItEnds) {
+  History history = an_hour_of_depths();
+  std::vector<Block> loaded_first;
+  {
+    HistoryWriter writer(
+        path_, {}, t0, [&](std::vector<Block> blocks) { loaded_first = std::move(blocks); },
+        [](const std::string& why) { ADD_FAILURE() << why; });
+    writer.save(history.take_unsaved(), t0 + 3600);
+  }  // ends without a drain: the batch is written all the same
+  EXPECT_TRUE(loaded_first.empty());
+  std::vector<Block> loaded;
+  HistoryWriter writer(
+      path_, {}, t0 + 3600, [&](std::vector<Block> blocks) { loaded = std::move(blocks); },
+      [](const std::string& why) { ADD_FAILURE() << why; });
+  writer.drain();
+  EXPECT_EQ(loaded.size(), 60u);
+}
+
+TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
+  { std::ofstream(path_) << "not a database"; }
+  int told = 0;
+  std::string why;
+  HistoryWriter writer(
+      path_, {}, t0, [](std::vector<Block>) {},
+      [&](const std::string& reason) {
+        ++told;
+        why = reason;
+      });
+  writer.save(an_hour_of_depths().take_unsaved(), t0 + 3600);
+  writer.save(an_hour_of_depths().take_unsaved(), t0 + 3600);
+  writer.drain();
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(why.empty());
+}
+
+TEST(HistoryPath, FollowsXdgStateHomeAndFallsBackToTheHomeFolder) {
+  char name[] = "/tmp/pelorix-state-XXXXXX";
+  const fs::path state = mkdtemp(name);
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  EXPECT_EQ(default_history_path(), (state / "pelorix" / "history.sqlite").string());
+  EXPECT_TRUE(fs::is_directory(state / "pelorix"));
+  unsetenv("XDG_STATE_HOME");
+  setenv("HOME", state.c_str(), 1);
+  EXPECT_EQ(default_history_path(),
+            (state / ".local" / "state" / "pelorix" / "history.sqlite").string());
+  fs::remove_all(state);
+}
+
+}  // namespace
+}  // namespace pelorix::history
