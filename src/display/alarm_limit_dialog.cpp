@@ -68,9 +68,9 @@ void ask_alarm_limit(SettingsStore& settings, nmea::Unit unit, std::string decim
                      QWidget* parent) {
   auto* dialog = new AlarmLimitDialog(settings.values().alarm.limit_metres, unit,
                                       std::move(decimal_point), parent);
+  // One choice: the file is written once, with the limit and the alarm armed.
   dialog->armed = [&settings](double limit_metres) {
-    settings.set(SettingKey::alarm_limit_metres, limit_metres);
-    settings.set(SettingKey::alarm_armed, true);
+    settings.set({{SettingKey::alarm_limit_metres, limit_metres}, {SettingKey::alarm_armed, true}});
   };
   dialog->open();
 }
