@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "nmea/units.h"
 #include "quantity/units.h"
@@ -60,6 +61,18 @@ void AlarmLimitDialog::done(int result) {
     if (armed) armed(watch::depth_to_metres(*limit, unit_));
   }
   QInputDialog::done(result);
+}
+
+// The limit is kept in metres, whatever unit it was asked in.
+void ask_alarm_limit(SettingsStore& settings, nmea::Unit unit, std::string decimal_point,
+                     QWidget* parent) {
+  auto* dialog = new AlarmLimitDialog(settings.values().alarm.limit_metres, unit,
+                                      std::move(decimal_point), parent);
+  // One choice: the file is written once, with the limit and the alarm armed.
+  dialog->armed = [&settings](double limit_metres) {
+    settings.set({{SettingKey::alarm_limit_metres, limit_metres}, {SettingKey::alarm_armed, true}});
+  };
+  dialog->open();
 }
 
 }  // namespace pelorix

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nmea/readings.h"
+#include "settings/settings.h"
 
 namespace pelorix {
 
@@ -32,5 +33,11 @@ class AlarmLimitDialog : public QInputDialog {
   QString question_;
   double most_;  // in the unit shown
 };
+
+// Asks for the limit over `parent` in `unit`, starting from the one `settings` hold, and arms the
+// alarm at the limit the user gives. The dialog does not block the window: depths and the alarm
+// go on while the user types. `settings` must outlive the dialog.
+void ask_alarm_limit(SettingsStore& settings, nmea::Unit unit, std::string decimal_point,
+                     QWidget* parent);
 
 }  // namespace pelorix

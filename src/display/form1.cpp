@@ -1,30 +1,31 @@
-// The main window: start-up, port handling, the pages, the freshness timer and the status bar.
+// The main window: the face, its status bar, its menu and its watch put together around the
+// session, and the freshness timer that counts the readings' lifetimes down.
 #include "display/form1.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <utility>
 
 #include "display/alarm_limit_dialog.h"
+#include "display/bezel.h"
 #include "display/cockpit_menu.h"
 #include "display/data_light.h"
 #include "display/face.h"
 #include "display/history_keeping.h"
+#include "display/full_screen.h"
 #include "display/instrument_face.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
+#include "display/status_panels.h"
 #include "display/watchkeeper.h"
 #include "monitor/monitoring.h"
 #include "nmea/user_decimal_point.h"
 #include "session/session.h"
-#include "source/source.h"
 #include "sources/source_factory.h"
 
 namespace pelorix {
@@ -35,8 +36,6 @@ namespace {
 constexpr QSize client_size(375, 281);
 constexpr QRect status_bar_rect(0, 256, 375, 25);
 constexpr QRect data_light_rect(316, 234, 10, 10);  // on the bezel below the page buttons
-// How long a window manager may take to make the window full screen before it does so itself.
-constexpr int window_manager_grace_ms = 500;
 
 model::QuantitySet every_quantity() {
   model::QuantitySet all;
@@ -63,21 +62,14 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
       Timer1(new QTimer(this)),
       mapping_(std::move(mapping)),
       decimal_point_(nmea::user_decimal_point()),
+      port_dialog_(*this, *this),
       settings_(settings) {
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(app_icon());
   setFixedSize(client_size);
+  full_screen_ = new FullScreen(*this, client_size);
   build_pages();
-
-  StatusBar1 = new StatusBar(this);
-  StatusBar1->setGeometry(status_bar_rect);
-  connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
-  // Any click on the status bar asks for the port dialog, a right click too: no menu there.
-  StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  for (int page = 1; page < face_->page_count(); ++page) {
-    setTabOrder(&face_->button(page), &face_->button(page + 1));
-  }
-  setTabOrder(&face_->button(face_->page_count()), StatusBar1);
+  build_status_bar();
 
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
@@ -86,23 +78,24 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
   light_ = new DataLight(this);
   light_->setGeometry(data_light_rect);
   watch_ = new Watchkeeper(*face_, *light_, this);
-  connect(watch_, &Watchkeeper::band_changed, this, &Form1::update_title_band);
+  connect(watch_, &Watchkeeper::band_changed, this,
+          [this] { update(full_screen_->place(title_band)); });
 
   menu_ = new CockpitMenu(*this, settings_);
   connect(menu_, &CockpitMenu::alarm_limit_asked, this, &Form1::ask_alarm_limit);
   connect(menu_, &CockpitMenu::silence_chosen, watch_, &Watchkeeper::silence);
   connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
 
-  monitoring_ = new Monitoring(*this);
   session_ = new Session(mapping_, this);
-  session_->set_line_counter([this](const nmea::Received& line) { monitoring_->count_line(line); });
-  // The monitor first, so that a recording has the bytes the window reads.
-  connect(session_, &Session::source_opened, monitoring_, &Monitoring::watch);
-  connect(session_, &Session::source_state_changed, this, &Form1::on_source_state_changed);
+  monitoring_ = new Monitoring(*this, *session_);
+  new StatusPanels(*StatusBar1, *session_, *monitoring_, comport);
+  connect(session_, &Session::source_state_changed, watch_,
+          [this] { watch_->source_state(session_->is_open()); });
   connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
-  connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
+  connect(monitoring_, &Monitoring::recording_changed, menu_,
+          [this] { menu_->show_recording(monitoring_->recording()); });
   follow_settings();
   if (holds(layout_, InstrumentKind::graph)) keep_history();
 }
@@ -127,7 +120,8 @@ void Form1::follow_instruments(model::QuantitySet changed) {
 // listener: each read-out is placed in the units of its moment.
 void Form1::follow_settings() {
   settings_.follow({SettingKey::night}, this, [this] { show_night(); });
-  settings_.follow({SettingKey::full_screen}, this, [this] { show_full_screen(); });
+  settings_.follow({SettingKey::full_screen}, full_screen_,
+                   [this] { full_screen_->follow(settings_.values().full_screen); });
   settings_.follow({SettingKey::watch_aids}, watch_,
                    [this] { watch_->set_aids(settings_.values().watch_aids); });
   settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
@@ -159,18 +153,21 @@ void Form1::build_pages() {
   face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
 }
 
-void Form1::apply_face_palette() {
-  face_->apply_palette();
-  update();
+// Any click on the status bar asks for the port dialog, a right click too: no menu there.
+void Form1::build_status_bar() {
+  StatusBar1 = new StatusBar(this);
+  StatusBar1->setGeometry(status_bar_rect);
+  connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
+  StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  for (int page = 1; page < face_->page_count(); ++page) {
+    setTabOrder(&face_->button(page), &face_->button(page + 1));
+  }
+  setTabOrder(&face_->button(face_->page_count()), StatusBar1);
 }
 
 void Form1::start(const QString& first_source) {
   setWindowTitle(QStringLiteral("Pelorix"));
-  if (settings_.values().full_screen) {
-    enter_full_screen();
-  } else {
-    show();
-  }
+  full_screen_->show(settings_.values().full_screen);
   face_->turn_to(face_->page_count());
   face_->button(1).setFocus(Qt::OtherFocusReason);
   comport = first_source;
@@ -188,17 +185,6 @@ void Form1::setup_comport() {
 
 QString Form1::port_hint(int n) const {
   return describe_port(n, mapping_);
-}
-
-void Form1::on_source_state_changed() {
-  const Source& source = *session_->source();
-  StatusBar1->set_panel_text(1, source.status_text());
-  const QString address = source.address();
-  const bool numbered = port_number(comport).has_value();
-  StatusBar1->set_panel_detail(1, address.isEmpty() ? QString()
-                                  : numbered ? QStringLiteral("COM%1: %2").arg(comport, address)
-                                             : address);
-  watch_->source_state(source.is_open());
 }
 
 // Each reading goes to the instruments of its quantity, in the user's units and separator.
@@ -230,101 +216,38 @@ void Form1::on_Command1_clicked(int page) {
 }
 
 void Form1::show_port_dialog() {
-  const bool fresh = !dialog_;
-  if (fresh) dialog_ = new Dialog(*this, this);
-  dialog_->show();
-  if (fresh) {
-    // Centred once its frame is known; afterwards it stays where the user puts it.
-    QRect frame = dialog_->frameGeometry();
-    frame.moveCenter(frameGeometry().center());
-    dialog_->move(frame.topLeft());
-  }
-  dialog_->raise();
-  dialog_->activateWindow();
+  port_dialog_.open();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
   // Closing the instrument ends the program at once: no further line, no dialog left behind.
   stop_reading();
-  if (dialog_) delete dialog_;
+  port_dialog_.close();
   event->accept();
   QCoreApplication::quit();
 }
 
 void Form1::show_night() {
   set_night_mode(settings_.values().night);
-  apply_face_palette();
+  face_->apply_palette();
+  update();
   watch_->restyle();
 }
 
-void Form1::show_full_screen() {
-  // Before start() the window is not shown: start() shows it as chosen.
-  if (!isVisible()) return;
-  if (settings_.values().full_screen) {
-    enter_full_screen();
-  } else {
-    leave_full_screen();
-  }
-}
-
-void Form1::enter_full_screen() {
-  if (isVisible()) normal_position_ = pos();
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  showFullScreen();
-  // An X server without a window manager (a kiosk started by xinit) has nobody to honour the
-  // request. Then the window covers its screen itself, once a window manager would have had
-  // ample time; racing one with a geometry of our own can leave it half full screen.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    QTimer::singleShot(window_manager_grace_ms, this, &Form1::cover_screen_if_nobody_did);
-  }
-}
-
-void Form1::cover_screen_if_nobody_did() {
-  if (!settings_.values().full_screen || geometry() == screen()->geometry()) return;
-  covered_screen_ = true;
-  setGeometry(screen()->geometry());
-}
-
-void Form1::leave_full_screen() {
-  // A window manager puts the window back where it stood; without one, the window does.
-  showNormal();
-  setFixedSize(client_size);
-  if (std::exchange(covered_screen_, false) && normal_position_) move(*normal_position_);
-}
-
-// The limit is asked in the unit the depth read-out shows, and kept in metres. The dialog does not
-// block the window: depths and the alarm go on while the user types.
+// The limit is asked in the unit the depth read-out shows.
 void Form1::ask_alarm_limit() {
-  const Settings& chosen = settings_.values();
-  auto* dialog = new AlarmLimitDialog(chosen.alarm.limit_metres,
-                                      watch_->depth_unit_shown(chosen.units), decimal_point_, this);
-  dialog->armed = [this](double limit_metres) {
-    settings_.set(SettingKey::alarm_limit_metres, limit_metres);
-    settings_.set(SettingKey::alarm_armed, true);
-  };
-  dialog->open();
-}
-
-void Form1::update_title_band() {
-  update(fit_.is_one_to_one() ? title_band : scaled_rect(title_band, fit_));
+  const nmea::Unit shown = watch_->depth_unit_shown(settings_.values().units);
+  pelorix::ask_alarm_limit(settings_, shown, decimal_point_, this);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
-  const QRect band = fit_.is_one_to_one() ? title_band : scaled_rect(title_band, fit_);
-  if (event->button() == Qt::LeftButton && band.contains(event->position().toPoint())) {
+  const bool on_band = full_screen_->place(title_band).contains(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && on_band) {
     watch_->silence();
     event->accept();
     return;
   }
   QWidget::mousePressEvent(event);
-}
-
-// Panel 2 shows a running recording and its size, or why it stopped; blank as ever without one.
-void Form1::show_recording() {
-  StatusBar1->set_panel_text(2, monitoring_->recording_panel_text());
-  StatusBar1->set_panel_detail(2, monitoring_->recording_detail());
-  menu_->show_recording(monitoring_->recording());
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
@@ -334,31 +257,12 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
 
 void Form1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const FaceFit fit = fit_face(client_size, size());
-  if (fit == fit_) return;
-  if (!face_scale_) face_scale_ = std::make_unique<FaceScale>(*this);
-  fit_ = fit;
-  face_scale_->apply(fit_);
-  update();
+  if (full_screen_->fit_to(size())) update();
 }
 
 void Form1::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const FacePalette& face = face_palette();
-  if (fit_.is_one_to_one()) {
-    painter.fillRect(rect(), palette().color(QPalette::Dark));
-    paint_background(painter, face);
-    if (watch_->band_lit()) painter.fillRect(title_band, face.alarm_band);
-    return;
-  }
-  // Full screen: the bezel's colour all round, the face as one picture in the middle.
-  painter.fillRect(rect(), face.body);
-  painter.setClipRect(scaled_rect(QRect(QPoint(0, 0), client_size), fit_));
-  painter.fillRect(rect(), palette().color(QPalette::Dark));
-  painter.translate(fit_.origin);
-  painter.scale(fit_.scale, fit_.scale);
-  paint_background(painter, face);
-  if (watch_->band_lit()) painter.fillRect(title_band, face.alarm_band);
+  paint_bezel(painter, *this, client_size, full_screen_->fit(), watch_->band_lit());
 }
 
 }  // namespace pelorix

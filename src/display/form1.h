@@ -2,17 +2,14 @@
 // it never touches a port, a socket or a byte itself.
 #pragma once
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "dialog/comport_owner.h"
 #include "dialog/dialog.h"
-#include "display/face_scale.h"
+#include "display/port_dialog_opener.h"
 #include "display/readout_table.h"
 #include "layout/layout.h"
 #include "model/boat_state.h"
@@ -25,6 +22,7 @@ class CockpitMenu;
 class DataLight;
 class Face;
 class HistoryKeeping;
+class FullScreen;
 class Monitoring;
 class Session;
 class Watchkeeper;
@@ -69,7 +67,7 @@ class Form1 : public QWidget, public ComportOwner {
   void on_Timer1_timeout();
   void on_Command1_clicked(int page);
   void show_port_dialog();
-  Dialog* port_dialog() const { return dialog_; }
+  Dialog* port_dialog() const { return port_dialog_.dialog(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -82,19 +80,12 @@ class Form1 : public QWidget, public ComportOwner {
   friend struct test::Form1Probe;
 
   void build_pages();
+  void build_status_bar();
   void on_readings_received(const nmea::Readings& readings);
-  void on_source_state_changed();
   void stop_reading();
-  void apply_face_palette();
-  void enter_full_screen();
-  void leave_full_screen();
-  void cover_screen_if_nobody_did();
   void follow_settings();
   void show_night();
-  void show_full_screen();
   void ask_alarm_limit();
-  void update_title_band();
-  void show_recording();
   void keep_history();
   void follow_instruments(model::QuantitySet changed);
 
@@ -112,15 +103,12 @@ class Form1 : public QWidget, public ComportOwner {
   std::string text_;  // a read-out's text, its capacity kept from one to the next
   bool starting_ = false;
   std::string decimal_point_;
-  QPointer<Dialog> dialog_;
+  PortDialogOpener port_dialog_;
 
   SettingsStore& settings_;
   CockpitMenu* menu_ = nullptr;
   Monitoring* monitoring_ = nullptr;
-  FaceFit fit_;
-  std::unique_ptr<FaceScale> face_scale_;  // made when the face first leaves 1:1
-  std::optional<QPoint> normal_position_;  // where the window stood before full screen
-  bool covered_screen_ = false;            // full screen without a window manager
+  FullScreen* full_screen_ = nullptr;
 };
 
 }  // namespace pelorix

@@ -11,6 +11,7 @@
 #include "monitor/data_monitor.h"
 #include "nmea/format.h"
 #include "quantity/quantity.h"
+#include "session/session.h"
 #include "source/source.h"
 
 namespace pelorix {
@@ -48,10 +49,15 @@ QString short_size(std::uint64_t bytes) {
   return QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'f', 1);
 }
 
-Monitoring::Monitoring(QWidget& window)
-    : QObject(&window), window_(window), flush_timer_(new QTimer(this)) {
+Monitoring::Monitoring(QWidget& window, Session& session)
+    : QObject(&window), window_(window), session_(session), flush_timer_(new QTimer(this)) {
   flush_timer_->setInterval(1000);
   connect(flush_timer_, &QTimer::timeout, this, &Monitoring::flush_recording);
+  session.set_line_counter([this](const nmea::Received& line) { count_line(line); });
+  // Connected before the session reads a byte of the source, so that a recording has the bytes the
+  // window reads.
+  connect(&session, &Session::source_opened, this, &Monitoring::watch);
+  connect(&session, &Session::values_received, this, &Monitoring::on_values);
 }
 
 Monitoring::~Monitoring() = default;
@@ -60,7 +66,6 @@ void Monitoring::watch(Source* source) {
   source_ = source;
   traffic_.clear();
   connect(source, &Source::bytes_received, this, &Monitoring::on_bytes);
-  connect(source, &Source::readings_received, this, &Monitoring::on_readings);
   connect(source, &Source::readings_out_of_range, this, &Monitoring::on_readings_out_of_range);
   if (recording() && source_is_signalk()) refuse_signalk();
 }
@@ -74,10 +79,12 @@ void Monitoring::on_bytes(QByteArrayView bytes) {
     recorder_->write(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
 }
 
-void Monitoring::on_readings(const nmea::Readings& readings) {
+// Each value as the boat state keeps it, in the order the source sent them.
+void Monitoring::on_values(const nmea::Readings& readings) {
   const auto now = monitor::Clock::now();
-  for (const nmea::Reading& reading : readings) {
-    traffic_.add_value(path_of(reading), value_text(reading), now);
+  const model::BoatState& state = session_.state();
+  for (const nmea::Reading& sent : readings) {
+    traffic_.add_value(path_of(sent), value_text(state.reading(sent.quantity)), now);
   }
 }
 

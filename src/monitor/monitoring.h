@@ -19,12 +19,15 @@ class QWidget;
 namespace pelorix {
 
 class DataMonitor;
+class Session;
 
 class Monitoring : public QObject {
   Q_OBJECT
 
  public:
-  explicit Monitoring(QWidget& window);
+  // Counts the lines `session` reads and lists the values its sources send, as the boat state
+  // holds them; watches each source it opens. `session` must outlive the monitoring.
+  Monitoring(QWidget& window, Session& session);
   ~Monitoring() override;
 
   // The window's new source: its bytes are recorded, a Signal K source's values counted. The
@@ -80,13 +83,14 @@ class Monitoring : public QObject {
 
  private:
   void on_bytes(QByteArrayView bytes);
-  void on_readings(const nmea::Readings& readings);
+  void on_values(const nmea::Readings& readings);
   void on_readings_out_of_range(const nmea::Readings& readings);
   void refuse_signalk();
   QString file_from_dialog();
   void changed();
 
   QWidget& window_;
+  const Session& session_;
   QPointer<Source> source_;  // the window owns and replaces it
   monitor::Traffic traffic_;
   std::unique_ptr<recording::Recorder> recorder_;

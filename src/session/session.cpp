@@ -71,6 +71,7 @@ void Session::on_datagram_ended() {
 void Session::on_readings(const nmea::Readings& readings) {
   if (ended_) return;
   hand_on(readings);
+  emit values_received(readings);
 }
 
 void Session::hand_on(const nmea::Readings& readings) {

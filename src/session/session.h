@@ -59,6 +59,9 @@ class Session : public QObject {
   void source_state_changed();
   // What one sentence (or one Signal K message) measured; valid only during the call.
   void readings_received(const pelorix::nmea::Readings& readings);
+  // What a source of readings (a Signal K server) sent, after readings_received: the data monitor
+  // lists these values as it lists the lines of a source of sentences.
+  void values_received(const pelorix::nmea::Readings& readings);
 
  private:
   void end_source();

@@ -294,8 +294,12 @@ SettingsStore::SettingsStore(QString file, QObject* parent)
 }
 
 void SettingsStore::set(SettingKey key, const SettingValue& value) {
-  set_for_run(key, value);
-  keep(key, value);
+  set({{key, value}});
+}
+
+void SettingsStore::set(std::initializer_list<SettingChoice> choices) {
+  for (const auto& [key, value] : choices) set_for_run(key, value);
+  keep(choices);
 }
 
 void SettingsStore::set_for_run(SettingKey key, const SettingValue& value) {
@@ -307,13 +311,18 @@ void SettingsStore::set_for_run(SettingKey key, const SettingValue& value) {
 }
 
 // On top of what the file holds now, which never has the command line's options in it.
-void SettingsStore::keep(SettingKey key, const SettingValue& value) {
+void SettingsStore::keep(std::initializer_list<SettingChoice> choices) {
   // A file that cannot be written costs the user the choice at the next start, nothing more.
   // Each change is tried again: the place is checked anew every time, and the user may mend it.
   if (!may_write_) return;
   LoadedSettings on_file = load_settings(file_);
-  if (!on_file.may_write || !row_of(key).put(on_file.settings, value)) return;
-  give_up(save_settings(file_, on_file.settings));
+  if (!on_file.may_write) return;
+  for (const auto& [key, value] : choices) {
+    if (!row_of(key).put(on_file.settings, value)) return;
+  }
+  const QString problem = save_settings(file_, on_file.settings);
+  give_up(problem);
+  if (problem.isEmpty()) emit written();
 }
 
 void SettingsStore::give_up(const QString& problem) {

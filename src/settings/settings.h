@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -57,6 +58,8 @@ inline constexpr std::size_t setting_key_count =
 // A setting's value, of the type its key's member has.
 using SettingValue =
     std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit>;
+// A key and the value chosen for it.
+using SettingChoice = std::pair<SettingKey, SettingValue>;
 
 // The layout of the file this Pelorix writes. A file from a newer Pelorix is read as the defaults
 // and never overwritten, so that going back to an older version loses nothing; a file from an
@@ -100,6 +103,9 @@ class SettingsStore : public QObject {
   // The user's choice: for this run, and in the file on top of what the file holds, so that a
   // command-line option never goes into it. `value` has the type of the key's member.
   void set(SettingKey key, const SettingValue& value);
+  // Choices the user makes as one, such as the alarm armed at a new limit: each key changes in
+  // turn, in the order given, and the file is written once.
+  void set(std::initializer_list<SettingChoice> choices);
   // A command-line option (--night, --fullscreen): for this run only.
   void set_for_run(SettingKey key, const SettingValue& value);
 
@@ -121,10 +127,12 @@ class SettingsStore : public QObject {
  signals:
   void changed(pelorix::SettingKey key);
   void unkept_found(const QString& reason);
+  // The file now holds the user's choices: once for each set() that could be kept.
+  void written();
 
  private:
   bool put(SettingKey key, const SettingValue& value);
-  void keep(SettingKey key, const SettingValue& value);
+  void keep(std::initializer_list<SettingChoice> choices);
   void give_up(const QString& problem);
 
   QString file_;  // empty: kept nowhere

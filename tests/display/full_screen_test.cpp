@@ -16,6 +16,7 @@
 #include "fake_source.h"
 #include "form_probe.h"
 #include "readout_probe.h"
+#include "unit_choices.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -47,16 +48,6 @@ struct UnitReadout {
   UnitChoice units;
   const char* text;
 };
-
-constexpr UnitChoice in(DepthUnit depth) {
-  return {depth, SpeedUnit::knots, TemperatureUnit::as_sent};
-}
-constexpr UnitChoice in(SpeedUnit speed) {
-  return {DepthUnit::as_sent, speed, TemperatureUnit::as_sent};
-}
-constexpr UnitChoice in(TemperatureUnit temperature) {
-  return {DepthUnit::as_sent, SpeedUnit::knots, temperature};
-}
 
 constexpr const char* deep = "$SDDBT,-1234.5,f,-1234.5,M,-1234.5,F\r\n";
 constexpr const char* fast = "$GPRMC,101500,A,5404.870,N,01107.391,E,1234.5,359.9,131226,,\r\n";

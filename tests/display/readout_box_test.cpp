@@ -19,13 +19,8 @@ class ReadoutBoxTest : public QObject {
  private slots:
   void widest_texts_show_whole_data() { add_widest_readout_rows(); }
   void widest_texts_show_whole() {
-    QFETCH(QByteArray, sentence);
-    QFETCH(QString, box);
-    QFETCH(QString, text);
     StartedOnFake rig;
-    QLineEdit* shown = show_readout(rig, sentence, box, text);
-    QVERIFY(shown);
-    const QString fault = clipping_of(*shown);
+    const QString fault = widest_row_fault(rig);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
   }
 
@@ -33,11 +28,8 @@ class ReadoutBoxTest : public QObject {
   // at its own size.
   void texts_that_fit_keep_the_face_font_data() { add_widest_readout_rows(true); }
   void texts_that_fit_keep_the_face_font() {
-    QFETCH(QByteArray, sentence);
-    QFETCH(QString, box);
-    QFETCH(QString, text);
     StartedOnFake rig;
-    QLineEdit* shown = show_readout(rig, sentence, box, text);
+    QLineEdit* shown = show_current_row(rig);
     QVERIFY(shown);
     QCOMPARE(QFontInfo(shown->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(shown->font(), readout_font());

@@ -59,14 +59,8 @@ class ReadoutFallbackFontTest : public QObject {
 
   void widest_texts_show_whole_data() { add_widest_readout_rows(); }
   void widest_texts_show_whole() {
-    QFETCH(QByteArray, sentence);
-    QFETCH(QString, box);
-    QFETCH(QString, text);
     StartedOnFake rig;
-    QLineEdit* shown = show_readout(rig, sentence, box, text);
-    QVERIFY(shown);
-    QCOMPARE(QFontInfo(shown->font()).family(), QStringLiteral("DejaVu Sans"));
-    const QString fault = clipping_of(*shown);
+    const QString fault = widest_row_fault(rig, QStringLiteral("DejaVu Sans"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
   }
 

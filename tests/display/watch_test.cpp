@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -265,10 +266,12 @@ class WatchTest : public QObject {
     QVERIFY(dialog->labelText().contains(QStringLiteral("ft.")));
     QCOMPARE(dialog->textValue(), QStringLiteral("6.6"));  // the default 2 m, in feet
     dialog->setTextValue(QStringLiteral("6"));
+    QSignalSpy writes(&settings, &SettingsStore::written);
     dialog->accept();
     QVERIFY(rig.form.settings().values().alarm.armed);
     QCOMPARE(rig.form.settings().values().alarm.limit_metres, 6 * 0.3048);
     QCOMPARE(load_settings(file).settings.alarm, (AlarmSetting{true, 6 * 0.3048}));
+    QCOMPARE(writes.count(), 1);  // the limit and the arming are one choice, written at once
     QVERIFY(rig.form.findChild<QAction*>("AlarmOffAction")->isEnabled());
     rig.send("$SDDBT,6.1,f,1.86,M,1.0,F*3F\r\n");
     QVERIFY(!rig.tone->on);

@@ -27,6 +27,7 @@
 #include "monitor/monitoring.h"
 #include "network/signalk_source.h"
 #include "pty_port.h"
+#include "session/session.h"
 #include "settings/settings.h"
 #include "signalk_test_server.h"
 #include "source/source.h"
@@ -55,7 +56,7 @@ QString pelorix_readout(const QString& path) {
 // A source that measures quantities itself, as a Signal K server does.
 class ReadingsSource : public Source {
  public:
-  ReadingsSource() : Source(serial_port_kind()) {}
+  explicit ReadingsSource(QObject* parent = nullptr) : Source(serial_port_kind(), parent) {}
   bool is_open() const override { return true; }
   QString status_text() const override { return QStringLiteral("Signal K"); }
   QString address() const override { return QStringLiteral("ws://boat.local:3000"); }
@@ -304,9 +305,13 @@ class DataMonitorTest : public QObject {
 
   void values_of_a_source_without_sentences_are_listed_by_path() {
     QWidget window;
-    Monitoring watching(window);
-    ReadingsSource source;
-    watching.watch(&source);
+    Session session{PortMapping{}};
+    session.set_source_factory([](const QString&, SerialSource::Watch, QObject* parent) {
+      return new ReadingsSource(parent);
+    });
+    Monitoring watching(window, session);
+    session.open(QStringLiteral("ws://boat.local:3000"), SerialSource::Watch::links);
+    Source& source = *session.source();
     nmea::Readings readings;
     readings.add(nmea::Quantity::depth, nmea::Unit::metres, nmea::Decimal(12.4));
     emit source.readings_received(readings);
@@ -370,7 +375,8 @@ class DataMonitorTest : public QObject {
   // A Signal K server sends no NMEA 0183: there is nothing to record, and the user is told so.
   void a_recording_stops_with_a_reason_while_the_source_is_signalk() {
     QWidget window;
-    Monitoring watching(window);
+    Session session{PortMapping{}};
+    Monitoring watching(window, session);
     ReadingsSource serial_like;
     SignalKSource signalk(*parse_source_address(QStringLiteral("ws://127.0.0.1:1")), QString());
     const QString path = dir.filePath(QStringLiteral("signalk.nmea"));

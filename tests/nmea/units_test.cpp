@@ -8,6 +8,7 @@
 
 #include "display/readout_table.h"
 #include "nmea/decoder.h"
+#include "unit_choices.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ std::string first_readout(std::string_view line, const UnitChoice& units,
   return update.write_count > 0 ? update.writes[0].text : "<no write>";
 }
 
-constexpr UnitChoice in(DepthUnit depth) {
-  return {depth, SpeedUnit::knots, TemperatureUnit::as_sent};
-}
-constexpr UnitChoice in(SpeedUnit speed) {
-  return {DepthUnit::as_sent, speed, TemperatureUnit::as_sent};
-}
-constexpr UnitChoice in(TemperatureUnit temperature) {
-  return {DepthUnit::as_sent, SpeedUnit::knots, temperature};
-}
+using pelorix::test::in;
 
 struct UnitCase {
   const char* legend;

@@ -328,6 +328,27 @@ TEST(SettingsStore, WritesEachChangeOnTopOfWhatTheFileHeld) {
   EXPECT_EQ(store.values(), expected);
 }
 
+// The alarm armed at a new limit is one choice: followers hear each key in turn, the file is
+// written once, and a later choice is written again.
+TEST(SettingsStore, ChoicesMadeAsOneChangeInTurnAndAreWrittenOnce) {
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  SettingsStore store(file);
+  std::vector<SettingKey> heard;
+  QObject::connect(&store, &SettingsStore::changed,
+                   [&heard](SettingKey key) { heard.push_back(key); });
+  int writes = 0;
+  QObject::connect(&store, &SettingsStore::written, [&writes] { ++writes; });
+  store.set({{SettingKey::alarm_limit_metres, 1.5}, {SettingKey::alarm_armed, true}});
+  const std::vector<SettingKey> in_turn = {SettingKey::alarm_limit_metres, SettingKey::alarm_armed};
+  EXPECT_EQ(heard, in_turn);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(load_settings(file).settings.alarm, (AlarmSetting{.armed = true, .limit_metres = 1.5}));
+  store.set(SettingKey::night, true);
+  EXPECT_EQ(writes, 2);
+  EXPECT_TRUE(load_settings(file).settings.night);
+}
+
 // A kiosk start (pelorix --night --fullscreen): the options hold for the run, the file keeps what
 // it held, and what the user chooses is written on top of that.
 TEST(SettingsStore, ACommandLineOptionChangesOnlyItsRun) {

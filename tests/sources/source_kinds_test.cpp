@@ -7,6 +7,7 @@
 
 #include "monitor/monitoring.h"
 #include "pty_port.h"
+#include "session/session.h"
 #include "shell/options.h"
 #include "source/source.h"
 #include "sources/address.h"
@@ -60,7 +61,8 @@ class SourceKindsTest : public QObject {
       QCOMPARE(&source->kind(), &kind);
       QCOMPARE(source->metaObject()->className(), class_of_scheme.at(kind.scheme));
       QCOMPARE(source->address().left(address->text().size()), address->text());
-      Monitoring monitoring(window);
+      Session session{folder.mapping()};
+      Monitoring monitoring(window, session);
       monitoring.watch(source.get());
       QCOMPARE(monitoring.source_is_signalk(), kind.delivers == Delivery::readings);
       source->close();

@@ -111,8 +111,8 @@ inline void choose_units(Form1& form, const nmea::UnitChoice& units) {
 
 // The shallow-water alarm armed at a limit, as the limit dialog arms it.
 inline void arm_alarm(Form1& form, double limit_metres) {
-  form.settings().set(SettingKey::alarm_limit_metres, limit_metres);
-  form.settings().set(SettingKey::alarm_armed, true);
+  form.settings().set(
+      {{SettingKey::alarm_limit_metres, limit_metres}, {SettingKey::alarm_armed, true}});
 }
 
 // A started window whose COM1 is a pseudo-terminal in a temporary ports folder, with the default

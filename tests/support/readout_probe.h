@@ -69,6 +69,15 @@ inline QLineEdit* show_readout(StartedOnFake& rig, const QByteArray& sentence,
   return QTest::qWaitFor([&] { return box->text() == text; }, 5000) ? box : nullptr;
 }
 
+// Shows the current row of add_widest_readout_rows: its box once it shows the row's text, or
+// nullptr.
+inline QLineEdit* show_current_row(StartedOnFake& rig) {
+  QFETCH(QByteArray, sentence);
+  QFETCH(QString, box);
+  QFETCH(QString, text);
+  return show_readout(rig, sentence, box, text);
+}
+
 // The columns that hold ink (pixels darker than mid grey) in a picture of dark text on white.
 struct Ink {
   int left = -1;
@@ -136,6 +145,18 @@ inline QString clipping_of(QLineEdit& box) {
         .arg(whole.width());
   }
   return {};
+}
+
+// Shows the current row of add_widest_readout_rows and says what is wrong with its box: empty when
+// the whole text shows (clipping_of), drawn in `family` where one is named.
+inline QString widest_row_fault(StartedOnFake& rig, const QString& family = {}) {
+  QLineEdit* shown = show_current_row(rig);
+  if (!shown) return QStringLiteral("the row's text never showed");
+  const QString drawn_in = QFontInfo(shown->font()).family();
+  if (!family.isEmpty() && drawn_in != family) {
+    return QStringLiteral("'%1' is drawn in %2, not in %3").arg(shown->text(), drawn_in, family);
+  }
+  return clipping_of(*shown);
 }
 
 }  // namespace pelorix::test
