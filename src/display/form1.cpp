@@ -23,6 +23,7 @@
 #include "monitor/monitoring.h"
 #include "nmea/user_decimal_point.h"
 #include "session/session.h"
+#include "share/sharing.h"
 #include "source/source.h"
 #include "sources/source_factory.h"
 
@@ -92,6 +93,13 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
+  auto* sharing = new Sharing(*session_, settings_, {}, this);
+  const auto show_share = [this, sharing] {
+    StatusBar1->set_panel_detail(3, sharing->state_text());
+    monitoring_->show_share(sharing->state_text());
+  };
+  connect(sharing, &Sharing::state_changed, this, show_share);
+  show_share();
   follow_settings();
 }
 

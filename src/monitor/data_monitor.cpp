@@ -104,6 +104,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       source_(new QLabel(this)),
       recording_(new QLabel(this)),
       settings_(new QLabel(this)),
+      share_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -117,6 +118,8 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   settings_->setObjectName(QStringLiteral("MonitorSettings"));
   settings_->setWordWrap(true);
   settings_->hide();
+  share_->setObjectName(QStringLiteral("MonitorShare"));
+  share_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -147,6 +150,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   layout->addWidget(source_);
   layout->addWidget(recording_);
   layout->addWidget(settings_);
+  layout->addWidget(share_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -194,6 +198,9 @@ void DataMonitor::refresh_status() {
       unkept.isEmpty() ? QString() : QStringLiteral("Settings will not be kept: %1").arg(unkept);
   if (settings_->text() != settings) settings_->setText(settings);
   settings_->setVisible(!settings.isEmpty());
+  const QString& share = monitoring_.share_state();
+  if (share_->text() != share) share_->setText(share);
+  share_->setVisible(!share.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {
