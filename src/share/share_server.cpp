@@ -2,6 +2,8 @@
 // for how long it has been behind.
 #include "share/share_server.h"
 
+#include <sys/socket.h>
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -149,7 +151,21 @@ void ShareServer::pass_line(std::string_view line) {
 
 void ShareServer::write_to(Client& client) {
   const auto size = static_cast<qint64>(out_.size());
-  if (client.socket->bytesToWrite() + size <= limits_.backlog_bytes) {
+  const qint64 waiting = client.socket->bytesToWrite();
+  if (waiting == 0) {
+    // Straight into the system's buffer while nothing waits in Qt's: one system call a line and
+    // client, where Qt's buffered write takes three and a wake-up of the event loop (32 clients
+    // at 115200 baud cost 9 % of a core that way). What the system does not take goes into Qt's
+    // buffer behind it, and from then on everything does until it has drained, so the order
+    // holds.
+    const ssize_t sent = ::send(static_cast<int>(client.socket->socketDescriptor()), out_.data(),
+                                out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent == size) return;
+    const qint64 taken = sent > 0 ? sent : 0;
+    client.socket->write(out_.data() + taken, size - taken);
+    return;
+  }
+  if (waiting + size <= limits_.backlog_bytes) {
     client.socket->write(out_.data(), size);
     return;
   }
