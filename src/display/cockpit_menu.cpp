@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
 #include "quantity/units.h"
+#include "share/share_address.h"
 
 namespace pelorix {
 
@@ -66,7 +69,8 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
       accept_wrong_checksums_(
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
-      record_(new QAction(this)) {
+      record_(new QAction(this)),
+      share_(new QAction(this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -107,6 +111,8 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
   record_->setObjectName(QStringLiteral("RecordAction"));
   connect(record_, &QAction::triggered, this, &CockpitMenu::record_chosen);
   show_recording(false);
+  share_->setObjectName(QStringLiteral("ShareAction"));
+  connect(share_, &QAction::triggered, this, &CockpitMenu::choose_share);
   connect(&settings_, &SettingsStore::changed, this, &CockpitMenu::show_settings);
   show_settings();
 }
@@ -149,6 +155,7 @@ void CockpitMenu::build_menu() {
   menu_->addSeparator();
   menu_->addAction(monitor_);
   menu_->addAction(record_);
+  menu_->addAction(share_);
   show_settings();
 }
 
@@ -163,6 +170,39 @@ void CockpitMenu::show_settings() {
   check(temperature_, static_cast<int>(settings.units.temperature));
   accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
   alarm_off_->setEnabled(settings.alarm.armed);
+  share_->setText(settings.share.isEmpty() ? QStringLiteral("Share on the network\u2026")
+                                           : QStringLiteral("Stop sharing"));
+}
+
+void CockpitMenu::choose_share() {
+  if (!settings_.values().share.isEmpty()) return settings_.set(SettingKey::share, QString());
+  QString problem;
+  while (true) {
+    const QString answer =
+        (ask_share_address ? ask_share_address(problem) : share_address_from_dialog(problem))
+            .trimmed();
+    if (answer.isEmpty()) return;
+    if (const auto address = share::parse_share_address(answer.toStdString())) {
+      return settings_.set(SettingKey::share,
+                           QString::fromStdString(share::share_address_text(*address)));
+    }
+    problem = QStringLiteral("\u201C%1\u201D is no [ADDRESS:]PORT.").arg(answer);
+  }
+}
+
+QString CockpitMenu::share_address_from_dialog(const QString& problem) {
+  const QString default_address = QString::fromStdString(share::share_address_text({}));
+  const QString label =
+      (problem.isEmpty() ? QString() : problem + QStringLiteral("\n\n")) +
+      QStringLiteral(
+          "Pass every line received on to programs that connect over TCP (a chart\n"
+          "plotter, gpsd). 127.0.0.1 is this computer only; * is every network of it.\n"
+          "NMEA 0183 over TCP has no password: anyone who reaches the port reads it.\n\n"
+          "[ADDRESS:]PORT:");
+  bool ok = false;
+  const QString answer = QInputDialog::getText(&window_, QStringLiteral("Share on the network"),
+                                               label, QLineEdit::Normal, default_address, &ok);
+  return ok ? answer : QString();
 }
 
 void CockpitMenu::show_sounding(bool sounding) {

@@ -1,10 +1,13 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
 // (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the
-// shallow-water alarm (Space silences), the data monitor (M) and recording. The settings' entries
+// shallow-water alarm (Space silences), the data monitor (M), recording and sharing on the
+// network. The settings' entries
 // write into the run's settings and show what they hold, whoever changed them.
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
 
 #include "settings/settings.h"
 
@@ -32,6 +35,10 @@ class CockpitMenu : public QObject {
   void popup(const QPoint& global_position);
   QMenu* menu() const { return menu_; }  // nullptr until it first opened
 
+  // Where "Share on the network…" asks for [ADDRESS:]PORT, `problem` saying what was wrong with
+  // the last answer; an empty answer cancels. By default a dialog; tests answer in its place.
+  std::function<QString(const QString& problem)> ask_share_address;
+
  signals:
   void alarm_limit_asked();
   void silence_chosen();
@@ -44,6 +51,9 @@ class CockpitMenu : public QObject {
   void show_settings();
   // A checkable entry that switches `key` on and off.
   void switch_setting(QAction* action, SettingKey key);
+  // "Share on the network…" asks where and shares; "Stop sharing" stops.
+  void choose_share();
+  QString share_address_from_dialog(const QString& problem);
 
   QWidget& window_;
   SettingsStore& settings_;
@@ -57,6 +67,7 @@ class CockpitMenu : public QObject {
   QAction* accept_wrong_checksums_;
   QAction* monitor_;
   QAction* record_;
+  QAction* share_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

@@ -26,6 +26,8 @@
 #include "monitor/monitoring.h"
 #include "nmea/user_decimal_point.h"
 #include "session/session.h"
+#include "share/sharing.h"
+#include "source/source.h"
 #include "sources/source_factory.h"
 
 namespace pelorix {
@@ -96,6 +98,13 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, menu_,
           [this] { menu_->show_recording(monitoring_->recording()); });
+  auto* sharing = new Sharing(*session_, settings_, {}, this);
+  const auto show_share = [this, sharing] {
+    StatusBar1->set_panel_detail(3, sharing->state_text());
+    monitoring_->show_share(sharing->state_text());
+  };
+  connect(sharing, &Sharing::state_changed, this, show_share);
+  show_share();
   follow_settings();
   if (holds(layout_, InstrumentKind::graph)) keep_history();
 }

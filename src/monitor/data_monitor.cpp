@@ -105,6 +105,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       recording_(new QLabel(this)),
       settings_(new QLabel(this)),
       history_(new QLabel(this)),
+      share_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -121,6 +122,8 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   history_->setObjectName(QStringLiteral("MonitorHistory"));
   history_->setWordWrap(true);
   history_->hide();
+  share_->setObjectName(QStringLiteral("MonitorShare"));
+  share_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -152,6 +155,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   layout->addWidget(recording_);
   layout->addWidget(settings_);
   layout->addWidget(history_);
+  layout->addWidget(share_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -204,6 +208,9 @@ void DataMonitor::refresh_status() {
       fault.isEmpty() ? QString() : QStringLiteral("History will not be kept: %1").arg(fault);
   if (history_->text() != history) history_->setText(history);
   history_->setVisible(!history.isEmpty());
+  const QString& share = monitoring_.share_state();
+  if (share_->text() != share) share_->setText(share);
+  share_->setVisible(!share.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {

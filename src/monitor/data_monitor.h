@@ -46,6 +46,7 @@ class DataMonitor : public QWidget {
   QLabel* recording_;
   QLabel* settings_;
   QLabel* history_;
+  QLabel* share_;
   QPlainTextEdit* lines_;
   QPushButton* pause_;
   QLineEdit* filter_;

@@ -71,6 +71,9 @@ class Monitoring : public QObject {
   // read-only or full), for the monitor; empty while it is.
   void show_history_fault(const QString& reason) { history_fault_ = reason; }
   const QString& history_fault() const { return history_fault_; }
+  // The share's state for the monitor (address, clients, lines dropped); empty while not sharing.
+  void show_share(const QString& state) { share_state_ = state; }
+  const QString& share_state() const { return share_state_; }
 
   // Where a new recording goes; by default a file dialog. Tests answer in its place.
   std::function<QString()> ask_file_name;
@@ -98,6 +101,7 @@ class Monitoring : public QObject {
   bool failure_told_ = false;
   QString settings_unkept_;
   QString history_fault_;
+  QString share_state_;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

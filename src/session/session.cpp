@@ -58,6 +58,7 @@ void Session::on_bytes(QByteArrayView bytes) {
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](const nmea::Received& received) {
                     if (count_line_) count_line_(received);
+                    if (pass_line_ && !received.dropped) pass_line_(received.line);
                     hand_on(received.readings);
                     return !ended_;
                   });

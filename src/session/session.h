@@ -27,6 +27,9 @@ class Session : public QObject {
       std::function<Source*(const QString& comport, SerialSource::Watch watch, QObject* parent)>;
   // Every line the stream read, with what became of it (the data monitor counts them).
   using LineCounter = std::function<void(const nmea::Received& received)>;
+  // Every line the checksum rule let through, as it arrived and without its CR LF (the share
+  // passes these on); valid only during the call.
+  using LinePasser = std::function<void(std::string_view line)>;
 
   // Sources as the port entries on this machine name them (sources/source_factory.h).
   explicit Session(const PortMapping& mapping, QObject* parent = nullptr);
@@ -34,6 +37,7 @@ class Session : public QObject {
 
   void set_source_factory(SourceFactory make) { make_source_ = std::move(make); }
   void set_line_counter(LineCounter count) { count_line_ = std::move(count); }
+  void set_line_passer(LinePasser pass) { pass_line_ = std::move(pass); }
 
   // Ends the source before and reads from the one `comport` names.
   void open(const QString& comport, SerialSource::Watch watch);
@@ -73,6 +77,7 @@ class Session : public QObject {
 
   SourceFactory make_source_;
   LineCounter count_line_;
+  LinePasser pass_line_;
   Source* source_ = nullptr;
   nmea::SentenceStream sentences_;  // holds the receive buffer
   model::BoatState state_;

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "quantity/units.h"
+#include "share/share_address.h"
 
 namespace pelorix {
 
@@ -46,6 +47,14 @@ std::optional<double> read_limit(const QString& text) {
 }
 
 // The value's index among `words`, or nothing when it names none of them.
+// Where the share listens, as parse_share_address reads it; empty for no share.
+std::optional<QString> read_share(const QString& text) {
+  if (text.isEmpty()) return text;
+  const auto address = share::parse_share_address(text.toStdString());
+  if (!address) return std::nullopt;
+  return QString::fromStdString(share::share_address_text(*address));
+}
+
 template <typename Choice, const auto& words>
 std::optional<Choice> read_word(const QString& text) {
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -78,6 +87,7 @@ struct Format {
 
 constexpr Format<bool> flag{read_flag, as_written<bool>};
 constexpr Format<double> depth_limit{read_limit, as_written<double>};
+constexpr Format<QString> share_format{read_share, as_written<QString>};
 template <typename Choice, const auto& words>
 constexpr Format<Choice> word_format{read_word<Choice, words>, word_of<Choice, words>};
 
@@ -139,6 +149,7 @@ constexpr SettingRow setting_rows[] = {
     row<flag, &Settings::alarm, &AlarmSetting::armed>(SettingKey::alarm_armed, "alarm/armed"),
     row<depth_limit, &Settings::alarm, &AlarmSetting::limit_metres>(SettingKey::alarm_limit_metres,
                                                                     "alarm/limit_metres"),
+    row<share_format, &Settings::share>(SettingKey::share, "network/share"),
 };
 
 constexpr bool rows_follow_keys() {

@@ -1,5 +1,6 @@
 // The choices that stay between runs: night mode, full screen, the units of the read-outs,
-// whether sentences with a wrong checksum are shown, the shallow-water alarm and the watch aids.
+// whether sentences with a wrong checksum are shown, the shallow-water alarm, the watch aids and
+// sharing on the network.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -35,6 +36,8 @@ struct Settings {
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
   bool watch_aids = false;
+  // Where the lines received are passed on over TCP, "127.0.0.1:10110"; empty: not shared.
+  QString share{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -50,14 +53,14 @@ enum class SettingKey {
   temperature_unit,
   accept_wrong_checksums,
   alarm_armed,
-  alarm_limit_metres,  // the last: setting_key_count counts from it
+  alarm_limit_metres,
+  share,  // the last: setting_key_count counts from it
 };
-inline constexpr std::size_t setting_key_count =
-    static_cast<std::size_t>(SettingKey::alarm_limit_metres) + 1;
+inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::share) + 1;
 
 // A setting's value, of the type its key's member has.
 using SettingValue =
-    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit>;
+    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit, QString>;
 // A key and the value chosen for it.
 using SettingChoice = std::pair<SettingKey, SettingValue>;
 

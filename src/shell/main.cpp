@@ -55,12 +55,16 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Pelorix"));
   QApplication::setDesktopFileName(QStringLiteral("io.github.pelorix.Pelorix"));
-  // The user's choices from the settings file; --night and --fullscreen set this run only, so a
-  // kiosk start leaves them as they were.
+  // The user's choices from the settings file; --night, --fullscreen and --share set this run
+  // only, so a kiosk start leaves them as they were.
   pelorix::SettingsStore settings(pelorix::settings_file_from_environment());
   if (command_line.settings.night) settings.set_for_run(pelorix::SettingKey::night, true);
   if (command_line.settings.full_screen) {
     settings.set_for_run(pelorix::SettingKey::full_screen, true);
+  }
+  if (!command_line.settings.share.empty()) {
+    settings.set_for_run(pelorix::SettingKey::share,
+                         QString::fromStdString(command_line.settings.share));
   }
   pelorix::Form1 form(settings);
   start_recording(*form.monitoring(), command_line.settings);

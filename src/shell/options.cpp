@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "share/share_address.h"
 #include "sources/source_kinds.h"
 #include "version.h"
 
@@ -54,6 +55,17 @@ void set_record(CommandLine& line, std::string_view option, std::string_view val
   line.settings.record_replace = replace;
 }
 
+void set_share(CommandLine& line, std::string_view value) {
+  const auto address = share::parse_share_address(value);
+  if (!address) {
+    line.action = Action::usage_error;
+    line.error = "invalid address '" + std::string(value) +
+                 "' for '--share': PORT, or ADDRESS:PORT with an IP address, * or localhost";
+    return;
+  }
+  line.settings.share = share::share_address_text(*address);
+}
+
 constexpr OptionRow option_table[] = {
     {"source", '\0', "ADDRESS|COMn", "read from ADDRESS or port COMn instead of COM1 (see below)",
      set_source},
@@ -67,6 +79,8 @@ constexpr OptionRow option_table[] = {
      [](CommandLine& line, std::string_view file) {
        set_record(line, "record-replace", file, true);
      }},
+    {"share", '\0', "[ADDR:]PORT",
+     "pass every line received on to TCP clients on PORT of ADDR (see below)", set_share},
     {"help", 'h', "", "display this help and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::help; }},
     {"version", '\0', "", "output version information and exit",
@@ -220,6 +234,9 @@ std::string help_text(std::span<const OptionRow> options) {
       "FILE is created; --record keeps a FILE that holds anything as it is and records\n"
       "nothing. The recording stops with a message in the data monitor (key M) if FILE\n"
       "cannot be written, and the display goes on; pelorix-sim replays FILE.\n"
+      "--share listens on 127.0.0.1 (this machine only) unless ADDR says otherwise:\n"
+      "* is every address of the machine. NMEA 0183 over TCP has no authentication:\n"
+      "anyone who reaches the port reads what Pelorix reads.\n"
       "Qt's own options (-platform NAME, -style NAME, ...) work as in every Qt program.\n\n"
       "Full documentation: man pelorix\n";
   return text;

@@ -23,6 +23,9 @@ struct RunSettings {
   // A file that holds bytes is kept as it is unless --record-replace named it.
   std::string record;
   bool record_replace = false;
+  // --share: where to pass every line received on over TCP, as parse_share_address reads it back
+  // ("127.0.0.1:10110"); empty for what the settings say.
+  std::string share;
 };
 
 struct CommandLine {

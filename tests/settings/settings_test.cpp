@@ -47,7 +47,8 @@ std::string describe(const Settings& s) {
          std::to_string(static_cast<int>(s.units.temperature)) + ", alarm " +
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
          " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped") +
-         ", watch aids " + (s.watch_aids ? "on" : "off");
+         ", watch aids " + (s.watch_aids ? "on" : "off") + ", share '" + s.share.toStdString() +
+         "'";
 }
 
 // The warnings Qt is given while one of these lives: what standard error shows of the store.
@@ -94,6 +95,8 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
       {.accept_wrong_checksums = true},
       {.accept_wrong_checksums = true, .alarm = {.armed = true, .limit_metres = 3.0}},
       {.watch_aids = true},
+      {.share = "127.0.0.1:10110"},
+      {.share = "[::1]:2000"},
   };
   for (const Settings& written : cases) {
     ASSERT_EQ(save_settings(file, written).toStdString(), "");
@@ -159,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"out of range: each value falls back",
                    "version=1\n[display]\nnight=maybe\nfull_screen=2\n"
                    "[units]\ndepth=furlongs\nspeed=7\ntemperature=kelvin\n"
-                   "[input]\naccept_wrong_checksums=1\n",
+                   "[input]\naccept_wrong_checksums=1\n"
+                   "[network]\nshare=boat.local:10110\n",
                    defaults},
         BrokenFile{"good values beside bad ones are kept",
                    "version=1\n[display]\nnight=true\nfull_screen=yes\n"
@@ -266,6 +270,7 @@ const KeyCase key_cases[] = {
     {SettingKey::accept_wrong_checksums, true, {.accept_wrong_checksums = true}},
     {SettingKey::alarm_armed, true, {.alarm = {.armed = true}}},
     {SettingKey::alarm_limit_metres, 4.5, {.alarm = {.limit_metres = 4.5}}},
+    {SettingKey::share, QStringLiteral("127.0.0.1:10110"), {.share = "127.0.0.1:10110"}},
 };
 
 TEST(SettingsStore, EachKeyChangesItsOwnSettingAndTheFileKeepsIt) {

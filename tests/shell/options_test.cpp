@@ -217,6 +217,37 @@ TEST(StartOptions, RecordNamesTheFileToRecordInto) {
   }
 }
 
+TEST(StartOptions, ShareNamesWhereToListen) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::string share;  // as the settings keep it
+    std::string error;
+  } cases[] = {
+      {{}, Action::run, "", ""},
+      {{"--share", "10110"}, Action::run, "127.0.0.1:10110", ""},  // this machine only
+      {{"--share=0.0.0.0:2000"}, Action::run, "0.0.0.0:2000", ""},
+      {{"--share", "[::1]:10110"}, Action::run, "[::1]:10110", ""},
+      {{"--share"}, Action::usage_error, "", "option '--share' requires an argument"},
+      {{"--share", "boat.local:10110"},
+       Action::usage_error,
+       "",
+       "invalid address 'boat.local:10110' for '--share': PORT, or ADDRESS:PORT with an IP "
+       "address, * or localhost"},
+      {{"--share", "70000"},
+       Action::usage_error,
+       "",
+       "invalid address '70000' for '--share': PORT, or ADDRESS:PORT with an IP address, * or "
+       "localhost"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = pelorix::parse_command_line(c.arguments);
+    EXPECT_EQ(line.action, c.action) << c.share;
+    EXPECT_EQ(line.settings.share, c.share);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(Answer, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const Answer help = answer_for({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,0 +1,47 @@
+// The window's share: it follows the share setting and the session's source, and hands the
+// session's lines to the share server. The window only shows its state_text().
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "share/share_address.h"
+#include "share/share_server.h"
+
+namespace pelorix {
+
+class Session;
+class SettingsStore;
+
+class Sharing : public QObject {
+  Q_OBJECT
+
+ public:
+  // `session` and `settings` must outlive the share.
+  Sharing(Session& session, SettingsStore& settings, share::ShareLimits limits = {},
+          QObject* parent = nullptr);
+
+  share::ShareServer& server() { return server_; }
+  // For the status bar's hint and the data monitor: where the share listens, its clients and the
+  // lines dropped, or why it does not share; empty while sharing is off.
+  QString state_text() const;
+
+ signals:
+  void state_changed();
+
+ private:
+  void follow();
+  bool source_sends_readings() const;
+
+  Session& session_;
+  SettingsStore& settings_;
+  share::ShareServer server_;
+  std::optional<share::ShareAddress> listening_on_;
+  bool refused_signalk_ = false;
+};
+
+// The address a share listens on, as Qt's server takes it: "*" is every address of the machine.
+QHostAddress listening_host(const share::ShareAddress& address);
+
+}  // namespace pelorix
