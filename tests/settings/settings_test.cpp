@@ -273,6 +273,21 @@ const KeyCase key_cases[] = {
     {SettingKey::share, QStringLiteral("127.0.0.1:10110"), {.share = "127.0.0.1:10110"}},
 };
 
+// A store on a file of its own, with the keys it said changed and the times it wrote the file.
+struct ListenedStore {
+  QTemporaryDir dir;
+  QString file = dir.path() + QStringLiteral("/pelorix.ini");
+  SettingsStore store{file};
+  std::vector<SettingKey> heard;
+  int writes = 0;
+
+  ListenedStore() {
+    QObject::connect(&store, &SettingsStore::changed,
+                     [this](SettingKey key) { heard.push_back(key); });
+    QObject::connect(&store, &SettingsStore::written, [this] { ++writes; });
+  }
+};
+
 TEST(SettingsStore, EachKeyChangesItsOwnSettingAndTheFileKeepsIt) {
   for (std::size_t k = 0; k < setting_key_count; ++k) {
     const auto key = static_cast<SettingKey>(k);
@@ -281,17 +296,13 @@ TEST(SettingsStore, EachKeyChangesItsOwnSettingAndTheFileKeepsIt) {
         << "no case for key " << k;
   }
   for (const KeyCase& c : key_cases) {
-    QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/pelorix.ini");
-    SettingsStore store(file);
-    std::vector<SettingKey> heard;
-    QObject::connect(&store, &SettingsStore::changed,
-                     [&heard](SettingKey key) { heard.push_back(key); });
-    store.set(c.key, c.value);
-    store.set(c.key, c.value);  // the same again: no change to tell
-    EXPECT_EQ(store.values(), c.expected) << describe(store.values());
-    EXPECT_EQ(heard, std::vector<SettingKey>{c.key}) << describe(c.expected);
-    EXPECT_EQ(load_settings(file).settings, c.expected) << describe(load_settings(file).settings);
+    ListenedStore on_file;
+    on_file.store.set(c.key, c.value);
+    on_file.store.set(c.key, c.value);  // the same again: no change to tell
+    EXPECT_EQ(on_file.store.values(), c.expected) << describe(on_file.store.values());
+    EXPECT_EQ(on_file.heard, std::vector<SettingKey>{c.key}) << describe(c.expected);
+    EXPECT_EQ(load_settings(on_file.file).settings, c.expected)
+        << describe(load_settings(on_file.file).settings);
   }
 }
 
@@ -336,22 +347,16 @@ TEST(SettingsStore, WritesEachChangeOnTopOfWhatTheFileHeld) {
 // The alarm armed at a new limit is one choice: followers hear each key in turn, the file is
 // written once, and a later choice is written again.
 TEST(SettingsStore, ChoicesMadeAsOneChangeInTurnAndAreWrittenOnce) {
-  QTemporaryDir dir;
-  const QString file = dir.path() + QStringLiteral("/pelorix.ini");
-  SettingsStore store(file);
-  std::vector<SettingKey> heard;
-  QObject::connect(&store, &SettingsStore::changed,
-                   [&heard](SettingKey key) { heard.push_back(key); });
-  int writes = 0;
-  QObject::connect(&store, &SettingsStore::written, [&writes] { ++writes; });
-  store.set({{SettingKey::alarm_limit_metres, 1.5}, {SettingKey::alarm_armed, true}});
+  ListenedStore on_file;
+  on_file.store.set({{SettingKey::alarm_limit_metres, 1.5}, {SettingKey::alarm_armed, true}});
   const std::vector<SettingKey> in_turn = {SettingKey::alarm_limit_metres, SettingKey::alarm_armed};
-  EXPECT_EQ(heard, in_turn);
-  EXPECT_EQ(writes, 1);
-  EXPECT_EQ(load_settings(file).settings.alarm, (AlarmSetting{.armed = true, .limit_metres = 1.5}));
-  store.set(SettingKey::night, true);
-  EXPECT_EQ(writes, 2);
-  EXPECT_TRUE(load_settings(file).settings.night);
+  EXPECT_EQ(on_file.heard, in_turn);
+  EXPECT_EQ(on_file.writes, 1);
+  EXPECT_EQ(load_settings(on_file.file).settings.alarm,
+            (AlarmSetting{.armed = true, .limit_metres = 1.5}));
+  on_file.store.set(SettingKey::night, true);
+  EXPECT_EQ(on_file.writes, 2);
+  EXPECT_TRUE(load_settings(on_file.file).settings.night);
 }
 
 // A kiosk start (pelorix --night --fullscreen): the options hold for the run, the file keeps what
