@@ -392,7 +392,7 @@ class WatchTest : public QObject {
     QCOMPARE(light->state(), DataLight::State::off);
     rig.tick();
     for (int i = 0; i < 5; ++i) rig.send("$SDDBT,,f,5.0,M,,F*03\r\n");
-    rig.send("$GPXTE,A,A,0.67,L,N*6F\r\n");  // a sentence this display does not decode
+    rig.send("$GPGSV,1,1,01,07,10,333,39*47\r\n");  // a sentence this display does not decode
     QCOMPARE(light->state(), DataLight::State::on);
     QTRY_COMPARE(light->state(), DataLight::State::off);
     rig.now += 1s;
