@@ -74,6 +74,7 @@ class Form1 : public QWidget, public ComportOwner {
 
   void build_pages();
   void on_readings_received(const nmea::Readings& readings);
+  void on_derived_changed(model::QuantitySet quantities);
   void on_source_state_changed();
   void stop_reading();
   void apply_face_palette();

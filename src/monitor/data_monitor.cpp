@@ -96,6 +96,19 @@ void set_cell(QTableWidget& table, int row, int column, const QString& text) {
   if (item->text() != text) item->setText(text);
 }
 
+// The values on show that no instrument sent: Pelorix worked them out from others.
+QString derived_text(const model::BoatState* state) {
+  if (!state) return {};
+  QStringList names;
+  for (const quantity::Row& row : quantity::rows) {
+    if (state->present(row.key) && state->origin(row.key) == model::Origin::derived) {
+      names << QStringLiteral("%1 (%2)").arg(from_view(row.caption), from_view(row.signalk_path));
+    }
+  }
+  if (names.isEmpty()) return {};
+  return QStringLiteral("Derived by Pelorix, not sent: %1").arg(names.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
@@ -104,6 +117,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       source_(new QLabel(this)),
       recording_(new QLabel(this)),
       settings_(new QLabel(this)),
+      derived_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -117,6 +131,9 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   settings_->setObjectName(QStringLiteral("MonitorSettings"));
   settings_->setWordWrap(true);
   settings_->hide();
+  derived_->setObjectName(QStringLiteral("MonitorDerived"));
+  derived_->setWordWrap(true);
+  derived_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -147,6 +164,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   layout->addWidget(source_);
   layout->addWidget(recording_);
   layout->addWidget(settings_);
+  layout->addWidget(derived_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -194,6 +212,9 @@ void DataMonitor::refresh_status() {
       unkept.isEmpty() ? QString() : QStringLiteral("Settings will not be kept: %1").arg(unkept);
   if (settings_->text() != settings) settings_->setText(settings);
   settings_->setVisible(!settings.isEmpty());
+  const QString derived = derived_text(monitoring_.state());
+  if (derived_->text() != derived) derived_->setText(derived);
+  derived_->setVisible(!derived.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {

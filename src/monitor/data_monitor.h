@@ -45,6 +45,7 @@ class DataMonitor : public QWidget {
   QLabel* source_;
   QLabel* recording_;
   QLabel* settings_;
+  QLabel* derived_;
   QPlainTextEdit* lines_;
   QPushButton* pause_;
   QLineEdit* filter_;

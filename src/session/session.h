@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/boat_state.h"
+#include "model/derivation.h"
 #include "nmea/readings.h"
 #include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
@@ -27,6 +28,8 @@ class Session : public QObject {
       std::function<Source*(const QString& comport, SerialSource::Watch watch, QObject* parent)>;
   // Every line the stream read, with what became of it (the data monitor counts them).
   using LineCounter = std::function<void(const nmea::Received& received)>;
+  // Seconds on a steady clock, for the damping; a test hands in its own.
+  using Clock = std::function<double()>;
 
   // Sources as the port entries on this machine name them (sources/source_factory.h).
   explicit Session(const PortMapping& mapping, QObject* parent = nullptr);
@@ -34,6 +37,9 @@ class Session : public QObject {
 
   void set_source_factory(SourceFactory make) { make_source_ = std::move(make); }
   void set_line_counter(LineCounter count) { count_line_ = std::move(count); }
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // What the user chose about derived values and damping; from the next sentence on.
+  void choose_derived(const model::DerivationChoice& choice) { derivation_.choose(choice); }
 
   // Ends the source before and reads from the one `comport` names.
   void open(const QString& comport, SerialSource::Watch watch);
@@ -50,7 +56,7 @@ class Session : public QObject {
   // in it first.
   const model::BoatState& state() const { return state_; }
   // The one-second tick of the freshness: the quantities whose readings expired now.
-  model::QuantitySet tick() { return state_.tick(); }
+  model::QuantitySet tick();
 
  signals:
   // A new source, before the session reads a byte of it: whoever records its bytes connects now.
@@ -59,6 +65,9 @@ class Session : public QObject {
   void source_state_changed();
   // What one sentence (or one Signal K message) measured; valid only during the call.
   void readings_received(const pelorix::nmea::Readings& readings);
+  // Right after readings_received: the quantities whose value the state now gives other than as
+  // a sentence sent it, worked out by Pelorix (derived) or damped. Their values are in state().
+  void derived_changed(pelorix::model::QuantitySet quantities);
 
  private:
   void end_source();
@@ -73,6 +82,8 @@ class Session : public QObject {
   Source* source_ = nullptr;
   nmea::SentenceStream sentences_;  // holds the receive buffer
   model::BoatState state_;
+  model::Derivation derivation_;
+  Clock clock_;
   bool ended_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/derivation.h"
 #include "nmea/units.h"
 
 namespace pelorix {
@@ -34,6 +35,8 @@ struct Settings {
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
   bool watch_aids = false;
+  // Values Pelorix works out (true wind, depth offsets) and damping: all off until chosen.
+  model::DerivationChoice derived{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -49,14 +52,17 @@ enum class SettingKey {
   temperature_unit,
   accept_wrong_checksums,
   alarm_armed,
-  alarm_limit_metres,  // the last: setting_key_count counts from it
+  alarm_limit_metres,
+  compute_true_wind,
+  transducer_below_waterline,
+  keel_below_transducer,
+  damping,  // the last: setting_key_count counts from it
 };
-inline constexpr std::size_t setting_key_count =
-    static_cast<std::size_t>(SettingKey::alarm_limit_metres) + 1;
+inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::damping) + 1;
 
 // A setting's value, of the type its key's member has.
-using SettingValue =
-    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit>;
+using SettingValue = std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit,
+                                  nmea::TemperatureUnit, model::DampingSeconds>;
 
 // The layout of the file this Pelorix writes. A file from a newer Pelorix is read as the defaults
 // and never overwritten, so that going back to an older version loses nothing; a file from an
