@@ -197,7 +197,8 @@ void put_true_or_magnetic(Context& x, const FieldList& f, std::size_t n, Quantit
 }
 
 // A UTC moment as seconds since 1970 from "hhmmss.ss" and a civil date; none for a field that
-// is missing or no time or date at all.
+// is missing or no time or date at all. The seconds keep the sentence's own digits: the whole
+// seconds and the fraction as sent, read as one number.
 std::optional<Decimal> utc_seconds(std::string_view time, long long year, long long month,
                                    long long day) {
   if (time.size() < 6 || month < 1 || month > 12 || day < 1 || day > 31 || year < 0) {
@@ -205,15 +206,25 @@ std::optional<Decimal> utc_seconds(std::string_view time, long long year, long l
   }
   const long long hours = whole_digits(time.substr(0, 2));
   const long long minutes = whole_digits(time.substr(2, 2));
-  const std::string_view seconds_text = time.substr(4);
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || !is_plain_number(seconds_text) ||
-      seconds_text[0] < '0' || seconds_text[0] > '9') {
+  const long long seconds = whole_digits(time.substr(4, 2));
+  std::string_view fraction = time.substr(6);
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 60 ||
+      (!fraction.empty() && (fraction[0] != '.' || whole_digits(fraction.substr(1)) < 0)) ||
+      fraction.size() > 10) {
     return std::nullopt;
   }
-  const double seconds = read_decimal(seconds_text)->to_double();
-  if (seconds >= 61) return std::nullopt;
   const long long days = days_from_civil(year, static_cast<int>(month), static_cast<int>(day));
-  return Decimal(static_cast<double>(days * 86400 + hours * 3600 + minutes * 60) + seconds);
+  long long whole = days * 86400 + hours * 3600 + minutes * 60 + seconds;
+  if (whole < 0) return std::nullopt;
+  char text[40];
+  char* end = text + sizeof text - fraction.size();
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  for (std::size_t i = 0; i < fraction.size(); ++i) end[i] = fraction[i];
+  return read_decimal(std::string_view(p, static_cast<std::size_t>(end - p) + fraction.size()));
 }
 
 // $--MWV,x.x,a,x.x,a,A*hh  1 wind angle, 0 to 360 from the bow  2 R (relative: apparent) or
@@ -222,6 +233,7 @@ std::optional<Decimal> utc_seconds(std::string_view time, long long year, long l
 void decode_mwv(Context& x, const FieldList& f) {
   if (f[5] != "A" || (f[2] != "R" && f[2] != "T")) return;
   const bool apparent = f[2] == "R";
+  if (!feeds(x, apparent ? Quantity::apparent_wind_angle : Quantity::true_wind_angle)) return;
   put_wind_angle(x, apparent ? Quantity::apparent_wind_angle : Quantity::true_wind_angle,
                  f.number(1));
   const Unit unit = quantity::unit_by_letter(quantity::Dimension::speed, f[4]);
@@ -306,7 +318,8 @@ void decode_hdg(Context& x, const FieldList& f) {
   put(x, Quantity::heading_compass, Unit::degrees, heading);
   if (heading && (deviation || f[2].empty())) {
     const double magnetic = heading->to_double() + deviation.value_or(0);
-    put(x, Quantity::heading_magnetic, Unit::degrees, one_turn(magnetic));
+    // Without a deviation the magnetic heading is the sensor's, digit for digit.
+    put(x, Quantity::heading_magnetic, Unit::degrees, deviation ? one_turn(magnetic) : *heading);
     if (variation) put(x, Quantity::heading_true, Unit::degrees, one_turn(magnetic + *variation));
   }
   put_east_west(x, f, Quantity::magnetic_deviation, 2);
@@ -327,9 +340,12 @@ void decode_hdt(Context& x, const FieldList& f) {
 //   6 N  7 km/h  8 K  9 mode (N: not valid)
 void decode_vtg(Context& x, const FieldList& f) {
   if (f[9] == "N") return;
-  put(x, Quantity::course_over_ground, Unit::degrees, f.number(1));
+  const bool course_and_speed = feeds(x, Quantity::course_over_ground);
+  if (course_and_speed) put(x, Quantity::course_over_ground, Unit::degrees, f.number(1));
   put(x, Quantity::course_over_ground_magnetic, Unit::degrees, f.number(3));
-  put_speed_from(x, f, Quantity::speed_over_ground, 5, knots_then_kilometres_per_hour);
+  if (course_and_speed) {
+    put_speed_from(x, f, Quantity::speed_over_ground, 5, knots_then_kilometres_per_hour);
+  }
 }
 
 // $--VLW,x.x,N,x.x,N,x.x,N,x.x,N*hh  1 total distance through water, NM  2 N  3 since reset

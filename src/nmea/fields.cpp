@@ -180,18 +180,21 @@ std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
 
 namespace pelorix::nmea {
 
-FieldList::FieldList(std::string_view line) {
-  const std::size_t star = line.find('*');
-  if (star != std::string_view::npos) line = line.substr(0, star);
-  spliced_ = line.find('$', 1) != std::string_view::npos;
-  std::size_t start = 0;
-  while (count_ < fields_.size()) {
-    const std::size_t comma = line.find(',', start);
-    fields_[count_++] =
-        line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
+FieldList::FieldList(std::string_view line) : line_(line) {  // NOLINT: ends_ is filled here
+  // One pass, a byte at a time: fields are a few bytes, shorter than a call to memchr pays for.
+  ends_[0] = -1;
+  std::size_t i = 0;
+  for (; i < line.size() && count_ < most; ++i) {
+    const char c = line[i];
+    if (c == ',') {
+      ends_[++count_] = static_cast<int>(i);
+    } else if (c == '*') {
+      break;
+    } else if (c == '$' && i > 0) {
+      spliced_ = true;
+    }
   }
+  ends_[++count_] = static_cast<int>(i);
 }
 
 bool is_plain_number(std::string_view text) {

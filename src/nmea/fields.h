@@ -62,7 +62,10 @@ class FieldList {
   explicit FieldList(std::string_view line);
 
   // Field n (1-based); empty when the line has no such field.
-  std::string_view operator[](std::size_t n) const { return n < count_ ? fields_[n] : ""; }
+  std::string_view operator[](std::size_t n) const {
+    if (n >= count_) return {};
+    return line_.substr(ends_[n] + 1u, static_cast<std::size_t>(ends_[n + 1] - ends_[n] - 1));
+  }
   std::size_t size() const { return count_ == 0 ? 0 : count_ - 1; }
   // Field n as a number, or none for an empty field or one that is not wholly a number.
   std::optional<Decimal> number(std::size_t n) const;
@@ -70,7 +73,10 @@ class FieldList {
   bool spliced() const { return spliced_; }
 
  private:
-  std::array<std::string_view, most + 1> fields_{};  // [0] is the address
+  std::string_view line_;
+  // Where each field ends: field n lies between ends_[n] + 1 and ends_[n + 1]; ends_[0] is -1,
+  // before the address. Left uninitialised beyond count_: a line is split at every sentence.
+  std::array<int, most + 2> ends_;
   std::size_t count_ = 0;
   bool spliced_ = false;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -299,4 +302,28 @@ TEST(Decoder, MarksWhatAReceiverSentWithoutAFix) {
   pelorix::place_readings(readings, ".", update);
   ASSERT_EQ(update.write_count, 2);
   EXPECT_TRUE(update.writes[0].no_fix && update.writes[1].no_fix);
+}
+
+// A field's digits become the double that strtod makes of the same text, bit for bit, on the
+// quick way for up to fifteen digits and 22 places as on the long way beyond them.
+TEST(ReadNumber, ToDoubleIsTheCorrectlyRoundedDouble) {
+  std::uint64_t state = 2026;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 17);
+    std::string text = next() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + next() % 10);
+    text.insert(text.size() - next() % (digits + 1), ".");
+    if (next() % 4 == 0) text += "e" + std::to_string(static_cast<int>(next() % 80) - 40);
+    const auto value = read_decimal(text);
+    ASSERT_TRUE(value) << text;
+    // The scanner keeps 15 digits; strtod reads the digits the Decimal kept.
+    char kept[64];
+    std::snprintf(kept, sizeof kept, "%s0.%.*se%d", value->negative ? "-" : "", value->count,
+                  value->digits.data(), static_cast<int>(value->point));
+    EXPECT_EQ(value->to_double(), value->count == 0 ? 0.0 : std::strtod(kept, nullptr)) << text;
+  }
 }

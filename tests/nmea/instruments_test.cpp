@@ -139,6 +139,9 @@ const Case heading_and_speed[] = {
     {"$IIVLW,1234.5,N,12.3,N", {{"navigation.log", nm(1234.5)}, {"navigation.trip.log", nm(12.3)}}},
     {"$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {{"navigation.trip.log", nm(545.6)}}},
     {"$SDVLW,$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {}},  // two sentences spliced
+    {"$IIVLW,12.5,N,$IIVLW,12.5,N,3.2,N", {}},             // spliced, and the fields would read
+    {"$IIHDM,12.3.4,M", {}},                               // a number only when all of it is one
+    {"$IIHDM,12.3-4,M", {}},
 };
 
 const Case navigation[] = {

@@ -10,6 +10,7 @@
 
 #include "display/readout_table.h"
 #include "nmea/fields.h"
+#include "nmea/units.h"
 #include "signalk/exact.h"
 #include "signalk/json.h"
 #include "signalk/messages.h"
@@ -482,6 +483,50 @@ TEST(SignalKExact, differences_products_and_whole_parts_are_exact) {
   EXPECT_EQ(text_of(parts.fraction), "0.0811");
   EXPECT_EQ(text_of(signalk::split_whole(dec("0.5")).whole), "0");
   EXPECT_EQ(text_of(signalk::split_whole(dec("150")).whole), "150");
+}
+
+}  // namespace
+
+namespace {
+
+// The quantities no default page shows come from their Signal K paths as the same SI value: what a
+// Signal K source gives is what the decoder gives for the sentence.
+TEST(NewerQuantities, ComeFromTheirPathsWithTheirSiValues) {
+  using Q = nmea::Quantity;
+  const struct {
+    const char* path;
+    const char* value;
+    Q quantity;
+    double si;
+  } cases[] = {
+      {"environment.wind.angleTrueWater", "-1.5", Q::true_wind_angle, -1.5},
+      {"environment.wind.speedTrue", "5.76", Q::true_wind_speed, 5.76},
+      {"environment.depth.belowKeel", "4.1", Q::depth_below_keel, 4.1},
+      {"navigation.headingTrue", "4.03", Q::heading_true, 4.03},
+      {"navigation.magneticVariation", "-0.0227", Q::magnetic_variation, -0.0227},
+      {"navigation.log", "2286274", Q::log_total, 2286274},
+      {"navigation.courseRhumbline.crossTrackError", "-185.2", Q::cross_track_error, -185.2},
+      {"navigation.datetime", R"("2018-08-20T09:47:37.000Z")", Q::date_time, 1534758457},
+      {"environment.outside.temperature", "291.65", Q::air_temperature, 291.65},
+      {"environment.outside.pressure", "101320", Q::air_pressure, 101320},
+      {"environment.outside.relativeHumidity", "0.485", Q::relative_humidity, 0.485},
+      {"navigation.attitude", R"({"roll":-0.0175,"pitch":0.05,"yaw":1})", Q::roll, -0.0175},
+      {"environment.current", R"({"setTrue":0.17,"drift":0.77})", Q::current_set_true, 0.17},
+      {"navigation.rateOfTurn", "-0.0036", Q::rate_of_turn, -0.0036},
+      {"steering.rudderAngle", "-0.068", Q::rudder_angle, -0.068},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader;
+    std::vector<nmea::Reading> got;
+    reader.read(delta(c.path, c.value), [&](const nmea::Readings& readings) {
+      for (const nmea::Reading& r : readings) got.push_back(r);
+    });
+    ASSERT_FALSE(got.empty()) << c.path;
+    EXPECT_EQ(got[0].quantity, c.quantity) << c.path;
+    const auto si = nmea::value_in_si(got[0]);
+    ASSERT_TRUE(si) << c.path;
+    EXPECT_NEAR(*si, c.si, 1e-9 * std::max(1.0, std::abs(c.si))) << c.path;
+  }
 }
 
 }  // namespace
