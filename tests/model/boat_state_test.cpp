@@ -75,7 +75,10 @@ TEST_P(RebuiltReadouts, EqualWhatPlaceReadingsWrote) {
       const Key k = r.quantity;
       EXPECT_TRUE(changed.contains(k));
       if (!nmea::on_default_pages(k)) continue;
-      ASSERT_LT(write, update.write_count) << received.line;
+      if (write >= update.write_count) {
+        ADD_FAILURE() << "a reading without its write: " << received.line;
+        break;
+      }
       EXPECT_EQ(readout(state, k, c.units), update.writes[write].text) << received.line;
       EXPECT_EQ(state.latest(k).no_fix, update.writes[write].no_fix) << received.line;
       ++write;
