@@ -111,24 +111,34 @@ bool sent(const BoatState& state, Key k) {
   return state.present(k) && state.origin(k) == Origin::sent;
 }
 
+bool replaces_sent(const Rule& rule, const DerivationChoice& choice) {
+  return rule.true_wind && choice.compute_true_wind;
+}
+
+// Whether output `i` may be written: the boat sent none of its own (an MWD sends a true wind
+// speed and no angle: the angle is still worked out), or the user wants true wind computed.
+bool writable(const Rule& rule, std::size_t i, const BoatState& state,
+              const DerivationChoice& choice) {
+  return replaces_sent(rule, choice) || !sent(state, rule.outputs[i]);
+}
+
 // Whether the rule runs now: something it reads changed (or, for a true wind the user wants
 // computed, the boat sent its own, which the computed one replaces), all it reads is fresh, and
-// nothing the boat sent stands in its way.
+// one of its outputs is not taken by what the boat sent.
 bool due(const Rule& rule, const BoatState& state, const DerivationChoice& choice,
          QuantitySet changed) {
-  const bool replaces_sent = rule.true_wind && choice.compute_true_wind;
-  const bool touched = any_in(rule.inputs, rule.input_count, changed) ||
-                       (replaces_sent && any_in(rule.outputs, rule.output_count, changed));
+  const bool touched =
+      any_in(rule.inputs, rule.input_count, changed) ||
+      (replaces_sent(rule, choice) && any_in(rule.outputs, rule.output_count, changed));
   if (!touched) return false;
   // An expired input is absent; one whose field was empty has no number.
   for (std::size_t i = 0; i < rule.input_count; ++i) {
     if (!state.undamped_si(rule.inputs[i])) return false;
   }
-  if (replaces_sent) return true;
   for (std::size_t i = 0; i < rule.output_count; ++i) {
-    if (sent(state, rule.outputs[i])) return false;
+    if (writable(rule, i, state, choice)) return true;
   }
-  return true;
+  return false;
 }
 
 // A rule that no longer applies takes back what it gave: the face blanks it.
@@ -167,6 +177,7 @@ QuantitySet Derivation::update(BoatState& state, QuantitySet changed, double now
     const Values values = rule.compute(state, choice_);
     const int left = ticks_left(rule, state);
     for (std::size_t i = 0; i < rule.output_count; ++i) {
+      if (!writable(rule, i, state, choice_)) continue;
       state.put_derived(rule.outputs[i], values[i], left);
       changed.insert(rule.outputs[i]);
       shown.insert(rule.outputs[i]);
