@@ -93,7 +93,12 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
   new StatusPanels(*StatusBar1, *session_, *monitoring_, comport);
   connect(session_, &Session::source_state_changed, watch_,
           [this] { watch_->source_state(session_->is_open()); });
+  session_->set_line_counter([this](const nmea::Received& line) { monitoring_->count_line(line); });
+  // The monitor first, so that a recording has the bytes the window reads.
+  connect(session_, &Session::source_opened, monitoring_, &Monitoring::watch);
+  monitoring_->watch_state(session_->state());
   connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
+  connect(session_, &Session::derived_changed, this, &Form1::on_derived_changed);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
   connect(monitoring_, &Monitoring::recording_changed, menu_,
@@ -138,6 +143,9 @@ void Form1::follow_settings() {
   settings_.follow({SettingKey::accept_wrong_checksums}, this, [this] {
     session_->accept_wrong_checksums(settings_.values().accept_wrong_checksums);
   });
+  settings_.follow({SettingKey::compute_true_wind, SettingKey::transducer_below_waterline,
+                    SettingKey::keel_below_transducer, SettingKey::damping},
+                   this, [this] { session_->choose_derived(settings_.values().derived); });
   monitoring_->show_settings_unkept(settings_.unkept());
   connect(&settings_, &SettingsStore::unkept_found, monitoring_, &Monitoring::show_settings_unkept);
 }
@@ -209,6 +217,16 @@ void Form1::on_readings_received(const nmea::Readings& readings) {
   if (history_) history_->record(session_->state(), read);
   follow_instruments(read);
   watch_->readings_shown(readings, settings_.values().units);
+}
+
+// Values the state gives other than as sent (derived or damped) go to their instruments from it.
+void Form1::on_derived_changed(model::QuantitySet quantities) {
+  quantities.for_each([this](nmea::Quantity q) {
+    text_.clear();
+    model::append_readout(text_, session_->state(), q, settings_.values().units, decimal_point_);
+    face_->show(q, QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())));
+  });
+  follow_instruments(quantities);
 }
 
 void Form1::on_Timer1_timeout() {

@@ -82,6 +82,7 @@ class Form1 : public QWidget, public ComportOwner {
   void build_pages();
   void build_status_bar();
   void on_readings_received(const nmea::Readings& readings);
+  void on_derived_changed(model::QuantitySet quantities);
   void stop_reading();
   void follow_settings();
   void show_night();

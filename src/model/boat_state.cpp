@@ -2,6 +2,7 @@
 #include "model/boat_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "nmea/format.h"
 
@@ -50,6 +51,68 @@ std::optional<double> si_of(const Latest& l, Dimension dimension) {
   return negative_side(l.letter.view()) ? -v : v;
 }
 
+// The letters of a signed value's two sides, negative first.
+struct Sides {
+  std::string_view negative;
+  std::string_view positive;
+};
+constexpr Sides sides[] = {{"L", "R"}, {"W", "E"}, {"S", "N"}};
+
+// The pair of side letters a value takes: that of its sent letter; to port or starboard for a
+// derived angle (a wind angle has no letter until Pelorix gives it one); none for a value sent
+// with its sign (a roll angle).
+const Sides* sides_of(const Latest& l) {
+  for (const Sides& pair : sides) {
+    if (l.letter.view() == pair.negative || l.letter.view() == pair.positive) return &pair;
+  }
+  return l.origin == Origin::derived ? &sides[0] : nullptr;
+}
+
+// The unit a derived value of each dimension is given to its recipe in: the unit most sentences
+// send it in.
+struct DerivedUnit {
+  Dimension dimension;
+  Unit unit;
+};
+constexpr DerivedUnit derived_units[] = {
+    {Dimension::length, Unit::metres},
+    {Dimension::speed, Unit::knots},
+    {Dimension::angle, Unit::degrees},
+    {Dimension::temperature, Unit::celsius},
+};
+
+Unit derived_unit(Dimension dimension) {
+  for (const DerivedUnit& d : derived_units) {
+    if (d.dimension == dimension) return d.unit;
+  }
+  return Unit::none;
+}
+
+// A value kept as a number, as a reading in the unit it was sent in (a damped depth in feet stays
+// in feet), or for a derived value in the units the read-outs take: metres, knots, degrees (to a
+// side for an angle that has sides), degrees Celsius.
+nmea::Reading reading_of_number(Key k, const Latest& l, double si) {
+  const quantity::Row& row = quantity::row(k);
+  nmea::Reading r;
+  r.quantity = k;
+  r.no_fix = l.no_fix;
+  Unit unit = unit_of(l, row.dimension);
+  if (quantity::unit_row(unit).dimension != row.dimension) unit = derived_unit(row.dimension);
+  const quantity::UnitRow& u = quantity::unit_row(unit);
+  const double v = u.factor() == 0 ? si : (si - u.offset) / u.factor();
+  r.value = v;
+  if (row.dimension == Dimension::temperature) {
+    r.letter = u.letter;
+  } else {
+    r.unit = unit;
+  }
+  if (const Sides* pair = row.dimension == Dimension::angle ? sides_of(l) : nullptr) {
+    r.value = std::abs(v);
+    r.letter = v < 0 ? pair->negative : pair->positive;
+  }
+  return r;
+}
+
 }  // namespace
 
 void BoatState::keep(const nmea::Reading& r) {
@@ -61,10 +124,45 @@ void BoatState::keep(const nmea::Reading& r) {
   l.degrees.assign(r.degrees);
   l.other_units = r.other_units;
   l.no_fix = r.no_fix;
+  l.origin = Origin::sent;
+  l.number.reset();
+  l.damped.reset();
+}
+
+void BoatState::put_derived(Key k, double si, int ticks) {
+  Latest& l = latest_[index(k)];
+  l = Latest{};
+  l.present = true;
+  l.origin = Origin::derived;
+  l.number = si;
+  derived_ticks_left_[index(k)] = ticks;
+}
+
+bool BoatState::withdraw_derived(Key k) {
+  Latest& l = latest_[index(k)];
+  if (!l.present || l.origin != Origin::derived) return false;
+  l.present = false;
+  return true;
+}
+
+void BoatState::put_damped(Key k, double si) {
+  Latest& l = latest_[index(k)];
+  if (l.present) l.damped = si;
+}
+
+int BoatState::ticks_left(Key k) const {
+  if (origin(k) == Origin::derived) return derived_ticks_left_[index(k)];
+  return ticks_left_[index(quantity::row(k).lives_with)];
 }
 
 std::optional<double> BoatState::si(Key k) const {
+  if (present(k) && latest(k).damped) return latest(k).damped;
+  return undamped_si(k);
+}
+
+std::optional<double> BoatState::undamped_si(Key k) const {
   if (!present(k)) return std::nullopt;
+  if (latest(k).number) return latest(k).number;
   return si_of(latest(k), quantity::row(k).dimension);
 }
 
@@ -92,7 +190,17 @@ QuantitySet BoatState::tick() {
     }
   }
   for (const quantity::Row& row : quantity::rows) {
+    // A derived value counts its own freshness down, from what its oldest input had left.
     Latest& l = latest_[index(row.key)];
+    if (l.origin == Origin::derived) {
+      int& left = derived_ticks_left_[index(row.key)];
+      if (l.present && left == 0) {
+        l.present = false;
+        expired.insert(row.key);
+      }
+      if (left > 0) --left;
+      continue;
+    }
     if (l.present && run_out.contains(row.lives_with)) {
       l.present = false;
       expired.insert(row.key);
@@ -103,6 +211,7 @@ QuantitySet BoatState::tick() {
 
 nmea::Reading BoatState::reading(Key k) const {
   const Latest& l = latest(k);
+  if (l.present && (l.damped || l.number)) return reading_of_number(k, l, *si(k));
   nmea::Reading r;
   r.quantity = k;
   r.unit = l.unit;

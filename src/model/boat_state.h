@@ -68,6 +68,11 @@ class Chars {
   std::uint8_t size_ = 0;
 };
 
+// Where a value came from: an instrument sent it, or Pelorix worked it out from other values
+// (model/derived.h). One quantity either way: a true wind angle is the same Signal K path whether
+// the wind instrument sent it or Pelorix computed it.
+enum class Origin : std::uint8_t { sent, derived };
+
 // What the state keeps of a quantity's latest reading.
 struct Latest {
   bool present = false;  // a reading came and has not expired
@@ -77,6 +82,11 @@ struct Latest {
   Chars degrees;
   std::array<nmea::OtherUnit, 2> other_units{};
   bool no_fix = false;
+  Origin origin = Origin::sent;
+  // A derived value, in SI units: it has no digits.
+  std::optional<double> number;
+  // The value steadied by damping, in SI units, until the next reading.
+  std::optional<double> damped;
 };
 
 class BoatState {
@@ -96,11 +106,26 @@ class BoatState {
   // The latest value in SI units (metres, metres a second, radians, kelvin), signed: negative to
   // port, south and west. Absent without a reading or when it carried no usable number. Worked
   // out from the kept digits when asked, so that a sentence costs only the copy of its readings.
+  // A damped quantity gives its damped value.
   std::optional<double> si(Key k) const;
+  // The latest value as sent or derived, before any damping.
+  std::optional<double> undamped_si(Key k) const;
   // The latest reading as the decoder gave it; its views point into this state.
   nmea::Reading reading(Key k) const;
-  // Ticks left of the freshness `k` lives with.
-  int ticks_left(Key k) const { return ticks_left_[index(quantity::row(k).lives_with)]; }
+  // Ticks left of the freshness `k` lives with; for a derived value, of its own.
+  int ticks_left(Key k) const;
+  Origin origin(Key k) const { return latest(k).origin; }
+
+  // Keeps a value Pelorix worked out, in SI units, as `k`'s latest: fresh for `ticks`, what its
+  // oldest input has left, so that it never outlives what it was made of. A reading sent for `k`
+  // afterwards takes its place.
+  void put_derived(Key k, double si, int ticks);
+  // Takes back a derived value whose rule no longer holds (a ground wind once the speed through
+  // the water is known): `k` has no value until the next. False when `k` had no derived value.
+  bool withdraw_derived(Key k);
+  // A present value of `k` steadied by damping, in SI units: given in place of the digits until
+  // the next reading.
+  void put_damped(Key k, double si);
 
  private:
   static constexpr std::size_t index(Key k) { return static_cast<std::size_t>(k); }
@@ -108,6 +133,7 @@ class BoatState {
 
   std::array<Latest, quantity::count> latest_{};
   std::array<int, quantity::count> ticks_left_{};  // kept by the quantities others live with
+  std::array<int, quantity::count> derived_ticks_left_{};  // each derived value's own
 };
 
 // The read-out text of `k` from the state: its recipe's text in `units`, or the placeholder when

@@ -96,6 +96,19 @@ void set_cell(QTableWidget& table, int row, int column, const QString& text) {
   if (item->text() != text) item->setText(text);
 }
 
+// The values on show that no instrument sent: Pelorix worked them out from others.
+QString derived_text(const model::BoatState* state) {
+  if (!state) return {};
+  QStringList names;
+  for (const quantity::Row& row : quantity::rows) {
+    if (state->present(row.key) && state->origin(row.key) == model::Origin::derived) {
+      names << QStringLiteral("%1 (%2)").arg(from_view(row.caption), from_view(row.signalk_path));
+    }
+  }
+  if (names.isEmpty()) return {};
+  return QStringLiteral("Derived by Pelorix, not sent: %1").arg(names.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
@@ -106,6 +119,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       settings_(new QLabel(this)),
       history_(new QLabel(this)),
       share_(new QLabel(this)),
+      derived_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -124,6 +138,9 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   history_->hide();
   share_->setObjectName(QStringLiteral("MonitorShare"));
   share_->hide();
+  derived_->setObjectName(QStringLiteral("MonitorDerived"));
+  derived_->setWordWrap(true);
+  derived_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -156,6 +173,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   layout->addWidget(settings_);
   layout->addWidget(history_);
   layout->addWidget(share_);
+  layout->addWidget(derived_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -211,6 +229,9 @@ void DataMonitor::refresh_status() {
   const QString& share = monitoring_.share_state();
   if (share_->text() != share) share_->setText(share);
   share_->setVisible(!share.isEmpty());
+  const QString derived = derived_text(monitoring_.state());
+  if (derived_->text() != derived) derived_->setText(derived);
+  derived_->setVisible(!derived.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {

@@ -47,6 +47,7 @@ class DataMonitor : public QWidget {
   QLabel* settings_;
   QLabel* history_;
   QLabel* share_;
+  QLabel* derived_;
   QPlainTextEdit* lines_;
   QPushButton* pause_;
   QLineEdit* filter_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/boat_state.h"
 #include "monitor/traffic.h"
 #include "recording/recorder.h"
 #include "source/source.h"
@@ -42,6 +43,10 @@ class Monitoring : public QObject {
     traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now());
   }
   const monitor::Traffic& traffic() const { return traffic_; }
+
+  // The boat state whose derived values the monitor names; none until the window gives it.
+  void watch_state(const model::BoatState& state) { state_ = &state; }
+  const model::BoatState* state() const { return state_; }
 
   // Shows the data monitor, made the first time.
   void show_monitor();
@@ -102,6 +107,7 @@ class Monitoring : public QObject {
   QString settings_unkept_;
   QString history_fault_;
   QString share_state_;
+  const model::BoatState* state_ = nullptr;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

@@ -69,6 +69,11 @@ enum class Key : std::uint8_t {
   current_drift,
   rate_of_turn,
   rudder_angle,
+  // worked out by Pelorix, sent by no instrument (model/derived.h)
+  ground_wind_speed,
+  ground_wind_direction,
+  ground_wind_angle,
+  velocity_made_good,
 };
 
 // The values a quantity can take, inclusive, in its read-out's unit and signed: negative is to
@@ -284,6 +289,20 @@ inline constexpr Row rows[] = {
     {Key::rudder_angle, "rudder_angle", "Rudder", Dimension::angle,
      "steering.rudderAngle", "",
      lifetime, Key::rudder_angle, true, {-90, 90}, signed_angle_text},
+    // Worked out by Pelorix from other values, sent by no instrument (model/derived.h). The
+    // ground wind's direction from north has no Signal K path: its path is Pelorix's own.
+    {Key::ground_wind_speed, "ground_wind_speed", "Ground Wind Speed", Dimension::speed,
+     "environment.wind.speedOverGround", "",
+     lifetime, Key::ground_wind_speed, true, {0, 300}, speed_text},
+    {Key::ground_wind_direction, "ground_wind_direction", "Ground Wind Direction",
+     Dimension::angle, "environment.wind.directionGround", "",
+     lifetime, Key::ground_wind_direction, true, {0, 360, 0.05}, course_text},
+    {Key::ground_wind_angle, "ground_wind_angle", "Ground Wind Angle", Dimension::angle,
+     "environment.wind.angleTrueGround", "",
+     lifetime, Key::ground_wind_angle, true, {-180, 180, 0.05}, wind_angle_text},
+    {Key::velocity_made_good, "velocity_made_good", "VMG", Dimension::speed,
+     "performance.velocityMadeGood", "",
+     lifetime, Key::velocity_made_good, true, {-300, 300}, speed_text},
 };
 // clang-format on
 inline constexpr std::size_t count = std::size(rows);

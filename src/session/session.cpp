@@ -1,6 +1,10 @@
 // One source at a time, its bytes framed and decoded once, whatever shows the readings.
 #include "session/session.h"
 
+#include <QElapsedTimer>
+
+#include <memory>
+
 #include "source/source.h"
 #include "sources/source_factory.h"
 
@@ -10,6 +14,10 @@ Session::Session(const PortMapping& mapping, QObject* parent)
     : QObject(parent),
       make_source_([mapping](const QString& comport, SerialSource::Watch watch, QObject* owner) {
         return open_source(comport, mapping, watch, owner);
+      }),
+      clock_([timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid()) timer->start();
+        return static_cast<double>(timer->nsecsElapsed()) * 1e-9;
       }) {}
 
 Session::~Session() {
@@ -76,8 +84,16 @@ void Session::on_readings(const nmea::Readings& readings) {
 }
 
 void Session::hand_on(const nmea::Readings& readings) {
-  state_.apply(readings);
+  const model::QuantitySet changed = state_.apply(readings);
+  const model::QuantitySet derived = derivation_.update(state_, changed, clock_());
   emit readings_received(readings);
+  if (!derived.empty() && !ended_) emit derived_changed(derived);
+}
+
+model::QuantitySet Session::tick() {
+  const model::QuantitySet expired = state_.tick();
+  derivation_.forget(expired);
+  return expired;
 }
 
 }  // namespace pelorix

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/boat_state.h"
+#include "model/derivation.h"
 #include "nmea/readings.h"
 #include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
@@ -30,6 +31,8 @@ class Session : public QObject {
   // Every line the checksum rule let through, as it arrived and without its CR LF (the share
   // passes these on); valid only during the call.
   using LinePasser = std::function<void(std::string_view line)>;
+  // Seconds on a steady clock, for the damping; a test hands in its own.
+  using Clock = std::function<double()>;
 
   // Sources as the port entries on this machine name them (sources/source_factory.h).
   explicit Session(const PortMapping& mapping, QObject* parent = nullptr);
@@ -38,6 +41,9 @@ class Session : public QObject {
   void set_source_factory(SourceFactory make) { make_source_ = std::move(make); }
   void set_line_counter(LineCounter count) { count_line_ = std::move(count); }
   void set_line_passer(LinePasser pass) { pass_line_ = std::move(pass); }
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // What the user chose about derived values and damping; from the next sentence on.
+  void choose_derived(const model::DerivationChoice& choice) { derivation_.choose(choice); }
 
   // Ends the source before and reads from the one `comport` names.
   void open(const QString& comport, SerialSource::Watch watch);
@@ -54,7 +60,7 @@ class Session : public QObject {
   // in it first.
   const model::BoatState& state() const { return state_; }
   // The one-second tick of the freshness: the quantities whose readings expired now.
-  model::QuantitySet tick() { return state_.tick(); }
+  model::QuantitySet tick();
 
  signals:
   // A new source, before the session reads a byte of it: whoever records its bytes connects now.
@@ -66,6 +72,9 @@ class Session : public QObject {
   // What a source of readings (a Signal K server) sent, after readings_received: the data monitor
   // lists these values as it lists the lines of a source of sentences.
   void values_received(const pelorix::nmea::Readings& readings);
+  // Right after readings_received: the quantities whose value the state now gives other than as
+  // a sentence sent it, worked out by Pelorix (derived) or damped. Their values are in state().
+  void derived_changed(pelorix::model::QuantitySet quantities);
 
  private:
   void end_source();
@@ -81,6 +90,8 @@ class Session : public QObject {
   Source* source_ = nullptr;
   nmea::SentenceStream sentences_;  // holds the receive buffer
   model::BoatState state_;
+  model::Derivation derivation_;
+  Clock clock_;
   bool ended_ = false;
 };
 

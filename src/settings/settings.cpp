@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "quantity/quantity.h"
 #include "quantity/units.h"
 #include "share/share_address.h"
 
@@ -44,6 +45,48 @@ std::optional<double> read_limit(const QString& text) {
   const double value = text.toDouble(&number);
   if (number && value > 0 && value < 1000) return value;
   return std::nullopt;
+}
+
+// Where the depth transducer sits, in metres: 0 (not set) up to less than 100 (no hull is that
+// deep).
+std::optional<double> read_offset(const QString& text) {
+  bool number = false;
+  const double value = text.toDouble(&number);
+  if (number && value >= 0 && value < 100) return value;
+  return std::nullopt;
+}
+
+// Damping as "quantity:seconds" pairs apart by spaces ("apparent_wind_angle:3 depth:5"), each
+// quantity by its word, each time above 0 and up to ten minutes. A pair that is misspelt or out
+// of range is left out; the others stand.
+std::optional<model::DampingSeconds> read_damping(const QString& text) {
+  model::DampingSeconds damping;
+  for (const QString& pair : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList parts = pair.split(QLatin1Char(':'));
+    if (parts.size() != 2) continue;
+    bool number = false;
+    const double seconds = parts[1].toDouble(&number);
+    if (!number || !(seconds > 0 && seconds <= 600)) continue;
+    for (const quantity::Row& row : quantity::rows) {
+      const QLatin1String word(row.word.data(), static_cast<qsizetype>(row.word.size()));
+      if (parts[0] == word && model::dampable(row.key)) {
+        damping.seconds[static_cast<std::size_t>(row.key)] = seconds;
+      }
+    }
+  }
+  return damping;
+}
+
+QVariant write_damping(model::DampingSeconds damping) {
+  QStringList pairs;
+  for (const quantity::Row& row : quantity::rows) {
+    const double seconds = damping.of(row.key);
+    if (seconds <= 0) continue;
+    pairs << QStringLiteral("%1:%2")
+                 .arg(QLatin1String(row.word.data(), static_cast<qsizetype>(row.word.size())))
+                 .arg(seconds);
+  }
+  return pairs.join(QLatin1Char(' '));
 }
 
 // The value's index among `words`, or nothing when it names none of them.
@@ -88,6 +131,8 @@ struct Format {
 constexpr Format<bool> flag{read_flag, as_written<bool>};
 constexpr Format<double> depth_limit{read_limit, as_written<double>};
 constexpr Format<QString> share_format{read_share, as_written<QString>};
+constexpr Format<double> offset{read_offset, as_written<double>};
+constexpr Format<model::DampingSeconds> damping_format{read_damping, write_damping};
 template <typename Choice, const auto& words>
 constexpr Format<Choice> word_format{read_word<Choice, words>, word_of<Choice, words>};
 
@@ -130,6 +175,7 @@ constexpr SettingRow row(SettingKey key, const char* name) {
   };
 }
 
+using model::DerivationChoice;
 using nmea::UnitChoice;
 
 // Every setting the file keeps, in the order of SettingKey. The default of each is its member's
@@ -150,6 +196,14 @@ constexpr SettingRow setting_rows[] = {
     row<depth_limit, &Settings::alarm, &AlarmSetting::limit_metres>(SettingKey::alarm_limit_metres,
                                                                     "alarm/limit_metres"),
     row<share_format, &Settings::share>(SettingKey::share, "network/share"),
+    row<flag, &Settings::derived, &DerivationChoice::compute_true_wind>(
+        SettingKey::compute_true_wind, "wind/compute_true_wind"),
+    row<offset, &Settings::derived, &DerivationChoice::transducer_below_waterline>(
+        SettingKey::transducer_below_waterline, "depth/transducer_below_waterline"),
+    row<offset, &Settings::derived, &DerivationChoice::keel_below_transducer>(
+        SettingKey::keel_below_transducer, "depth/keel_below_transducer"),
+    row<damping_format, &Settings::derived, &DerivationChoice::damping>(SettingKey::damping,
+                                                                        "damping/seconds"),
 };
 
 constexpr bool rows_follow_keys() {

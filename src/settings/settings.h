@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/derivation.h"
 #include "nmea/units.h"
 
 namespace pelorix {
@@ -38,6 +39,8 @@ struct Settings {
   bool watch_aids = false;
   // Where the lines received are passed on over TCP, "127.0.0.1:10110"; empty: not shared.
   QString share{};
+  // Values Pelorix works out (true wind, depth offsets) and damping: all off until chosen.
+  model::DerivationChoice derived{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -54,13 +57,17 @@ enum class SettingKey {
   accept_wrong_checksums,
   alarm_armed,
   alarm_limit_metres,
-  share,  // the last: setting_key_count counts from it
+  share,
+  compute_true_wind,
+  transducer_below_waterline,
+  keel_below_transducer,
+  damping,  // the last: setting_key_count counts from it
 };
-inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::share) + 1;
+inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::damping) + 1;
 
 // A setting's value, of the type its key's member has.
-using SettingValue =
-    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit, QString>;
+using SettingValue = std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit,
+                                  nmea::TemperatureUnit, QString, model::DampingSeconds>;
 // A key and the value chosen for it.
 using SettingChoice = std::pair<SettingKey, SettingValue>;
 

@@ -217,7 +217,10 @@ constexpr Convert converters[] = {
     iso_time, celsius_from_kelvin, hectopascals, percent,
     // roll, pitch; current set true and magnetic, drift; rate of turn; rudder angle
     member<degrees>, member<degrees>, member<degrees>, member<degrees>, member<knots>,
-    degrees_per_minute, degrees};
+    degrees_per_minute, degrees,
+    // worked out by Pelorix, taken as sent from a server that works them out: ground wind speed,
+    // direction and angle; VMG
+    knots, degrees, side_and_degrees, knots};
 static_assert(std::size(converters) == quantity::count, "one converter per quantity");
 
 }  // namespace

@@ -144,6 +144,24 @@ class DataMonitorTest : public QObject {
     QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
   }
 
+  // A value Pelorix worked out is named as derived, with its path, beside the sent ones; the
+  // window's settings reach the session's derivation.
+  void values_worked_out_by_pelorix_are_named_as_derived() {
+    form().settings().set(SettingKey::keel_below_transducer, 1.5);
+    monitoring().show_monitor();
+    DataMonitor* monitor = monitoring().data_monitor();
+    QVERIFY(monitor);
+    monitor->refresh();
+    auto* derived = in_monitor<QLabel>("MonitorDerived");
+    QVERIFY(!derived->isVisible());
+    send("$SDDBT,32.8,f,10.0,M,5.5,F\r\n");
+    monitor->refresh();
+    QVERIFY(derived->isVisible());
+    QCOMPARE(derived->text(), QStringLiteral("Derived by Pelorix, not sent: Depth below Keel "
+                                             "(environment.depth.belowKeel)"));
+    QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("10.0 Mtr."));  // as sent
+  }
+
   // The settings file's place taken by a FIFO: saving would replace it with a regular file. The
   // store says once on standard error that nothing will be kept, the monitor shows it, and a
   // change (key N) writes nothing and says nothing more.

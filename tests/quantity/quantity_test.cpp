@@ -196,6 +196,11 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "environment.current",
       "navigation.rateOfTurn",
       "steering.rudderAngle",
+      // what Pelorix works out, taken as sent from a server that works it out itself
+      "environment.wind.speedOverGround",
+      "environment.wind.directionGround",
+      "environment.wind.angleTrueGround",
+      "performance.velocityMadeGood",
   };
   EXPECT_EQ(std::vector<std::string_view>(signalk::subscribed_paths.begin(),
                                           signalk::subscribed_paths.end()),

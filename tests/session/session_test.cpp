@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "fake_source.h"
 #include "network/tcp_source.h"
@@ -146,6 +147,51 @@ class SessionTest : public QObject {
     QObject::connect(&rig.session, &Session::readings_received, [&rig] { rig.session.close(); });
     rig.fake->send("$SDDBT,,f,1.5,M\r\n$SDDBT,,f,2.5,M\r\n");
     QCOMPARE(rig.readings, QStringList({QStringLiteral("%1 1.5").arg(depth)}));
+  }
+
+  // The keel's offset chosen: each depth brings its depth below the keel, in the state and told
+  // right after the depth itself; a Signal K source's readings too.
+  void derived_values_follow_the_readings_that_complete_them() {
+    Rig rig;
+    rig.session.choose_derived({.keel_below_transducer = 1.5});
+    QStringList derived;
+    QObject::connect(&rig.session, &Session::derived_changed, [&](model::QuantitySet set) {
+      QVERIFY(set.contains(nmea::Quantity::depth_below_keel));
+      derived << QString::number(*rig.session.state().si(nmea::Quantity::depth_below_keel));
+      rig.order << QStringLiteral("derived");
+    });
+    rig.fake->send("$SDDBT,,f,10.0,M\r\n");
+    nmea::Readings readings;
+    readings.add(nmea::Quantity::depth, nmea::Unit::metres, 7.5);
+    rig.fake->send_readings(readings);
+    QCOMPARE(derived, QStringList({"8.5", "6"}));
+    QCOMPARE(rig.order, QStringList({"session", "derived", "session", "derived"}));
+    QCOMPARE(rig.session.state().origin(nmea::Quantity::depth_below_keel), model::Origin::derived);
+  }
+
+  // Nothing chosen: no derived value from what the first pages show.
+  void by_default_the_first_pages_sentences_derive_nothing() {
+    Rig rig;
+    QSignalSpy derived(&rig.session, &Session::derived_changed);
+    rig.fake->send(
+        "$SDDBT,,f,10.0,M\r\n$IIVWR,35.0,R,12.0,N,,M,,K\r\n$IIMTW,18.5,C\r\n"
+        "$GPRMC,120000,A,4807.038,N,01131.000,E,5.5,90.0,010126,,\r\n");
+    QCOMPARE(rig.readings.size(), 4);
+    QCOMPARE(derived.count(), 0);
+  }
+
+  // Damping runs on the session's clock: a depth one second after another moves by 1 - e^-1.
+  void damping_runs_on_the_sessions_clock() {
+    Rig rig;
+    double now = 100;
+    rig.session.set_clock([&now] { return now; });
+    model::DerivationChoice choice;
+    choice.damping.seconds[std::size_t(nmea::Quantity::depth)] = 1;
+    rig.session.choose_derived(choice);
+    rig.fake->send("$SDDBT,,f,10.0,M\r\n");
+    now = 101;
+    rig.fake->send("$SDDBT,,f,20.0,M\r\n");
+    QVERIFY(std::abs(*rig.session.state().si(nmea::Quantity::depth) - 16.3212055882856) < 1e-9);
   }
 
   // Without a factory of its own the session opens what the port entry names, as the program does.

@@ -39,6 +39,8 @@ void write_all(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+std::string damping_text(const model::DampingSeconds& damping);
+
 std::string describe(const Settings& s) {
   return std::string("night ") + (s.night ? "on" : "off") + ", full screen " +
          (s.full_screen ? "on" : "off") + ", depth " +
@@ -48,7 +50,27 @@ std::string describe(const Settings& s) {
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
          " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped") +
          ", watch aids " + (s.watch_aids ? "on" : "off") + ", share '" + s.share.toStdString() +
-         "'";
+         "', compute true wind " +
+         (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
+         std::to_string(s.derived.transducer_below_waterline) + " m below the waterline, keel " +
+         std::to_string(s.derived.keel_below_transducer) + " m below it, damping " +
+         damping_text(s.derived.damping);
+}
+
+std::string damping_text(const model::DampingSeconds& damping) {
+  std::string text;
+  for (const quantity::Row& row : quantity::rows) {
+    if (damping.of(row.key) > 0) {
+      text += std::string(row.word) + ' ' + std::to_string(damping.of(row.key)) + " s ";
+    }
+  }
+  return text.empty() ? "none" : text;
+}
+
+model::DampingSeconds damping_of(std::initializer_list<std::pair<quantity::Key, double>> pairs) {
+  model::DampingSeconds damping;
+  for (const auto& [key, seconds] : pairs) damping.seconds[static_cast<std::size_t>(key)] = seconds;
+  return damping;
 }
 
 // The warnings Qt is given while one of these lives: what standard error shows of the store.
@@ -97,6 +119,12 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
       {.watch_aids = true},
       {.share = "127.0.0.1:10110"},
       {.share = "[::1]:2000"},
+      {.derived = {.compute_true_wind = true,
+                   .transducer_below_waterline = 0.45,
+                   .keel_below_transducer = 1.6,
+                   .damping = damping_of(
+                       {{quantity::Key::apparent_wind_angle, 3}, {quantity::Key::depth, 2.5}})}},
+      {.derived = {.keel_below_transducer = 0.8}},
   };
   for (const Settings& written : cases) {
     ASSERT_EQ(save_settings(file, written).toStdString(), "");
@@ -110,13 +138,33 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
   const Settings written{
       .night = true,
       .units = {DepthUnit::fathoms, SpeedUnit::kilometres_per_hour, TemperatureUnit::fahrenheit},
-      .alarm = {.armed = true, .limit_metres = 2.5}};
+      .alarm = {.armed = true, .limit_metres = 2.5},
+      .derived = {.keel_below_transducer = 1.25,
+                  .damping = damping_of(
+                      {{quantity::Key::apparent_wind_angle, 3}, {quantity::Key::depth, 2.5}})}};
   ASSERT_EQ(save_settings(file, written).toStdString(), "");
   const QByteArray text = read_all(file);
-  for (const char* line :
-       {"version=1", "[display]", "night=true", "full_screen=false", "watch_aids=false", "[units]",
-        "depth=fathoms", "speed=km_h", "temperature=fahrenheit", "[alarm]", "armed=true",
-        "limit_metres=2.5", "[input]", "accept_wrong_checksums=false"}) {
+  for (const char* line : {"version=1",
+                           "[display]",
+                           "night=true",
+                           "full_screen=false",
+                           "watch_aids=false",
+                           "[units]",
+                           "depth=fathoms",
+                           "speed=km_h",
+                           "temperature=fahrenheit",
+                           "[alarm]",
+                           "armed=true",
+                           "limit_metres=2.5",
+                           "[input]",
+                           "accept_wrong_checksums=false",
+                           "[wind]",
+                           "compute_true_wind=false",
+                           "[depth]",
+                           "transducer_below_waterline=0",
+                           "keel_below_transducer=1.25",
+                           "[damping]",
+                           "seconds=depth:2.5 apparent_wind_angle:3"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
@@ -188,7 +236,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"a limit of 0 m falls back, the armed flag stays",
                    "[alarm]\narmed=true\nlimit_metres=0\n", armed_at_the_default_limit},
         BrokenFile{"a limit beyond any sounder's shoal range", "[alarm]\nlimit_metres=1e9\n",
-                   defaults}));
+                   defaults},
+        BrokenFile{"offsets that no hull has: not set",
+                   "[depth]\ntransducer_below_waterline=-0.5\nkeel_below_transducer=150\n",
+                   defaults},
+        BrokenFile{
+            "damping: pairs misspelt or out of range are left out, the others stand",
+            "[damping]\nseconds=apparent_wind_angle:3 warp:2 depth:-1 depth:x "
+            "speed_over_ground:601 latitude:4 course_over_ground 5 "
+            "apparent_wind_speed:1.5\n",
+            {.derived = {.damping = damping_of({{quantity::Key::apparent_wind_angle, 3},
+                                                {quantity::Key::apparent_wind_speed, 1.5}})}}}));
 
 TEST(SettingsFiles, WhatIsNoFileGivesDefaults) {
   QTemporaryDir dir;
@@ -271,6 +329,12 @@ const KeyCase key_cases[] = {
     {SettingKey::alarm_armed, true, {.alarm = {.armed = true}}},
     {SettingKey::alarm_limit_metres, 4.5, {.alarm = {.limit_metres = 4.5}}},
     {SettingKey::share, QStringLiteral("127.0.0.1:10110"), {.share = "127.0.0.1:10110"}},
+    {SettingKey::compute_true_wind, true, {.derived = {.compute_true_wind = true}}},
+    {SettingKey::transducer_below_waterline, 0.5, {.derived = {.transducer_below_waterline = 0.5}}},
+    {SettingKey::keel_below_transducer, 1.75, {.derived = {.keel_below_transducer = 1.75}}},
+    {SettingKey::damping,
+     damping_of({{quantity::Key::speed_over_ground, 4}}),
+     {.derived = {.damping = damping_of({{quantity::Key::speed_over_ground, 4}})}}},
 };
 
 // A store on a file of its own, with the keys it said changed and the times it wrote the file.

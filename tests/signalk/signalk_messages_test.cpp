@@ -294,6 +294,14 @@ const RangeCase range_cases[] = {
      194.38},
     {"a turn of more than a turn a second", "navigation.rateOfTurn", "2", Q::rate_of_turn, 6875.49},
     {"a rudder beyond a right angle", "steering.rudderAngle", "2", Q::rudder_angle, 114.59},
+    {"a negative ground wind speed", "environment.wind.speedOverGround", "-1", Q::ground_wind_speed,
+     -1.94},
+    {"a ground wind direction beyond one turn", "environment.wind.directionGround", "7",
+     Q::ground_wind_direction, 401.07},
+    {"a ground wind beyond half a turn", "environment.wind.angleTrueGround", "4",
+     Q::ground_wind_angle, 229.18},
+    {"a VMG beyond any boat's", "performance.velocityMadeGood", "-200", Q::velocity_made_good,
+     -388.77},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, OutOfRange, testing::ValuesIn(range_cases));
 

@@ -1,23 +1,28 @@
 // pelorix-readout: shows what the display would show for an NMEA log, without a display.
 //
-//   pelorix-readout [--final | --readings | --values] [--accept-bad-checksums] [FILE]
+//   pelorix-readout [--final | --readings | --values [--derived]] [--accept-bad-checksums] [FILE]
 //
 // Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
 // FILE or standard input. Without --final it prints every read-out write in arrival order, as
 // "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end; with --readings
 // each line and the readings it gave, from the boat state (the check files in tests/data); with
-// --values every value every sentence gave, by line, Signal K path and SI value, for scripts.
+// --values every value every sentence gave, by line, Signal K path and SI value, for scripts;
+// with --derived also the values Pelorix works out from them (model/derived.h).
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/readout_table.h"
 #include "model/boat_state.h"
+#include "model/derivation.h"
 #include "nmea/format.h"
 #include "nmea/sentence_stream.h"
 #include "nmea/units.h"
@@ -28,7 +33,8 @@ namespace {
 using pelorix::Box;
 
 constexpr const char* usage =
-    "usage: pelorix-readout [--final | --readings | --values] [--accept-bad-checksums] [FILE]\n"
+    "usage: pelorix-readout [--final | --readings | --values [--derived]]\n"
+    "                       [--accept-bad-checksums] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
     "  --final                 print only the eight read-outs at the end, page 1 to 4, Text1\n"
     "                          before Text2\n"
@@ -39,6 +45,15 @@ constexpr const char* usage =
     "                          input's lines from 1, PATH is the value's Signal K path and VALUE\n"
     "                          its SI value (a position in decimal degrees), printed so that it\n"
     "                          reads back to the same double; a stable interface for scripts\n"
+    "  --derived               with --values: after each line also the values Pelorix works out\n"
+    "                          from the newest ones (true wind, its direction, ground wind, VMG,\n"
+    "                          a true heading from magnetic and variation, depths from the\n"
+    "                          offsets below), with their own paths\n"
+    "  --compute-true-wind     with --derived: Pelorix's own true wind also where the log\n"
+    "                          carries one\n"
+    "  --keel-below-transducer METRES, --transducer-below-waterline METRES\n"
+    "                          with --derived: where the depth transducer sits, for the depths\n"
+    "                          below the keel and below the surface\n"
     "  --accept-bad-checksums  show sentences whose checksum is wrong (a device that writes\n"
     "                          broken checksums); by default they are dropped, as on the display\n"
     "  --version               print the version and exit\n"
@@ -109,10 +124,28 @@ void append_visible(std::string& out, std::string_view line) {
   }
 }
 
+// "LINE<TAB>PATH<TAB>VALUE", the value as the shortest text that reads back to the same double.
+void append_value_line(std::string& out, unsigned long long line, std::string_view path,
+                       double si) {
+  char text[32];
+  out.append(text, std::to_chars(text, text + sizeof text, line).ptr);
+  out += '\t';
+  out += path;
+  out += '\t';
+  out.append(text, std::to_chars(text, text + sizeof text, si + 0.0).ptr);  // no "-0"
+  out += '\n';
+}
+
 class Readout {
  public:
-  Readout(Mode mode, bool accept_wrong_checksums, std::string decimal_point)
-      : final_only_(mode == Mode::final), mode_(mode), decimal_point_(std::move(decimal_point)) {
+  // `derived`: what Pelorix works out is printed with the values; none without.
+  Readout(Mode mode, bool accept_wrong_checksums, std::string decimal_point,
+          const std::optional<pelorix::model::DerivationChoice>& derived = std::nullopt)
+      : final_only_(mode == Mode::final),
+        mode_(mode),
+        decimal_point_(std::move(decimal_point)),
+        derived_(derived.has_value()) {
+    if (derived) derivation_.choose(*derived);
     sentences_.accept_wrong_checksums(accept_wrong_checksums);
     // Scripts get every value of every sentence; the read-outs keep the default pages' sources.
     if (mode == Mode::values)
@@ -158,23 +191,25 @@ class Readout {
   // "LINE<TAB>PATH<TAB>VALUE" for each value the line gave, in the readings' order. A value is
   // printed as the shortest text that reads back to the same double.
   void print_values(const pelorix::nmea::Received& received) {
-    char line[24];
-    const auto line_end = std::to_chars(line, line + sizeof line, line_number_).ptr;
     for (const pelorix::nmea::Reading& r : received.readings) {
       const auto si = pelorix::nmea::value_in_si(r);
       if (!si) continue;
-      char number[32];
-      const auto number_end =
-          std::to_chars(number, number + sizeof number, *si + 0.0).ptr;  // no "-0"
-      out_.append(line, line_end);
-      out_ += '\t';
-      out_ += pelorix::quantity::row(r.quantity).signalk_path;
-      out_ += '\t';
-      out_.append(number, number_end);
-      out_ += '\n';
+      append_value_line(out_, line_number_, pelorix::quantity::row(r.quantity).signalk_path, *si);
     }
-    // The values that Pelorix works out from the instruments' (true wind, VMG, depth below the
-    // keel from the user's offsets) follow the line that completed them, with `--derived`.
+    if (derived_) print_derived(received);
+  }
+
+  // The values Pelorix works out from the instruments' (true wind, VMG, depth below the keel from
+  // the given offsets) follow the line that completed them, in the quantities' order. There is
+  // no clock, so every value stays fresh to the end of the log, as the read-outs do here.
+  void print_derived(const pelorix::nmea::Received& received) {
+    using pelorix::model::Origin;
+    const auto changed = state_.apply(received.readings);
+    derivation_.update(state_, changed, 0).for_each([this](pelorix::quantity::Key k) {
+      const auto si = state_.si(k);
+      if (!si || state_.origin(k) != Origin::derived) return;
+      append_value_line(out_, line_number_, pelorix::quantity::row(k).signalk_path, *si);
+    });
   }
 
   // "< line", then "> quantity SI-value unit "text"" for each reading, from the boat state.
@@ -241,6 +276,8 @@ class Readout {
   Mode mode_;
   std::string decimal_point_;
   pelorix::model::BoatState state_;
+  bool derived_;
+  pelorix::model::Derivation derivation_;
   pelorix::nmea::SentenceStream sentences_;
   pelorix::PageUpdate update_;
   Readouts readouts_;
@@ -269,12 +306,51 @@ void report_wrong_checksums(const char* name, unsigned long long count, bool acc
 
 }  // namespace
 
+// A transducer's offset in metres, as the settings take it: from 0 to below 100.
+std::optional<double> offset_metres(const char* text) {
+  char* end = nullptr;
+  const double metres = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(metres >= 0 && metres < 100)) return std::nullopt;
+  return metres;
+}
+
+int usage_error(const char* problem, const char* what) {
+  std::fprintf(stderr, "pelorix-readout: %s%s\n%s", problem, what, usage);
+  return exit_usage;
+}
+
 int main(int argc, char* argv[]) {
   Mode mode = Mode::writes;
   bool accept_wrong_checksums = false;
+  bool derived = false;
+  pelorix::model::DerivationChoice choice;
+  const char* derivation_option = nullptr;  // the first option that asks for --derived
   const char* path = nullptr;
+  const struct {
+    const char* name;
+    double pelorix::model::DerivationChoice::*member;
+  } offsets[] = {
+      {"--keel-below-transducer", &pelorix::model::DerivationChoice::keel_below_transducer},
+      {"--transducer-below-waterline",
+       &pelorix::model::DerivationChoice::transducer_below_waterline},
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--final") == 0) {
+    const auto offset = std::find_if(std::begin(offsets), std::end(offsets), [&](const auto& o) {
+      return std::strcmp(argv[i], o.name) == 0;
+    });
+    if (offset != std::end(offsets)) {
+      const std::optional<double> metres = i + 1 < argc ? offset_metres(argv[i + 1]) : std::nullopt;
+      if (!metres)
+        return usage_error("a number of metres from 0 to below 100 must follow ", argv[i]);
+      choice.*(offset->member) = *metres;
+      derivation_option = derivation_option ? derivation_option : offset->name;
+      ++i;
+    } else if (std::strcmp(argv[i], "--compute-true-wind") == 0) {
+      choice.compute_true_wind = true;
+      derivation_option = derivation_option ? derivation_option : argv[i];
+    } else if (std::strcmp(argv[i], "--derived") == 0) {
+      derived = true;
+    } else if (std::strcmp(argv[i], "--final") == 0) {
       mode = Mode::final;
     } else if (std::strcmp(argv[i], "--readings") == 0) {
       mode = Mode::readings;
@@ -298,6 +374,8 @@ int main(int argc, char* argv[]) {
       return exit_usage;
     }
   }
+  if (derived && mode != Mode::values) return usage_error("--derived goes with --values", "");
+  if (derivation_option && !derived) return usage_error(derivation_option, " goes with --derived");
   std::FILE* in = stdin;
   const char* name = "standard input";
   if (path != nullptr && std::strcmp(path, "-") != 0) {
@@ -309,7 +387,8 @@ int main(int argc, char* argv[]) {
     }
   }
   // The same separator as the display's, from the same place.
-  Readout readout(mode, accept_wrong_checksums, pelorix::nmea::user_decimal_point());
+  Readout readout(mode, accept_wrong_checksums, pelorix::nmea::user_decimal_point(),
+                  derived ? std::optional(choice) : std::nullopt);
   static char buffer[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
