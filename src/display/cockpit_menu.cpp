@@ -66,7 +66,9 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
       accept_wrong_checksums_(
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
-      record_(new QAction(this)) {
+      record_(new QAction(this)),
+      pages_(new QAction(QStringLiteral("Pages\u2026"), this)),
+      boat_pages_(new QAction(QStringLiteral("Pages for what this boat sends"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -107,6 +109,10 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
   record_->setObjectName(QStringLiteral("RecordAction"));
   connect(record_, &QAction::triggered, this, &CockpitMenu::record_chosen);
   show_recording(false);
+  pages_->setObjectName(QStringLiteral("PagesAction"));
+  connect(pages_, &QAction::triggered, this, &CockpitMenu::pages_asked);
+  boat_pages_->setObjectName(QStringLiteral("BoatPagesAction"));
+  connect(boat_pages_, &QAction::triggered, this, &CockpitMenu::boat_pages_asked);
   connect(&settings_, &SettingsStore::changed, this, &CockpitMenu::show_settings);
   show_settings();
 }
@@ -120,6 +126,8 @@ void CockpitMenu::build_menu() {
   menu_->setObjectName(QStringLiteral("CockpitMenu"));
   menu_->addAction(night_);
   menu_->addAction(full_screen_);
+  menu_->addAction(pages_);
+  menu_->addAction(boat_pages_);
   QMenu* units = menu_->addMenu(QStringLiteral("Units"));
   units->setObjectName(QStringLiteral("UnitsMenu"));
   depth_ = add_unit_group<Dimension::length>(*units, this);

@@ -37,6 +37,9 @@ class CockpitMenu : public QObject {
   void silence_chosen();
   void monitor_chosen();
   void record_chosen();
+  // "Pages…": the pages editor; "Pages for what this boat sends".
+  void pages_asked();
+  void boat_pages_asked();
 
  private:
   void build_menu();
@@ -57,6 +60,8 @@ class CockpitMenu : public QObject {
   QAction* accept_wrong_checksums_;
   QAction* monitor_;
   QAction* record_;
+  QAction* pages_;
+  QAction* boat_pages_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

@@ -20,8 +20,11 @@
 #include "display/night_mode.h"
 #include "display/status_bar.h"
 #include "display/watchkeeper.h"
+#include "layout/boat_pages.h"
+#include "layout/catalogue.h"
 #include "monitor/monitoring.h"
 #include "nmea/user_decimal_point.h"
+#include "pages/pages_dialog.h"
 #include "session/session.h"
 #include "source/source.h"
 #include "sources/source_factory.h"
@@ -63,10 +66,7 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
   // Any click on the status bar asks for the port dialog, a right click too: no menu there.
   StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  for (int page = 1; page < face_->page_count(); ++page) {
-    setTabOrder(&face_->button(page), &face_->button(page + 1));
-  }
-  setTabOrder(&face_->button(face_->page_count()), StatusBar1);
+  order_tabs();
 
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
@@ -91,6 +91,8 @@ Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
   connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
   connect(menu_, &CockpitMenu::monitor_chosen, monitoring_, &Monitoring::show_monitor);
   connect(menu_, &CockpitMenu::record_chosen, monitoring_, &Monitoring::choose_recording);
+  connect(menu_, &CockpitMenu::pages_asked, this, &Form1::edit_pages);
+  connect(menu_, &CockpitMenu::boat_pages_asked, this, &Form1::add_boat_pages);
   connect(monitoring_, &Monitoring::recording_changed, this, &Form1::show_recording);
   follow_settings();
 }
@@ -104,6 +106,7 @@ void Form1::follow_settings() {
                    [this] { watch_->set_aids(settings_.values().watch_aids); });
   settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
                    [this] { watch_->set_alarm(settings_.values().alarm); });
+  settings_.follow({SettingKey::pages}, this, [this] { show_pages(); });
   settings_.follow({SettingKey::accept_wrong_checksums}, this, [this] {
     session_->accept_wrong_checksums(settings_.values().accept_wrong_checksums);
   });
@@ -123,12 +126,68 @@ void Form1::stop_reading() {
 
 // The last page is the one on show at start.
 void Form1::build_pages() {
-  face_ = std::make_unique<Face>(*this, default_layout());
-  for (int page = 1; page <= face_->page_count(); ++page) {
-    connect(&face_->button(page), &QPushButton::clicked, this,
-            [this, page] { on_Command1_clicked(page); });
-  }
+  layout_shown_ = resolve_layout(settings_.values().pages).layout;
+  face_ = std::make_unique<Face>(*this, layout_shown_);
+  connect(face_.get(), &Face::page_chosen, this, &Form1::on_Command1_clicked);
   face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
+}
+
+void Form1::order_tabs() {
+  const std::vector<QPushButton*>& row = face_->buttons();
+  for (std::size_t i = 1; i < row.size(); ++i) setTabOrder(row[i - 1], row[i]);
+  setTabOrder(row.back(), StatusBar1);
+}
+
+// The pages the settings hold, in place of those on show: the page on show stays if it is still
+// there, and the new instruments show what the boat state holds at once.
+void Form1::show_pages() {
+  const ResolvedLayout resolved = resolve_layout(settings_.values().pages);
+  QStringList problems;
+  for (const std::string& problem : resolved.problems) problems << QString::fromStdString(problem);
+  monitoring_->show_layout_problems(problems.join(QLatin1Char('\n')));
+  if (resolved.layout == layout_shown_) return;
+  layout_shown_ = resolved.layout;
+  const int page = std::min(face_->page(), static_cast<int>(resolved.layout.size()));
+  face_->rebuild(resolved.layout);
+  order_tabs();
+  apply_face_palette();
+  if (face_scale_) {
+    face_scale_->record_new(*this);
+    face_scale_->apply(fit_);
+  }
+  std::string text;
+  for (const quantity::Row& row : quantity::rows) {
+    text.clear();
+    model::append_readout(text, session_->state(), row.key, settings_.values().units,
+                          decimal_point_);
+    face_->show(row.key, QString::fromStdString(text));
+  }
+  watch_->restyle();
+  if (page == 0) {  // not started: start() turns to the last page
+    face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
+    return;
+  }
+  face_->turn_to(page);
+  watch_->show_page(page, QString::fromStdString(face_->page_layout(page).title));
+}
+
+void Form1::edit_pages() {
+  auto* editor = new PagesDialog(settings_.values().pages, this);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &PagesDialog::chosen, this,
+          [this](const LayoutWords& pages) { settings_.set(SettingKey::pages, pages); });
+  editor->open();
+}
+
+// Pages for the quantities that arrived in the last half minute, after the user's own.
+void Form1::add_boat_pages() {
+  constexpr int recent_ticks = 30;
+  const model::QuantitySet arrived = session_->state().arrived_within(recent_ticks);
+  const LayoutWords& pages = settings_.values().pages;
+  const LayoutWords added =
+      with_boat_pages(pages.empty() ? words_of(default_layout()) : pages,
+                      [&arrived](nmea::Quantity q) { return arrived.contains(q); });
+  settings_.set(SettingKey::pages, added == words_of(default_layout()) ? LayoutWords{} : added);
 }
 
 void Form1::apply_face_palette() {
@@ -144,7 +203,7 @@ void Form1::start(const QString& first_source) {
     show();
   }
   face_->turn_to(face_->page_count());
-  face_->button(1).setFocus(Qt::OtherFocusReason);
+  face_->buttons().front()->setFocus(Qt::OtherFocusReason);
   comport = first_source;
   starting_ = true;
   setup_comport();

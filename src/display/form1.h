@@ -14,6 +14,7 @@
 #include "dialog/dialog.h"
 #include "display/face_scale.h"
 #include "display/readout_table.h"
+#include "layout/layout.h"
 #include "serial/port_mapping.h"
 #include "settings/settings.h"
 
@@ -73,6 +74,10 @@ class Form1 : public QWidget, public ComportOwner {
   friend struct test::Form1Probe;
 
   void build_pages();
+  void order_tabs();
+  void show_pages();
+  void edit_pages();
+  void add_boat_pages();
   void on_readings_received(const nmea::Readings& readings);
   void on_source_state_changed();
   void stop_reading();
@@ -89,6 +94,7 @@ class Form1 : public QWidget, public ComportOwner {
 
   // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
   std::unique_ptr<Face> face_;
+  Layout layout_shown_;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;

@@ -2,6 +2,7 @@
 #include "model/boat_state.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "nmea/format.h"
 
@@ -73,6 +74,7 @@ QuantitySet BoatState::apply(const nmea::Readings& readings) {
   for (const nmea::Reading& r : readings) {
     keep(r);
     changed.insert(r.quantity);
+    ticks_since_reading_[index(r.quantity)] = 0;
     const quantity::Row& row = quantity::row(r.quantity);
     if (row.renews) ticks_left_[index(row.lives_with)] = row.lifetime;
   }
@@ -80,6 +82,9 @@ QuantitySet BoatState::apply(const nmea::Readings& readings) {
 }
 
 QuantitySet BoatState::tick() {
+  for (int& ticks : ticks_since_reading_) {
+    if (ticks != not_read && ticks < std::numeric_limits<int>::max()) ++ticks;
+  }
   QuantitySet expired;
   QuantitySet run_out;  // the freshnesses that had run out before this tick
   for (const quantity::Row& row : quantity::rows) {
@@ -99,6 +104,15 @@ QuantitySet BoatState::tick() {
     }
   }
   return expired;
+}
+
+QuantitySet BoatState::arrived_within(int ticks) const {
+  QuantitySet arrived;
+  for (const quantity::Row& row : quantity::rows) {
+    const int since = ticks_since_reading_[index(row.key)];
+    if (since != not_read && since < ticks) arrived.insert(row.key);
+  }
+  return arrived;
 }
 
 nmea::Reading BoatState::reading(Key k) const {

@@ -101,6 +101,9 @@ class BoatState {
   nmea::Reading reading(Key k) const;
   // Ticks left of the freshness `k` lives with.
   int ticks_left(Key k) const { return ticks_left_[index(quantity::row(k).lives_with)]; }
+  // The quantities that got a reading within the last `ticks` ticks, expired or not: what this
+  // boat sends.
+  QuantitySet arrived_within(int ticks) const;
 
  private:
   static constexpr std::size_t index(Key k) { return static_cast<std::size_t>(k); }
@@ -108,6 +111,14 @@ class BoatState {
 
   std::array<Latest, quantity::count> latest_{};
   std::array<int, quantity::count> ticks_left_{};  // kept by the quantities others live with
+  std::array<int, quantity::count> ticks_since_reading_ = never_read();
+
+  static constexpr int not_read = -1;
+  static constexpr std::array<int, quantity::count> never_read() {
+    std::array<int, quantity::count> ticks{};
+    ticks.fill(not_read);
+    return ticks;
+  }
 };
 
 // The read-out text of `k` from the state: its recipe's text in `units`, or the placeholder when

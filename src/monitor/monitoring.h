@@ -64,6 +64,9 @@ class Monitoring : public QObject {
   // are (as on every machine whose settings file is an ordinary file).
   void show_settings_unkept(const QString& reason) { settings_unkept_ = reason; }
   const QString& settings_unkept() const { return settings_unkept_; }
+  // What in the settings' pages could not be shown, one line each; empty when all could.
+  void show_layout_problems(const QString& problems) { layout_problems_ = problems; }
+  const QString& layout_problems() const { return layout_problems_; }
 
   // Where a new recording goes; by default a file dialog. Tests answer in its place.
   std::function<QString()> ask_file_name;
@@ -89,6 +92,7 @@ class Monitoring : public QObject {
   QString refusal_;  // why no recording runs although one was asked for
   bool failure_told_ = false;
   QString settings_unkept_;
+  QString layout_problems_;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

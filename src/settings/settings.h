@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "layout/layout.h"
 #include "nmea/units.h"
 
 namespace pelorix {
@@ -34,6 +35,8 @@ struct Settings {
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
   bool watch_aids = false;
+  // The pages and their instruments; none: the default pages, which the file does not spell out.
+  LayoutWords pages{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -49,14 +52,14 @@ enum class SettingKey {
   temperature_unit,
   accept_wrong_checksums,
   alarm_armed,
-  alarm_limit_metres,  // the last: setting_key_count counts from it
+  alarm_limit_metres,
+  pages,  // the last: setting_key_count counts from it
 };
-inline constexpr std::size_t setting_key_count =
-    static_cast<std::size_t>(SettingKey::alarm_limit_metres) + 1;
+inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::pages) + 1;
 
 // A setting's value, of the type its key's member has.
-using SettingValue =
-    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit>;
+using SettingValue = std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit,
+                                  nmea::TemperatureUnit, LayoutWords>;
 
 // The layout of the file this Pelorix writes. A file from a newer Pelorix is read as the defaults
 // and never overwritten, so that going back to an older version loses nothing; a file from an
