@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the benchmark corpus: mixed NMEA 0183 sentences, deterministic for a given seed.
 
-    bench/make_corpus.py [--count N] [--seed S] OUTPUT
+    bench/make_corpus.py [--modern] [--count N] [--seed S] OUTPUT
 
 The seven sentence types Pelorix shows (GLL, GGA, DBT, RMA, RMC, MTW, VWR) make about two thirds
 of the lines; MWV, VTG, HDG, VHW and GSV the rest. Every line has a valid checksum and CR LF; a few
 carry empty fields the way real instruments send them (no fix, lost bottom, wind speed missing).
+
+With --modern the mix is a modern instrument bus's, in the proportions counted across many boats'
+captures (HDG 2,139 lines, MWV 1,830, DPT 1,375, DBT 1,284, VHW 715, VLW 345, VTG 303, MWD 220,
+XTE, RMB and APB 215 each, HDM 146, VWR 165), with a GPS's GLL, GGA, RMC and GSV beside them.
 """
 import argparse
 import random
@@ -62,21 +66,49 @@ def sentence(kind, r, t):
         return "IIHDG,%.1f,,,2.1,E" % r.uniform(0, 360)
     if kind == "VHW":
         return "IIVHW,,T,%.1f,M,%s,N,,K" % (r.uniform(0, 360), speed)
+    if kind == "MWV-T":
+        return "IIMWV,%.1f,T,%.1f,N,A" % (r.uniform(0, 360), r.uniform(0, 30))
+    if kind == "DPT":
+        return "SDDPT,%.1f,%.1f," % (depth, r.choice([0.4, -1.1, 0.0]))
+    if kind == "VLW":
+        return "IIVLW,%.1f,N,%.1f,N" % (r.uniform(0, 20000), r.uniform(0, 200))
+    if kind == "MWD":
+        return "WIMWD,%.1f,T,%.1f,M,%.1f,N,,M" % (r.uniform(0, 360), r.uniform(0, 360),
+                                                  r.uniform(0, 30))
+    if kind == "XTE":
+        return "GPXTE,A,A,%.2f,%s,N,A" % (r.uniform(0, 2), r.choice("LR"))
+    if kind == "RMB":
+        return "GPRMB,A,%.2f,%s,001,002,%s,%s,%.1f,%.1f,%.1f,V,A" % (
+            r.uniform(0, 2), r.choice("LR"), lat, lon, r.uniform(0, 50), r.uniform(0, 360),
+            r.uniform(-2, 8))
+    if kind == "APB":
+        return "GPAPB,A,A,%.2f,%s,N,V,V,%.1f,T,002,%.1f,T,%.1f,T,A" % (
+            r.uniform(0, 2), r.choice("LR"), r.uniform(0, 360), r.uniform(0, 360),
+            r.uniform(0, 360))
+    if kind == "HDM":
+        return "IIHDM,%.1f,M" % r.uniform(0, 360)
     return "GPGSV,3,1,12,07,10,333,39,08,12,279,35,10,16,158,33,16,74,249,37"
 
 
 KINDS = ["GLL", "GGA", "DBT", "RMA", "RMC", "MTW", "VWR", "MWV", "VTG", "HDG", "VHW", "GSV"]
 WEIGHTS = [8, 8, 12, 6, 10, 8, 12, 9, 9, 9, 5, 4]
+MODERN = {"HDG": 2139, "MWV": 915, "MWV-T": 915, "DPT": 1375, "DBT": 1284, "VHW": 715,
+          "VLW": 345, "VTG": 303, "MWD": 220, "XTE": 215, "RMB": 215, "APB": 215, "HDM": 146,
+          "VWR": 165, "GLL": 300, "GGA": 300, "RMC": 300, "GSV": 300}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output")
+    parser.add_argument("--modern", action="store_true", help="a modern instrument bus's mix")
     parser.add_argument("--count", type=int, default=1_000_000)
     parser.add_argument("--seed", type=int, default=2026)
     args = parser.parse_args()
     r = random.Random(args.seed)
-    kinds = r.choices(KINDS, WEIGHTS, k=args.count)
+    if args.modern:
+        kinds = r.choices(list(MODERN), list(MODERN.values()), k=args.count)
+    else:
+        kinds = r.choices(KINDS, WEIGHTS, k=args.count)
     with open(args.output, "w", newline="") as out:
         out.writelines(checksum(sentence(kind, r, i)) for i, kind in enumerate(kinds))
 

@@ -38,16 +38,16 @@ class QuantitySet {
   // Calls f(key) for each key in the set, in the keys' order.
   template <typename F>
   void for_each(F&& f) const {
-    for (std::uint32_t rest = bits_; rest != 0; rest &= rest - 1) {
+    for (std::uint64_t rest = bits_; rest != 0; rest &= rest - 1) {
       f(static_cast<Key>(std::countr_zero(rest)));
     }
   }
 
  private:
-  static_assert(quantity::count <= 32, "one bit per quantity");
-  static constexpr std::uint32_t bit(Key k) { return 1u << static_cast<unsigned>(k); }
+  static_assert(quantity::count <= 64, "one bit per quantity");
+  static constexpr std::uint64_t bit(Key k) { return std::uint64_t{1} << static_cast<unsigned>(k); }
 
-  std::uint32_t bits_ = 0;
+  std::uint64_t bits_ = 0;
 };
 
 // A few characters cut from a sentence (a hemisphere, a side, a unit letter, degree digits), kept

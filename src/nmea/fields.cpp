@@ -177,3 +177,50 @@ std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
 }
 
 }  // namespace pelorix::nmea
+
+namespace pelorix::nmea {
+
+FieldList::FieldList(std::string_view line) : line_(line) {  // NOLINT: ends_ is filled here
+  // One pass, a byte at a time: fields are a few bytes, shorter than a call to memchr pays for.
+  ends_[0] = -1;
+  std::size_t i = 0;
+  for (; i < line.size() && count_ < most; ++i) {
+    const char c = line[i];
+    if (c == ',') {
+      ends_[++count_] = static_cast<int>(i);
+    } else if (c == '*') {
+      break;
+    } else if (c == '$' && i > 0) {
+      spliced_ = true;
+    }
+  }
+  ends_[++count_] = static_cast<int>(i);
+}
+
+bool is_plain_number(std::string_view text) {
+  std::size_t i = 0;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (is_digit(text[i])) {
+      digit = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::optional<Decimal> plain_number(std::string_view text) {
+  if (!is_plain_number(text)) return std::nullopt;
+  return read_decimal(text);
+}
+
+std::optional<Decimal> FieldList::number(std::size_t n) const {
+  return plain_number((*this)[n]);
+}
+
+}  // namespace pelorix::nmea

@@ -1,6 +1,7 @@
 // Walking the comma-separated fields of one sentence in place, without copying or allocating.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -45,5 +46,44 @@ class FieldCursor {
   std::ptrdiff_t pos_ = -1;  // the comma the cursor stands on; -1 before the line's first character
   bool lost_ = false;        // a comma search failed: no later field exists
 };
+
+}  // namespace pelorix::nmea
+
+namespace pelorix::nmea {
+
+// The fields of one line by number, as the sentences' tables count them: field 1 follows the
+// address. Split once, in place, up to the "*" of the checksum; fields past `most` are missing.
+// Reads numbers strictly: a field is a number only when all of it is one ("-1.-3" is none), as a
+// value from a newer sentence must be either right or absent.
+class FieldList {
+ public:
+  static constexpr std::size_t most = 40;
+
+  explicit FieldList(std::string_view line);
+
+  // Field n (1-based); empty when the line has no such field.
+  std::string_view operator[](std::size_t n) const {
+    if (n >= count_) return {};
+    return line_.substr(ends_[n] + 1u, static_cast<std::size_t>(ends_[n + 1] - ends_[n] - 1));
+  }
+  std::size_t size() const { return count_ == 0 ? 0 : count_ - 1; }
+  // Field n as a number, or none for an empty field or one that is not wholly a number.
+  std::optional<Decimal> number(std::size_t n) const;
+  // Two sentences run together in one line ("$SDVLW,$SDVLW,,N,..."): a "$" past the first byte.
+  bool spliced() const { return spliced_; }
+
+ private:
+  std::string_view line_;
+  // Where each field ends: field n lies between ends_[n] + 1 and ends_[n + 1]; ends_[0] is -1,
+  // before the address. Left uninitialised beyond count_: a line is split at every sentence.
+  std::array<int, most + 2> ends_;
+  std::size_t count_ = 0;
+  bool spliced_ = false;
+};
+
+// Whether all of `text` is a plain decimal number: an optional sign, digits and at most one point.
+bool is_plain_number(std::string_view text);
+// `text` as a number when it is a plain one; none otherwise.
+std::optional<Decimal> plain_number(std::string_view text);
 
 }  // namespace pelorix::nmea

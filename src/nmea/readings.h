@@ -42,8 +42,9 @@ struct Reading {
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded by the sentence
-// that yields the most (RMC: position, course and speed), and a handler that tried to add one more
-// is a programming error caught at once, not a silent overwrite.
+// that may yield the most (APB: cross-track error and three bearings, each true or magnetic), and a
+// handler that tried to add one more is a programming error caught at once, not a silent
+// overwrite.
 class Readings {
  public:
   static constexpr std::size_t capacity = most_readings();

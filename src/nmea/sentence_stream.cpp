@@ -11,7 +11,7 @@ bool SentenceStream::decode(std::string_view line, Checksum checksum) {
       return false;
     }
   }
-  decode_sentence(line, readings_);
+  decode_sentence(line, readings_, face_sources_);
   return true;
 }
 

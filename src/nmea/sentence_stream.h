@@ -43,6 +43,9 @@ class SentenceStream {
   // A sentence whose checksum says it was damaged changes nothing on display, unless the user
   // asked for the old way for a device whose checksums are broken.
   void accept_wrong_checksums(bool accept) { accept_wrong_checksums_ = accept; }
+  // Which sentences give the quantities of the default pages (nmea/decoder.h); by default the
+  // seven that always did.
+  void set_face_sources(FaceSources sources) { face_sources_ = sources; }
   // Lines with a wrong checksum so far, whether dropped or accepted.
   unsigned long long wrong_checksums() const { return wrong_checksums_; }
 
@@ -59,6 +62,7 @@ class SentenceStream {
   LineFramer framer_;
   Readings readings_;
   bool accept_wrong_checksums_ = false;
+  FaceSources face_sources_ = FaceSources::original_sentences;
   unsigned long long wrong_checksums_ = 0;
 };
 

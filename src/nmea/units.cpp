@@ -10,8 +10,8 @@ namespace {
 using quantity::Dimension;
 using quantity::UnitRow;
 
-// `value` from one unit into another of the same dimension, through the fraction of the two
-// factors: units of one denominator convert by their numerators alone (kn to km/h: 1852 / 1000).
+}  // namespace
+
 std::optional<Decimal> convert(const std::optional<Decimal>& value, Unit from, Unit to) {
   const UnitRow& a = quantity::unit_row(from);
   const UnitRow& b = quantity::unit_row(to);
@@ -21,6 +21,8 @@ std::optional<Decimal> convert(const std::optional<Decimal>& value, Unit from, U
   if (a.denominator == b.denominator) return Decimal(v * a.numerator / b.numerator);
   return Decimal(v * (a.numerator * b.denominator) / (a.denominator * b.numerator));
 }
+
+namespace {
 
 // The sentence's own figure in `unit`, if it sent one.
 std::optional<Decimal> sent_in(const Reading& r, Unit unit) {
@@ -64,6 +66,44 @@ Temperature temperature_in(const std::optional<Decimal>& value, std::string_view
     return {Decimal((value->to_double() - 32) * 5 / 9), "C"};
   }
   return {value, letter};
+}
+
+namespace {
+
+bool all_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The letters that put a value to port, south or west.
+bool negative_side(std::string_view letter) {
+  return letter == "L" || letter == "S" || letter == "W";
+}
+
+}  // namespace
+
+std::optional<double> value_in_si(const Reading& r) {
+  if (!r.value || !r.value->finite) return std::nullopt;
+  const Dimension dimension = quantity::dimensions[static_cast<std::size_t>(r.quantity)];
+  // A temperature names its unit by a letter; every other reading by its unit.
+  const Unit unit =
+      dimension == Dimension::temperature ? quantity::unit_by_letter(dimension, r.letter) : r.unit;
+  const UnitRow& row = quantity::unit_row(unit);
+  if (row.dimension != dimension) return std::nullopt;
+  double v = r.value->to_double();
+  if (!r.degrees.empty()) {
+    // A position: whole degrees as received and the value's minutes.
+    if (!all_digits(r.degrees)) return std::nullopt;
+    double whole = 0;
+    for (char c : r.degrees) whole = whole * 10 + (c - '0');
+    v = whole + v / 60;
+  } else {
+    v = v * row.factor() + row.offset;
+  }
+  return negative_side(r.letter) ? -v : v;
 }
 
 }  // namespace pelorix::nmea

@@ -43,6 +43,16 @@ constexpr double metres_in(Unit unit) {
   return row.dimension == quantity::Dimension::length ? row.factor() : 0;
 }
 
+// `value` from one unit into another of the same dimension (none for two dimensions), through
+// the fraction of the two factors: units of one denominator convert by their numerators alone
+// (kn to km/h: 1852 / 1000). Units with an offset (temperatures) are not converted here.
+std::optional<Decimal> convert(const std::optional<Decimal>& value, Unit from, Unit to);
+
+// A reading's value in SI units (metres, metres a second, radians, kelvin, pascals, a ratio,
+// radians a second, seconds since 1970), signed: negative to port, south and west. A position in
+// decimal degrees, as Signal K keeps it. None when the reading has no usable number.
+std::optional<double> value_in_si(const Reading& r);
+
 // The unit a depth shows in for an explicit choice (Unit::none for as_sent).
 Unit depth_unit(DepthUnit choice);
 Unit speed_unit(SpeedUnit choice);

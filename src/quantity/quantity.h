@@ -28,6 +28,47 @@ enum class Key : std::uint8_t {
   speed_over_ground,
   latitude,
   longitude,
+  // Issue 25: what a modern instrument bus sends. None is on the default pages.
+  true_wind_angle,
+  true_wind_speed,
+  wind_direction_true,
+  wind_direction_magnetic,
+  depth_below_surface,
+  depth_below_keel,
+  transducer_depth,
+  transducer_to_keel,
+  speed_through_water,
+  heading_compass,
+  heading_magnetic,
+  heading_true,
+  magnetic_deviation,
+  magnetic_variation,
+  course_over_ground_magnetic,
+  log_total,
+  log_trip,
+  cross_track_error,
+  waypoint_latitude,
+  waypoint_longitude,
+  waypoint_distance,
+  waypoint_bearing_true,
+  waypoint_closing_speed,
+  track_bearing_true,
+  track_bearing_magnetic,
+  bearing_to_waypoint_true,
+  bearing_to_waypoint_magnetic,
+  heading_to_steer_true,
+  heading_to_steer_magnetic,
+  date_time,
+  air_temperature,
+  air_pressure,
+  relative_humidity,
+  roll,
+  pitch,
+  current_set_true,
+  current_set_magnetic,
+  current_drift,
+  rate_of_turn,
+  rudder_angle,
 };
 
 // The values a quantity can take, inclusive, in its read-out's unit and signed: negative is to
@@ -54,6 +95,16 @@ void speed_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std
 void course_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 void latitude_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 void longitude_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+// The recipes of the quantities that no default page shows.
+void signed_angle_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&,
+                       std::string_view);
+void east_west_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void distance_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void steer_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void pressure_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void percent_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void turn_rate_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void date_time_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 
 // Lifetime that a reading gives its quantity, in ticks of the one-second timer.
 inline constexpr int lifetime = 10;
@@ -81,6 +132,11 @@ struct Row {
 // (liquid water around a boat); wind angle in degrees, half a turn to either side; wind speed in
 // knots, beyond the strongest gust ever measured; course in degrees, one turn; speed over ground
 // in knots, beyond the water speed record; latitude and longitude in degrees.
+// The rows below them state their ranges in their dimension's range unit (quantity/units.h):
+// metres, knots, degrees, degrees Celsius, hectopascals, percent, degrees a minute, seconds. A
+// depth below the keel may be a little negative (a sounder's noise over a shoal); a log reads to
+// 999,999.9 NM; a cross-track error at most half the earth's girth; air temperatures and
+// pressures beyond the records ever measured at the surface; a moment from 1980 to 2099.
 // clang-format off
 inline constexpr Row rows[] = {
     {Key::depth, "depth", "Depth", Dimension::length,
@@ -107,6 +163,127 @@ inline constexpr Row rows[] = {
     {Key::longitude, "longitude", "Longitude", Dimension::angle,
      "navigation.position.longitude", "longitude",
      lifetime, Key::latitude, true, {-180, 180}, longitude_text},
+    {Key::true_wind_angle, "true_wind_angle", "True Wind Angle", Dimension::angle,
+     "environment.wind.angleTrueWater", "",
+     lifetime, Key::true_wind_angle, true, {-180, 180, 0.05}, wind_angle_text},
+    {Key::true_wind_speed, "true_wind_speed", "True Wind Speed", Dimension::speed,
+     "environment.wind.speedTrue", "",
+     lifetime, Key::true_wind_angle, true, {0, 300}, speed_text},
+    {Key::wind_direction_true, "wind_direction_true", "True Wind Direction", Dimension::angle,
+     "environment.wind.directionTrue", "",
+     lifetime, Key::wind_direction_true, true, {0, 360, 0.05}, course_text},
+    {Key::wind_direction_magnetic, "wind_direction_magnetic", "Magnetic Wind Direction",
+     Dimension::angle, "environment.wind.directionMagnetic", "",
+     lifetime, Key::wind_direction_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::depth_below_surface, "depth_below_surface", "Depth below Surface", Dimension::length,
+     "environment.depth.belowSurface", "",
+     lifetime, Key::depth_below_surface, true, {0, 11000}, depth_text},
+    {Key::depth_below_keel, "depth_below_keel", "Depth below Keel", Dimension::length,
+     "environment.depth.belowKeel", "",
+     lifetime, Key::depth_below_keel, true, {-100, 11000}, depth_text},
+    {Key::transducer_depth, "transducer_depth", "Transducer Depth", Dimension::length,
+     "environment.depth.surfaceToTransducer", "",
+     lifetime, Key::transducer_depth, true, {0, 100}, depth_text},
+    {Key::transducer_to_keel, "transducer_to_keel", "Transducer to Keel", Dimension::length,
+     "environment.depth.transducerToKeel", "",
+     lifetime, Key::transducer_to_keel, true, {0, 100}, depth_text},
+    {Key::speed_through_water, "speed_through_water", "STW", Dimension::speed,
+     "navigation.speedThroughWater", "",
+     lifetime, Key::speed_through_water, true, {0, 300}, speed_text},
+    {Key::heading_compass, "heading_compass", "Compass Heading", Dimension::angle,
+     "navigation.headingCompass", "",
+     lifetime, Key::heading_compass, true, {0, 360, 0.05}, course_text},
+    {Key::heading_magnetic, "heading_magnetic", "Magnetic Heading", Dimension::angle,
+     "navigation.headingMagnetic", "",
+     lifetime, Key::heading_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::heading_true, "heading_true", "True Heading", Dimension::angle,
+     "navigation.headingTrue", "",
+     lifetime, Key::heading_true, true, {0, 360, 0.05}, course_text},
+    {Key::magnetic_deviation, "magnetic_deviation", "Deviation", Dimension::angle,
+     "navigation.magneticDeviation", "",
+     lifetime, Key::magnetic_deviation, true, {-180, 180}, east_west_text},
+    {Key::magnetic_variation, "magnetic_variation", "Variation", Dimension::angle,
+     "navigation.magneticVariation", "",
+     lifetime, Key::magnetic_variation, true, {-180, 180}, east_west_text},
+    {Key::course_over_ground_magnetic, "course_over_ground_magnetic", "COG Magnetic",
+     Dimension::angle, "navigation.courseOverGroundMagnetic", "",
+     lifetime, Key::course_over_ground_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::log_total, "log_total", "Log", Dimension::length,
+     "navigation.log", "",
+     lifetime, Key::log_total, true, {0, 1852e6}, distance_text},
+    {Key::log_trip, "log_trip", "Trip", Dimension::length,
+     "navigation.trip.log", "",
+     lifetime, Key::log_total, true, {0, 1852e6}, distance_text},
+    {Key::cross_track_error, "cross_track_error", "XTE", Dimension::length,
+     "navigation.courseRhumbline.crossTrackError", "",
+     lifetime, Key::cross_track_error, true, {-20004e3, 20004e3}, steer_text},
+    {Key::waypoint_latitude, "waypoint_latitude", "Waypoint Latitude", Dimension::angle,
+     "navigation.courseRhumbline.nextPoint.position.latitude", "latitude",
+     lifetime, Key::waypoint_latitude, true, {-90, 90}, latitude_text},
+    {Key::waypoint_longitude, "waypoint_longitude", "Waypoint Longitude", Dimension::angle,
+     "navigation.courseRhumbline.nextPoint.position.longitude", "longitude",
+     lifetime, Key::waypoint_latitude, true, {-180, 180}, longitude_text},
+    {Key::waypoint_distance, "waypoint_distance", "Range to Waypoint", Dimension::length,
+     "navigation.courseRhumbline.nextPoint.distance", "",
+     lifetime, Key::waypoint_distance, true, {0, 20004e3}, distance_text},
+    {Key::waypoint_bearing_true, "waypoint_bearing_true", "Bearing to Waypoint", Dimension::angle,
+     "navigation.courseRhumbline.nextPoint.bearingTrue", "",
+     lifetime, Key::waypoint_bearing_true, true, {0, 360, 0.05}, course_text},
+    {Key::waypoint_closing_speed, "waypoint_closing_speed", "Speed to Waypoint", Dimension::speed,
+     "navigation.courseRhumbline.nextPoint.velocityMadeGood", "",
+     lifetime, Key::waypoint_closing_speed, true, {-300, 300}, speed_text},
+    {Key::track_bearing_true, "track_bearing_true", "Track Bearing", Dimension::angle,
+     "navigation.courseRhumbline.bearingOriginToDestinationTrue", "",
+     lifetime, Key::track_bearing_true, true, {0, 360, 0.05}, course_text},
+    {Key::track_bearing_magnetic, "track_bearing_magnetic", "Track Bearing Magnetic",
+     Dimension::angle, "navigation.courseRhumbline.bearingOriginToDestinationMagnetic", "",
+     lifetime, Key::track_bearing_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::bearing_to_waypoint_true, "bearing_to_waypoint_true", "Bearing to Destination",
+     Dimension::angle, "navigation.courseRhumbline.bearingToDestinationTrue", "",
+     lifetime, Key::bearing_to_waypoint_true, true, {0, 360, 0.05}, course_text},
+    {Key::bearing_to_waypoint_magnetic, "bearing_to_waypoint_magnetic",
+     "Bearing to Destination Magnetic", Dimension::angle,
+     "navigation.courseRhumbline.bearingToDestinationMagnetic", "",
+     lifetime, Key::bearing_to_waypoint_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::heading_to_steer_true, "heading_to_steer_true", "Heading to Steer", Dimension::angle,
+     "steering.autopilot.target.headingTrue", "",
+     lifetime, Key::heading_to_steer_true, true, {0, 360, 0.05}, course_text},
+    {Key::heading_to_steer_magnetic, "heading_to_steer_magnetic", "Heading to Steer Magnetic",
+     Dimension::angle, "steering.autopilot.target.headingMagnetic", "",
+     lifetime, Key::heading_to_steer_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::date_time, "date_time", "UTC", Dimension::time,
+     "navigation.datetime", "",
+     lifetime, Key::date_time, true, {315532800, 4102444800}, date_time_text},
+    {Key::air_temperature, "air_temperature", "Air Temp.", Dimension::temperature,
+     "environment.outside.temperature", "",
+     lifetime, Key::air_temperature, true, {-90, 60}, water_temperature_text},
+    {Key::air_pressure, "air_pressure", "Pressure", Dimension::pressure,
+     "environment.outside.pressure", "",
+     lifetime, Key::air_pressure, true, {850, 1090}, pressure_text},
+    {Key::relative_humidity, "relative_humidity", "Humidity", Dimension::ratio,
+     "environment.outside.relativeHumidity", "",
+     lifetime, Key::relative_humidity, true, {0, 100}, percent_text},
+    {Key::roll, "roll", "Heel", Dimension::angle,
+     "navigation.attitude.roll", "roll",
+     lifetime, Key::roll, true, {-180, 180}, signed_angle_text},
+    {Key::pitch, "pitch", "Pitch", Dimension::angle,
+     "navigation.attitude.pitch", "pitch",
+     lifetime, Key::pitch, true, {-90, 90}, signed_angle_text},
+    {Key::current_set_true, "current_set_true", "Current Set", Dimension::angle,
+     "environment.current.setTrue", "setTrue",
+     lifetime, Key::current_set_true, true, {0, 360, 0.05}, course_text},
+    {Key::current_set_magnetic, "current_set_magnetic", "Current Set Magnetic", Dimension::angle,
+     "environment.current.setMagnetic", "setMagnetic",
+     lifetime, Key::current_set_magnetic, true, {0, 360, 0.05}, course_text},
+    {Key::current_drift, "current_drift", "Current Drift", Dimension::speed,
+     "environment.current.drift", "drift",
+     lifetime, Key::current_drift, true, {0, 50}, speed_text},
+    {Key::rate_of_turn, "rate_of_turn", "Rate of Turn", Dimension::angular_rate,
+     "navigation.rateOfTurn", "",
+     lifetime, Key::rate_of_turn, true, {-3600, 3600}, turn_rate_text},
+    {Key::rudder_angle, "rudder_angle", "Rudder", Dimension::angle,
+     "steering.rudderAngle", "",
+     lifetime, Key::rudder_angle, true, {-90, 90}, signed_angle_text},
 };
 // clang-format on
 inline constexpr std::size_t count = std::size(rows);
@@ -122,6 +299,17 @@ constexpr bool rows_follow_their_keys() {
   return true;
 }
 static_assert(rows_follow_their_keys(), "one row per Key, in the enum's order");
+
+// Columns of the rows as arrays of their own, built at compile time: the decoder reads them
+// without taking in the rows, whose recipes live in a library above it.
+template <typename T, T Row::*member>
+constexpr std::array<T, count> column() {
+  std::array<T, count> values{};
+  for (std::size_t i = 0; i < count; ++i) values[i] = rows[i].*member;
+  return values;
+}
+inline constexpr std::array<Dimension, count> dimensions = column<Dimension, &Row::dimension>();
+inline constexpr std::array<Range, count> ranges = column<Range, &Row::range>();
 
 // What a Signal K client subscribes to for the quantity: its path without the member.
 constexpr std::string_view subscribed_path(const Row& r) {

@@ -1,4 +1,5 @@
 // The read-out recipes: a reading and the user's units in, the text its read-out shows out.
+#include "nmea/calendar.h"
 #include "nmea/format.h"
 #include "nmea/readings.h"
 #include "nmea/units.h"
@@ -40,17 +41,111 @@ void wind_angle_text(std::string& out, const Reading& r, const UnitChoice&, std:
   nmea::append_wind_angle_text(out, r.value, r.letter, dp);
 }
 
+// A speed in the user's unit, from whatever unit it came in (knots from most sentences).
 void speed_text(std::string& out, const Reading& r, const UnitChoice& units, std::string_view dp) {
-  if (units.speed == nmea::SpeedUnit::knots) {
-    nmea::append_speed_text(out, r.value, Unit::knots, dp);
-  } else {
-    const Unit unit = nmea::speed_unit(units.speed);
-    nmea::append_speed_text(out, nmea::speed_in(r.value, unit), unit, dp);
-  }
+  const Unit unit = nmea::speed_unit(units.speed);
+  nmea::append_speed_text(out, nmea::convert(r.value, r.unit, unit), unit, dp);
 }
 
 void course_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
   nmea::append_course_text(out, r.value, dp);
+}
+
+}  // namespace pelorix::quantity
+
+namespace pelorix::quantity {
+
+namespace {
+
+// One number in `unit` with the unit's suffix, or the placeholder.
+void number_text(std::string& out, const std::optional<nmea::Decimal>& value,
+                 std::string_view pattern, std::string_view suffix, std::string_view dp) {
+  if (!value || !value->finite) {
+    out += nmea::placeholder;
+    return;
+  }
+  nmea::append_number(out, *value, pattern, dp);
+  out += suffix;
+}
+
+std::optional<nmea::Decimal> size_of(std::optional<nmea::Decimal> value) {
+  if (value) value->negative = false;
+  return value;
+}
+
+void in_unit_text(std::string& out, const Reading& r, Unit unit, std::string_view pattern,
+                  std::string_view dp) {
+  number_text(out, nmea::convert(r.value, r.unit, unit), pattern, unit_row(unit).suffix, dp);
+}
+
+}  // namespace
+
+void signed_angle_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  number_text(out, r.value, "#0.0", nmea::degree_sign, dp);
+}
+
+// A deviation or variation: its size and E or W, as sent.
+void east_west_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  number_text(out, size_of(r.value), "#0.0", nmea::degree_sign, dp);
+  if (r.value && r.value->finite && !r.letter.empty()) {
+    out += ' ';
+    nmea::append_latin1(out, r.letter);
+  }
+}
+
+void distance_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  in_unit_text(out, r, Unit::nautical_miles, "#0.00", dp);
+}
+
+// A cross-track error: its size and the side to steer to, positive to the left.
+void steer_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  const auto miles = nmea::convert(r.value, r.unit, Unit::nautical_miles);
+  number_text(out, size_of(miles), "#0.00", unit_row(Unit::nautical_miles).suffix, dp);
+  if (miles && miles->finite && !miles->is_zero()) out += miles->negative ? " R" : " L";
+}
+
+void pressure_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  in_unit_text(out, r, Unit::hectopascals, "#0.0", dp);
+}
+
+void percent_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  in_unit_text(out, r, Unit::percent, "#0", dp);
+}
+
+void turn_rate_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {
+  in_unit_text(out, r, Unit::degrees_per_minute, "#0", dp);
+}
+
+namespace {
+
+void append_two_digits(std::string& out, long long n) {
+  out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+}  // namespace
+
+// "2026-12-14 03:20:05": the whole second, as a ship's clock shows UTC.
+void date_time_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view) {
+  if (!r.value || !r.value->finite || r.value->negative) {
+    out += nmea::placeholder;
+    return;
+  }
+  const auto seconds = static_cast<long long>(r.value->to_double());
+  const nmea::CivilDate date = nmea::civil_from_days(seconds / 86400);
+  const long long time = seconds % 86400;
+  append_two_digits(out, date.year / 100);
+  append_two_digits(out, date.year);
+  out += '-';
+  append_two_digits(out, date.month);
+  out += '-';
+  append_two_digits(out, date.day);
+  out += ' ';
+  append_two_digits(out, time / 3600);
+  out += ':';
+  append_two_digits(out, time / 60 % 60);
+  out += ':';
+  append_two_digits(out, time % 60);
 }
 
 }  // namespace pelorix::quantity

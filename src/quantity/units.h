@@ -10,7 +10,17 @@
 
 namespace pelorix::quantity {
 
-enum class Dimension : std::uint8_t { none, length, speed, angle, temperature };
+enum class Dimension : std::uint8_t {
+  none,
+  length,
+  speed,
+  angle,
+  temperature,
+  pressure,
+  ratio,         // a fraction of a whole: relative humidity
+  angular_rate,  // a rate of turn
+  time,          // a moment: seconds since 1970-01-01 00:00 UTC
+};
 
 // The unit a value arrived in or shows in. A water temperature arrives with its unit as a letter
 // (Reading::letter), so celsius and fahrenheit name only what the user may choose.
@@ -25,6 +35,15 @@ enum class Unit : std::uint8_t {
   metres_per_second,
   celsius,
   fahrenheit,
+  nautical_miles,
+  kilometres,
+  hectopascals,
+  pascals,
+  bars,
+  inches_of_mercury,
+  percent,
+  degrees_per_minute,
+  seconds,
 };
 
 struct UnitRow {
@@ -63,11 +82,34 @@ inline constexpr UnitRow unit_rows[] = {
      273.15},
     {Unit::fahrenheit, Dimension::temperature, "\u00B0 F", "", "\u00B0F", "fahrenheit", "F", 5, 9,
      273.15 - 32 * 5.0 / 9},
+    // Units that sentences send and the new read-outs show; none is offered in the Units menu.
+    {Unit::nautical_miles, Dimension::length, " NM", " NM", "", "nautical_miles", "N", 1852},
+    {Unit::kilometres, Dimension::length, " km", " km", "", "kilometres", "K", 1000},
+    {Unit::hectopascals, Dimension::pressure, " hPa", " hPa", "", "hectopascals", "", 100},
+    {Unit::pascals, Dimension::pressure, " Pa", " Pa", "", "pascals", "P", 1},
+    {Unit::bars, Dimension::pressure, " bar", " bar", "", "bars", "B", 100000},
+    // 1 inHg is the pressure of 25.4 mm of mercury at 0 °C: 3386.389 Pa.
+    {Unit::inches_of_mercury, Dimension::pressure, " inHg", " inHg", "", "inches_of_mercury", "I",
+     3386.389},
+    {Unit::percent, Dimension::ratio, " %", " %", "", "percent", "P", 1, 100},
+    {Unit::degrees_per_minute, Dimension::angular_rate, "°/min", "°/min", "", "degrees_per_minute",
+     "", pi, 180 * 60},
+    {Unit::seconds, Dimension::time, " s", " s", "", "seconds", "", 1},
 };
 inline constexpr std::size_t unit_count = std::size(unit_rows);
 
 constexpr const UnitRow& unit_row(Unit unit) {
   return unit_rows[static_cast<std::size_t>(unit)];
+}
+
+// The unit in which a quantity of `dimension` states its range (quantity.h) and its read-out
+// normally shows.
+constexpr Unit range_unit(Dimension dimension) {
+  constexpr Unit units[] = {
+      Unit::none,    Unit::metres,       Unit::knots,   Unit::degrees,
+      Unit::celsius, Unit::hectopascals, Unit::percent, Unit::degrees_per_minute,
+      Unit::seconds};
+  return units[static_cast<std::size_t>(dimension)];
 }
 
 // The unit of `dimension` that a sentence names by `letter`; Unit::none for none.

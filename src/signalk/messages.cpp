@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 
+#include "nmea/calendar.h"
 #include "nmea/fields.h"
 #include "nmea/ranges.h"
 #include "quantity/quantity.h"
@@ -128,9 +129,95 @@ void longitude(Quantity q, const json::Value& value, Out& out) {
   if (degrees) add_angle(out, q, *degrees, 3, out.degrees[1], east, west);
 }
 
+// A deviation or variation: its size in degrees, and E or W.
+void east_west(Quantity q, const json::Value& value, Out& out) {
+  if (const auto radians = number(&value)) {
+    const Decimal angle(radians->to_double() * degrees_per_radian);
+    out.add(q, Unit::degrees, angle, absolute(angle),
+            radians->negative && !radians->is_zero() ? west : east);
+  }
+}
+
+void hectopascals(Quantity q, const json::Value& value, Out& out) {
+  if (const auto pascals = number(&value)) {
+    out.add(q, Unit::hectopascals, Decimal(pascals->to_double() / 100));
+  }
+}
+
+void percent(Quantity q, const json::Value& value, Out& out) {
+  if (const auto ratio = number(&value)) out.add(q, Unit::percent, exact_product(*ratio, 100));
+}
+
+void degrees_per_minute(Quantity q, const json::Value& value, Out& out) {
+  if (const auto per_second = number(&value)) {
+    out.add(q, Unit::degrees_per_minute,
+            Decimal(per_second->to_double() * degrees_per_radian * 60));
+  }
+}
+
+// Digits of `text` from `at`, `n` of them, as a number; -1 when one is no digit.
+int digits_at(std::string_view text, std::size_t at, std::size_t n) {
+  if (text.size() < at + n) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// An ISO 8601 UTC time, "2026-12-14T03:20:05.123Z", as seconds since 1970.
+void iso_time(Quantity q, const json::Value& value, Out& out) {
+  if (!value.is(json::Value::Type::string)) return;
+  const std::string_view t = value.text;
+  const int year = digits_at(t, 0, 4);
+  const int month = digits_at(t, 5, 2);
+  const int day = digits_at(t, 8, 2);
+  const int hour = digits_at(t, 11, 2);
+  const int minute = digits_at(t, 14, 2);
+  const int second = digits_at(t, 17, 2);
+  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 60) {
+    return;
+  }
+  double seconds = static_cast<double>(nmea::days_from_civil(year, month, day) * 86400 +
+                                       hour * 3600 + minute * 60 + second);
+  if (t.size() > 19 && t[19] == '.') {
+    if (const auto fraction =
+            nmea::read_decimal(t.substr(19, t.find_first_not_of("0123456789", 20) - 19))) {
+      seconds += fraction->to_double();
+    }
+  }
+  out.add(q, Unit::seconds, Decimal(seconds));
+}
+
+// A member of an object at the subscribed path ("environment.current" holds "drift"): its
+// quantity's row names the member.
+template <Convert convert>
+void member(Quantity q, const json::Value& value, Out& out) {
+  if (const json::Value* m = value.member(quantity::row(q).signalk_member)) convert(q, *m, out);
+}
+
 // One converter per quantity, in the order of the quantity table.
 constexpr Convert converters[] = {
-    metres, celsius_from_kelvin, side_and_degrees, knots, degrees, knots, latitude, longitude};
+    metres, celsius_from_kelvin, side_and_degrees, knots, degrees, knots, latitude, longitude,
+    // true wind angle and speed, wind directions true and magnetic
+    side_and_degrees, knots, degrees, degrees,
+    // depths below surface and keel, transducer depth and to keel
+    metres, metres, metres, metres,
+    // speed through water; headings compass, magnetic, true; deviation, variation; COG magnetic
+    knots, degrees, degrees, degrees, east_west, east_west, degrees,
+    // log, trip, cross-track error
+    metres, metres, metres,
+    // the next waypoint: latitude, longitude, distance, bearing, closing speed
+    latitude, longitude, metres, degrees, knots,
+    // track bearings, bearings to the destination, headings to steer: true, magnetic
+    degrees, degrees, degrees, degrees, degrees, degrees,
+    // date and time; air temperature, pressure, humidity
+    iso_time, celsius_from_kelvin, hectopascals, percent,
+    // roll, pitch; current set true and magnetic, drift; rate of turn; rudder angle
+    member<degrees>, member<degrees>, member<degrees>, member<degrees>, member<knots>,
+    degrees_per_minute, degrees};
 static_assert(std::size(converters) == quantity::count, "one converter per quantity");
 
 }  // namespace

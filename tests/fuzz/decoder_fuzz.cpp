@@ -6,6 +6,9 @@
 
 #include "display/readout_table.h"
 #include "nmea/decoder.h"
+#include "nmea/format.h"
+#include "nmea/ranges.h"
+#include "quantity/quantity.h"
 #include "readout_shapes.h"
 
 namespace {
@@ -25,6 +28,31 @@ pelorix::nmea::UnitChoice units_from(std::uint8_t byte) {
   units.speed = static_cast<SpeedUnit>((byte >> 3) % speed_unit_count);
   units.temperature = static_cast<TemperatureUnit>((byte >> 5) % temperature_unit_count);
   return units;
+}
+
+// Every sentence, the newer ones' values included: each value is inside its quantity's range, its
+// recipe writes a text without "nan" or "inf", and the text is the same whatever follows the line.
+std::string every_value(std::string_view line, const pelorix::nmea::UnitChoice& units) {
+  using namespace pelorix;
+  nmea::Readings readings;
+  nmea::decode_sentence(line, readings, nmea::FaceSources::every_sentence);
+  std::string texts;
+  for (const nmea::Reading& r : readings) {
+    if (!nmea::on_default_pages(r.quantity) && !nmea::in_range(r)) {
+      std::fprintf(stderr, "invariant broken: %s out of its range\n",
+                   std::string(quantity::row(r.quantity).word).c_str());
+      std::abort();
+    }
+    std::string text;
+    quantity::row(r.quantity).recipe(text, r, units, ".");
+    if (text.find("nan") != std::string::npos || text.find("inf") != std::string::npos) {
+      std::fprintf(stderr, "invariant broken: %s\n", text.c_str());
+      std::abort();
+    }
+    texts += text;
+    texts += '\n';
+  }
+  return texts;
 }
 
 }  // namespace
@@ -51,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (with_tail.write_count != update.write_count) std::abort();
   for (int i = 0; i < update.write_count; ++i) {
     if (with_tail.writes[i].text != update.writes[i].text) std::abort();
+  }
+  if (every_value(line, units) !=
+      every_value(std::string_view(buffer).substr(0, line.size()), units)) {
+    std::abort();
   }
   return 0;
 }

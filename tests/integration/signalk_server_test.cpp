@@ -178,8 +178,9 @@ class SignalKServerTest : public QObject {
                               qPrintable(mismatches(stream, trace, true)), 4000);
     QCOMPARE(panel_text(relay, 1), QStringLiteral("TCP"));
     QCOMPARE(panel_text(stream, 1), QStringLiteral("Signal K"));
-    // Every quantity that a sentence renews is alive, on both windows.
-    for (std::size_t q = 0; q < nmea::quantity_count; ++q) {
+    // Every quantity of the default pages, which the simulator's sentences renew, is alive, on
+    // both windows.
+    for (std::size_t q = 0; nmea::on_default_pages(nmea::Quantity(q)); ++q) {
       QVERIFY(lifetime(relay, nmea::Quantity(q)) > 0);
       QVERIFY(lifetime(stream, nmea::Quantity(q)) > 0);
     }

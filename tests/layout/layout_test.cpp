@@ -57,14 +57,16 @@ TEST(DefaultLayout, is_todays_four_pages_with_their_texts) {
   }
 }
 
-// The .writes files name each read-out by page and box: every quantity has exactly one.
-TEST(DefaultLayout, shows_every_quantity_once) {
+// The .writes files name each read-out by page and box: every quantity of the default pages has
+// exactly one, and the newer quantities none.
+TEST(DefaultLayout, shows_every_quantity_of_the_default_pages_once) {
   std::multiset<Quantity> shown;
   for (const auto& page : default_layout()) {
     for (const auto& instrument : page.instruments) shown.insert(instrument->quantity);
   }
   for (std::size_t q = 0; q < pelorix::nmea::quantity_count; ++q) {
-    EXPECT_EQ(shown.count(Quantity(q)), 1u) << "quantity " << q;
+    EXPECT_EQ(shown.count(Quantity(q)), pelorix::nmea::on_default_pages(Quantity(q)) ? 1u : 0u)
+        << "quantity " << q;
   }
 }
 

@@ -69,13 +69,22 @@ TEST_P(RebuiltReadouts, EqualWhatPlaceReadingsWrote) {
     place_readings(received.readings, ".", c.units, update);
     const QuantitySet changed = state.apply(received.readings);
     EXPECT_EQ(changed.size() > 0, !received.readings.empty());
-    for (std::size_t i = 0; i < received.readings.size(); ++i) {
-      const Key k = received.readings[i].quantity;
+    // One write for each reading of the default pages, in order; the newer quantities have none.
+    int write = 0;
+    for (const nmea::Reading& r : received.readings) {
+      const Key k = r.quantity;
       EXPECT_TRUE(changed.contains(k));
-      EXPECT_EQ(readout(state, k, c.units), update.writes[i].text) << received.line;
-      EXPECT_EQ(state.latest(k).no_fix, update.writes[i].no_fix) << received.line;
+      if (!nmea::on_default_pages(k)) continue;
+      if (write >= update.write_count) {
+        ADD_FAILURE() << "a reading without its write: " << received.line;
+        break;
+      }
+      EXPECT_EQ(readout(state, k, c.units), update.writes[write].text) << received.line;
+      EXPECT_EQ(state.latest(k).no_fix, update.writes[write].no_fix) << received.line;
+      ++write;
       ++compared;
     }
+    EXPECT_EQ(write, update.write_count) << received.line;
     return true;
   });
   EXPECT_GT(compared, 0u);
@@ -108,8 +117,9 @@ class Pages {
  public:
   Pages() {
     for (auto& page : text_) page[0] = page[1] = std::string(nmea::placeholder);
-    // Where each quantity shows, from the read-out table itself.
+    // Where each quantity of the default pages shows, from the read-out table itself.
     for (const quantity::Row& row : quantity::rows) {
+      if (!nmea::on_default_pages(row.key)) continue;
       nmea::Readings one;
       one.add(row.key, nmea::Unit::none, std::nullopt);
       PageUpdate update;
@@ -156,6 +166,7 @@ class Pages {
  private:
   Key quantity_at(int page, int box) const {
     for (const quantity::Row& row : quantity::rows) {
+      if (!nmea::on_default_pages(row.key)) continue;
       const auto place = place_[static_cast<std::size_t>(row.key)];
       if (place.first == page && place.second == box) return row.key;
     }
@@ -184,7 +195,12 @@ class SideBySide {
   void ticks(int n) {
     for (int i = 0; i < n; ++i) {
       const QuantitySet blanked = pages_.tick();
-      const QuantitySet expired = state_.tick();
+      // The pages hold the quantities of the default pages; RMC's date and variation expire in
+      // the state alone.
+      QuantitySet expired;
+      state_.tick().for_each([&](Key k) {
+        if (nmea::on_default_pages(k)) expired.insert(k);
+      });
       ++ticks_;
       EXPECT_EQ(expired, blanked) << "tick " << ticks_;
       compare("tick " + std::to_string(ticks_));
@@ -201,6 +217,7 @@ class SideBySide {
  private:
   void compare(const std::string& after) {
     for (const quantity::Row& row : quantity::rows) {
+      if (!nmea::on_default_pages(row.key)) continue;
       EXPECT_EQ(readout(state_, row.key), pages_.text(row.key)) << row.word << " after " << after;
     }
   }

@@ -71,7 +71,8 @@ class SignalKSourceTest : public QObject {
                               "54° 04.87' N", "011° 07.39' E"}));
     QCOMPARE(panel_text(window.form, 1), QStringLiteral("Signal K"));
     QVERIFY(is_port_ok(window.form));
-    for (std::size_t q = 0; q < nmea::quantity_count; ++q) {
+    // The quantities of the default pages, which the deltas above renew.
+    for (std::size_t q = 0; nmea::on_default_pages(nmea::Quantity(q)); ++q) {
       QCOMPARE(lifetime(window.form, nmea::Quantity(q)), 10);
     }
     QTest::qWait(100);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,9 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Text1(4)=48° 07.04' N; Text1(3)=- - - - -; Text2(4)=011° 31.00' E; "
                    "Text2(3)=- - - - -; ttl 4 3"},
         DecodeCase{"formatter only", "$GPGLL", "Text1(4)=- - - - -; Text2(4)=- - - - -; ttl 4"},
-        DecodeCase{"MWV is ignored", "$WIMWV,57.5,R,13.0,N,A*26", "ttl"},
-        DecodeCase{"VTG is ignored", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
-        DecodeCase{"VWT is ignored", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
+        // The newer sentences' values are on no default page, and by default their apparent wind,
+        // course and speed stay off those pages too.
+        DecodeCase{"MWV writes no read-out", "$WIMWV,57.5,R,13.0,N,A*26", "ttl"},
+        DecodeCase{"VTG writes no read-out", "$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19", "ttl"},
+        DecodeCase{"VWT writes no read-out", "$IIVWT,039,L,08.10,N,04.17,M,,*2B", "ttl"},
+        DecodeCase{"DPT writes no read-out", "$SDDPT,5.3,0.4,*79", "ttl"},
         DecodeCase{"proprietary formatter is ignored", "$PGRME,15.0,M,45.0,M,25.0,M*1C", "ttl"},
         DecodeCase{"proprietary $PGRMC with RMC fields is Garmin's, not an RMC",
                    "$PGRMC,,A,4807.038,N,01131.000,E,022.4,084.4,,003.1,W", "ttl"},
@@ -260,7 +266,8 @@ std::string without_fix(std::string_view line) {
   for (const Reading& r : readings) {
     if (!r.no_fix) continue;
     if (!out.empty()) out += ' ';
-    out += names[static_cast<int>(r.quantity)];
+    // RMC's date follows the values of the default pages.
+    out += r.quantity == Quantity::date_time ? "date_time" : names[static_cast<int>(r.quantity)];
   }
   return out;
 }
@@ -271,7 +278,8 @@ std::string without_fix(std::string_view line) {
 // value it carries is marked, while its text stays what it always was.
 TEST(Decoder, MarksWhatAReceiverSentWithoutAFix) {
   const std::pair<const char*, const char*> cases[] = {
-      {"$GPRMC,101500,V,5404.870,N,01107.391,E,6.4,231.8,131226,,", "latitude cog longitude sog"},
+      {"$GPRMC,101500,V,5404.870,N,01107.391,E,6.4,231.8,131226,,",
+       "latitude cog longitude sog date_time"},
       {"$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,,", ""},
       {"$GPRMA,V,5404.870,N,01107.391,E,,,6.4,231.8,,", "latitude cog longitude sog"},
       {"$GPRMA,A,5404.870,N,01107.391,E,,,6.4,231.8,,", ""},
@@ -294,4 +302,28 @@ TEST(Decoder, MarksWhatAReceiverSentWithoutAFix) {
   pelorix::place_readings(readings, ".", update);
   ASSERT_EQ(update.write_count, 2);
   EXPECT_TRUE(update.writes[0].no_fix && update.writes[1].no_fix);
+}
+
+// A field's digits become the double that strtod makes of the same text, bit for bit, on the
+// quick way for up to fifteen digits and 22 places as on the long way beyond them.
+TEST(ReadNumber, ToDoubleIsTheCorrectlyRoundedDouble) {
+  std::uint64_t state = 2026;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 17);
+    std::string text = next() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + next() % 10);
+    text.insert(text.size() - next() % (digits + 1), ".");
+    if (next() % 4 == 0) text += "e" + std::to_string(static_cast<int>(next() % 80) - 40);
+    const auto value = read_decimal(text);
+    ASSERT_TRUE(value) << text;
+    // The scanner keeps 15 digits; strtod reads the digits the Decimal kept.
+    char kept[64];
+    std::snprintf(kept, sizeof kept, "%s0.%.*se%d", value->negative ? "-" : "", value->count,
+                  value->digits.data(), static_cast<int>(value->point));
+    EXPECT_EQ(value->to_double(), value->count == 0 ? 0.0 : std::strtod(kept, nullptr)) << text;
+  }
 }

@@ -20,7 +20,8 @@ using quantity::Dimension;
 using quantity::Key;
 using quantity::Unit;
 
-// A sentence of each formatter that yields readings, with every field filled.
+// Sentences of each formatter that yield readings, with every field filled; MWV twice, for its
+// apparent and its true wind.
 constexpr std::pair<std::string_view, std::string_view> samples[] = {
     {"GLL", "$GPGLL,4807.038,N,01131.000,E,123519,A"},
     {"GGA", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
@@ -30,30 +31,65 @@ constexpr std::pair<std::string_view, std::string_view> samples[] = {
     {"MTW", "$IIMTW,18.5,C"},
     {"VWR", "$IIVWR,45.0,L,12.3,N,6.3,M,22.8,K"},
     {"MWV", "$WIMWV,57.5,R,13.0,N,A"},
+    {"MWV", "$WIMWV,96.6,T,11.2,N,A"},
     {"VTG", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"},
     {"VWT", "$IIVWT,30.,L,10.5,N,5.4,M,19.4,K"},
+    {"MWD", "$WIMWD,328.2,T,326.8,M,11.2,N,5.8,M"},
+    {"DPT", "$SDDPT,5.3,0.4"},
+    {"DPT", "$SDDPT,5.3,-1.1"},
+    {"DBS", "$SDDBS,10.0,f,3.05,M,1.67,F"},
+    {"DBK", "$SDDBK,10.0,f,3.05,M,1.67,F"},
+    {"VHW", "$SDVHW,231.3,T,229.9,M,6.6,N,12.3,K"},
+    {"HDG", "$HCHDG,359.0,2.0,E,3.0,W"},
+    {"HDM", "$IIHDM,123.4,M"},
+    {"HDT", "$IIHDT,123.4,T"},
+    {"VLW", "$IIVLW,1234.5,N,12.3,N"},
+    {"XTE", "$GPXTE,A,A,0.67,L,N"},
+    {"RMB", "$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V"},
+    {"APB", "$GPAPB,A,A,0.10,R,N,V,V,011,T,DEST,012,T,013,T"},
+    {"APB", "$GPAPB,A,A,0.10,R,N,V,V,011,M,DEST,012,M,013,M"},
+    {"ZDA", "$GPZDA,094737,20,08,2018,-01,00"},
+    {"MTA", "$IIMTA,21.5,C"},
+    {"MDA", "$IIMDA,30.1,I,1.0193,B,21.5,C,18.0,C,55.0,,,C,200.0,T,198.0,M,,N,,M"},
+    {"XDR",
+     "$IIXDR,C,18.5,C,AIRTEMP,P,1.0132,B,BARO,H,48.5,P,HUMIDITY,A,-1.0,D,HEEL,A,2.9,D,TRIM,"
+     "A,-3.9,D,RUDDER"},
+    {"VDR", "$IIVDR,10.0,T,12.0,M,1.5,N"},
+    {"ROT", "$TIROT,-12.5,A"},
+    {"RSA", "$IIRSA,-5.0,A,,V"},
 };
 
 std::vector<Key> keys_of(std::string_view line) {
   nmea::Readings readings;
-  nmea::decode_sentence(line, readings);
+  nmea::decode_sentence(line, readings, nmea::FaceSources::every_sentence);
   std::vector<Key> keys;
   for (const nmea::Reading& r : readings) keys.push_back(r.quantity);
   return keys;
 }
 
-// The sentence table is what Readings' bound and the read-outs' order rest on: each row must be
-// what its handler yields, in order.
+// The sentence table is what Readings' bound and the read-outs' order rest on: each row must list
+// what its handler yields, in order, and nothing it never yields.
 TEST(SentenceTable, EachRowYieldsWhatItsHandlerDecodes) {
-  ASSERT_EQ(std::size(samples), std::size(nmea::sentences));
   for (const nmea::Sentence& sentence : nmea::sentences) {
-    const auto sample = std::find_if(std::begin(samples), std::end(samples),
-                                     [&](const auto& s) { return s.first == sentence.formatter; });
-    ASSERT_NE(sample, std::end(samples)) << sentence.formatter;
-    const std::vector<Key> expected(sentence.yields.begin(), sentence.yields.end());
-    EXPECT_EQ(keys_of(sample->second), expected) << sample->second;
+    std::vector<Key> yielded;
+    for (const auto& [formatter, line] : samples) {
+      if (formatter != sentence.formatter) continue;
+      const std::vector<Key> keys = keys_of(line);
+      // In the row's order: each key later in the row than the one before.
+      auto from = sentence.yields.begin();
+      for (Key k : keys) {
+        from = std::find(from, sentence.yields.end(), k);
+        ASSERT_NE(from, sentence.yields.end()) << line << ": key " << static_cast<int>(k);
+        ++from;
+      }
+      yielded.insert(yielded.end(), keys.begin(), keys.end());
+    }
+    for (Key k : sentence.yields) {
+      EXPECT_NE(std::find(yielded.begin(), yielded.end(), k), yielded.end())
+          << sentence.formatter << " never yields key " << static_cast<int>(k);
+    }
   }
-  EXPECT_EQ(nmea::Readings::capacity, 4u);  // RMA and RMC: position, course and speed
+  EXPECT_EQ(nmea::Readings::capacity, 7u);  // APB: cross-track error and three bearings, T and M
 }
 
 // The user's settings file and menu keep the words and names they always had.
@@ -123,6 +159,43 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseOverGroundTrue",
       "navigation.speedOverGround",
       "navigation.position",
+      // the quantities of issue 25, in their rows' order; objects once for all their members
+      "environment.wind.angleTrueWater",
+      "environment.wind.speedTrue",
+      "environment.wind.directionTrue",
+      "environment.wind.directionMagnetic",
+      "environment.depth.belowSurface",
+      "environment.depth.belowKeel",
+      "environment.depth.surfaceToTransducer",
+      "environment.depth.transducerToKeel",
+      "navigation.speedThroughWater",
+      "navigation.headingCompass",
+      "navigation.headingMagnetic",
+      "navigation.headingTrue",
+      "navigation.magneticDeviation",
+      "navigation.magneticVariation",
+      "navigation.courseOverGroundMagnetic",
+      "navigation.log",
+      "navigation.trip.log",
+      "navigation.courseRhumbline.crossTrackError",
+      "navigation.courseRhumbline.nextPoint.position",
+      "navigation.courseRhumbline.nextPoint.distance",
+      "navigation.courseRhumbline.nextPoint.bearingTrue",
+      "navigation.courseRhumbline.nextPoint.velocityMadeGood",
+      "navigation.courseRhumbline.bearingOriginToDestinationTrue",
+      "navigation.courseRhumbline.bearingOriginToDestinationMagnetic",
+      "navigation.courseRhumbline.bearingToDestinationTrue",
+      "navigation.courseRhumbline.bearingToDestinationMagnetic",
+      "steering.autopilot.target.headingTrue",
+      "steering.autopilot.target.headingMagnetic",
+      "navigation.datetime",
+      "environment.outside.temperature",
+      "environment.outside.pressure",
+      "environment.outside.relativeHumidity",
+      "navigation.attitude",
+      "environment.current",
+      "navigation.rateOfTurn",
+      "steering.rudderAngle",
   };
   EXPECT_EQ(std::vector<std::string_view>(signalk::subscribed_paths.begin(),
                                           signalk::subscribed_paths.end()),

@@ -10,6 +10,7 @@
 
 #include "display/readout_table.h"
 #include "nmea/fields.h"
+#include "nmea/units.h"
 #include "signalk/exact.h"
 #include "signalk/json.h"
 #include "signalk/messages.h"
@@ -227,6 +228,72 @@ const RangeCase range_cases[] = {
      R"({"latitude":90.5})", Q::latitude, 90.5},
     {"a longitude beyond the date line", "navigation.position", R"({"longitude":-180.5})",
      Q::longitude, -180.5},
+    // The quantities no default page shows: a value past each bound, in the range's unit.
+    {"true wind beyond half a turn", "environment.wind.angleTrueWater", "4", Q::true_wind_angle,
+     229.18},
+    {"a negative true wind speed", "environment.wind.speedTrue", "-1", Q::true_wind_speed, -1.94},
+    {"a wind direction beyond one turn", "environment.wind.directionTrue", "7",
+     Q::wind_direction_true, 401.07},
+    {"a negative magnetic wind direction", "environment.wind.directionMagnetic", "-0.1",
+     Q::wind_direction_magnetic, -5.73},
+    {"a depth below the surface above it", "environment.depth.belowSurface", "-3.2",
+     Q::depth_below_surface, -3.2},
+    {"a keel far above the bottom's reach", "environment.depth.belowKeel", "-200",
+     Q::depth_below_keel, -200},
+    {"a transducer deeper than any hull", "environment.depth.surfaceToTransducer", "150",
+     Q::transducer_depth, 150},
+    {"a negative transducer-to-keel offset", "environment.depth.transducerToKeel", "-1",
+     Q::transducer_to_keel, -1},
+    {"a negative speed through water", "navigation.speedThroughWater", "-0.5",
+     Q::speed_through_water, -0.97},
+    {"a compass heading beyond one turn", "navigation.headingCompass", "7", Q::heading_compass,
+     401.07},
+    {"a negative magnetic heading", "navigation.headingMagnetic", "-0.1", Q::heading_magnetic,
+     -5.73},
+    {"a true heading beyond one turn", "navigation.headingTrue", "7", Q::heading_true, 401.07},
+    {"a deviation beyond half a turn", "navigation.magneticDeviation", "4", Q::magnetic_deviation,
+     229.18},
+    {"a variation beyond half a turn west", "navigation.magneticVariation", "-3.2",
+     Q::magnetic_variation, -183.35},
+    {"a magnetic course beyond one turn", "navigation.courseOverGroundMagnetic", "7",
+     Q::course_over_ground_magnetic, 401.07},
+    {"a negative log", "navigation.log", "-1", Q::log_total, -1},
+    {"a trip longer than any log", "navigation.trip.log", "1e10", Q::log_trip, 1e10},
+    {"a cross-track error beyond half the earth", "navigation.courseRhumbline.crossTrackError",
+     "3e7", Q::cross_track_error, 3e7},
+    {"a waypoint beyond the pole", "navigation.courseRhumbline.nextPoint.position",
+     R"({"latitude":-91})", Q::waypoint_latitude, -91},
+    {"a negative distance to the waypoint", "navigation.courseRhumbline.nextPoint.distance", "-5",
+     Q::waypoint_distance, -5},
+    {"a bearing to the waypoint beyond one turn",
+     "navigation.courseRhumbline.nextPoint.bearingTrue", "7", Q::waypoint_bearing_true, 401.07},
+    {"a closing speed beyond any boat's", "navigation.courseRhumbline.nextPoint.velocityMadeGood",
+     "200", Q::waypoint_closing_speed, 388.77},
+    {"a track bearing beyond one turn", "navigation.courseRhumbline.bearingOriginToDestinationTrue",
+     "7", Q::track_bearing_true, 401.07},
+    {"a negative magnetic track bearing",
+     "navigation.courseRhumbline.bearingOriginToDestinationMagnetic", "-0.1",
+     Q::track_bearing_magnetic, -5.73},
+    {"a bearing to the destination beyond one turn",
+     "navigation.courseRhumbline.bearingToDestinationTrue", "7", Q::bearing_to_waypoint_true,
+     401.07},
+    {"a negative magnetic bearing to the destination",
+     "navigation.courseRhumbline.bearingToDestinationMagnetic", "-0.1",
+     Q::bearing_to_waypoint_magnetic, -5.73},
+    {"a heading to steer beyond one turn", "steering.autopilot.target.headingTrue", "7",
+     Q::heading_to_steer_true, 401.07},
+    {"a negative magnetic heading to steer", "steering.autopilot.target.headingMagnetic", "-0.1",
+     Q::heading_to_steer_magnetic, -5.73},
+    {"a clock at 1970", "navigation.datetime", R"("1970-01-01T00:00:10.5Z")", Q::date_time, 10.5},
+    {"air at absolute zero", "environment.outside.temperature", "0", Q::air_temperature, -273.15},
+    {"half an atmosphere", "environment.outside.pressure", "50000", Q::air_pressure, 500},
+    {"a humidity over a whole", "environment.outside.relativeHumidity", "1.5", Q::relative_humidity,
+     150},
+    {"a pitch beyond the vertical", "navigation.attitude", R"({"pitch":2})", Q::pitch, 114.59},
+    {"a current beyond any tide's", "environment.current", R"({"drift":100})", Q::current_drift,
+     194.38},
+    {"a turn of more than a turn a second", "navigation.rateOfTurn", "2", Q::rate_of_turn, 6875.49},
+    {"a rudder beyond a right angle", "steering.rudderAngle", "2", Q::rudder_angle, 114.59},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, OutOfRange, testing::ValuesIn(range_cases));
 
@@ -408,6 +475,50 @@ TEST(SignalKExact, differences_products_and_whole_parts_are_exact) {
   EXPECT_EQ(text_of(parts.fraction), "0.0811");
   EXPECT_EQ(text_of(signalk::split_whole(dec("0.5")).whole), "0");
   EXPECT_EQ(text_of(signalk::split_whole(dec("150")).whole), "150");
+}
+
+}  // namespace
+
+namespace {
+
+// The quantities no default page shows come from their Signal K paths as the same SI value: what a
+// Signal K source gives is what the decoder gives for the sentence.
+TEST(NewerQuantities, ComeFromTheirPathsWithTheirSiValues) {
+  using Q = nmea::Quantity;
+  const struct {
+    const char* path;
+    const char* value;
+    Q quantity;
+    double si;
+  } cases[] = {
+      {"environment.wind.angleTrueWater", "-1.5", Q::true_wind_angle, -1.5},
+      {"environment.wind.speedTrue", "5.76", Q::true_wind_speed, 5.76},
+      {"environment.depth.belowKeel", "4.1", Q::depth_below_keel, 4.1},
+      {"navigation.headingTrue", "4.03", Q::heading_true, 4.03},
+      {"navigation.magneticVariation", "-0.0227", Q::magnetic_variation, -0.0227},
+      {"navigation.log", "2286274", Q::log_total, 2286274},
+      {"navigation.courseRhumbline.crossTrackError", "-185.2", Q::cross_track_error, -185.2},
+      {"navigation.datetime", R"("2018-08-20T09:47:37.000Z")", Q::date_time, 1534758457},
+      {"environment.outside.temperature", "291.65", Q::air_temperature, 291.65},
+      {"environment.outside.pressure", "101320", Q::air_pressure, 101320},
+      {"environment.outside.relativeHumidity", "0.485", Q::relative_humidity, 0.485},
+      {"navigation.attitude", R"({"roll":-0.0175,"pitch":0.05,"yaw":1})", Q::roll, -0.0175},
+      {"environment.current", R"({"setTrue":0.17,"drift":0.77})", Q::current_set_true, 0.17},
+      {"navigation.rateOfTurn", "-0.0036", Q::rate_of_turn, -0.0036},
+      {"steering.rudderAngle", "-0.068", Q::rudder_angle, -0.068},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader;
+    std::vector<nmea::Reading> got;
+    reader.read(delta(c.path, c.value), [&](const nmea::Readings& readings) {
+      for (const nmea::Reading& r : readings) got.push_back(r);
+    });
+    ASSERT_FALSE(got.empty()) << c.path;
+    EXPECT_EQ(got[0].quantity, c.quantity) << c.path;
+    const auto si = nmea::value_in_si(got[0]);
+    ASSERT_TRUE(si) << c.path;
+    EXPECT_NEAR(*si, c.si, 1e-9 * std::max(1.0, std::abs(c.si))) << c.path;
+  }
 }
 
 }  // namespace

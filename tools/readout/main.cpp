@@ -1,13 +1,15 @@
 // pelorix-readout: shows what the display would show for an NMEA log, without a display.
 //
-//   pelorix-readout [--final | --readings] [--accept-bad-checksums] [FILE]
+//   pelorix-readout [--final | --readings | --values] [--accept-bad-checksums] [FILE]
 //
 // Runs the display's own sentence stream and read-out table at full speed (no freshness timer) over
 // FILE or standard input. Without --final it prints every read-out write in arrival order, as
 // "Text1(4)=48° 07.04' N"; with --final it prints the eight value boxes at the end; with --readings
-// each line and the readings it gave, from the boat state (the check files in tests/data).
+// each line and the readings it gave, from the boat state (the check files in tests/data); with
+// --values every value every sentence gave, by line, Signal K path and SI value, for scripts.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "model/boat_state.h"
 #include "nmea/format.h"
 #include "nmea/sentence_stream.h"
+#include "nmea/units.h"
 #include "nmea/user_decimal_point.h"
 
 namespace {
@@ -25,12 +28,17 @@ namespace {
 using pelorix::Box;
 
 constexpr const char* usage =
-    "usage: pelorix-readout [--final | --readings] [--accept-bad-checksums] [FILE]\n"
+    "usage: pelorix-readout [--final | --readings | --values] [--accept-bad-checksums] [FILE]\n"
     "Prints what the Pelorix display shows for the NMEA 0183 lines in FILE (or standard input).\n"
     "  --final                 print only the eight read-outs at the end, page 1 to 4, Text1\n"
     "                          before Text2\n"
     "  --readings              print each line, and under it the readings it gave: quantity,\n"
     "                          value in SI units, read-out text, whether sent without a fix\n"
+    "  --values                print one line per value a sentence gave, from every sentence\n"
+    "                          Pelorix reads: LINE<TAB>PATH<TAB>VALUE, where LINE counts the\n"
+    "                          input's lines from 1, PATH is the value's Signal K path and VALUE\n"
+    "                          its SI value (a position in decimal degrees), printed so that it\n"
+    "                          reads back to the same double; a stable interface for scripts\n"
     "  --accept-bad-checksums  show sentences whose checksum is wrong (a device that writes\n"
     "                          broken checksums); by default they are dropped, as on the display\n"
     "  --version               print the version and exit\n"
@@ -79,10 +87,10 @@ void print_write(std::string& out, std::string_view box, int page, std::string_v
   out += '\n';
 }
 
-enum class Mode { writes, final, readings };
+enum class Mode { writes, final, readings, values };
 
 // SI units by dimension, as the readings mode names them.
-constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K"};
+constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K", "Pa", "ratio", "rad/s", "s"};
 
 // A line as the readings mode shows it: bytes that are not printable ASCII as <XX>, so that each
 // line of the check file is one line of the log.
@@ -106,14 +114,20 @@ class Readout {
   Readout(Mode mode, bool accept_wrong_checksums, std::string decimal_point)
       : final_only_(mode == Mode::final), mode_(mode), decimal_point_(std::move(decimal_point)) {
     sentences_.accept_wrong_checksums(accept_wrong_checksums);
+    // Scripts get every value of every sentence; the read-outs keep the default pages' sources.
+    if (mode == Mode::values)
+      sentences_.set_face_sources(pelorix::nmea::FaceSources::every_sentence);
   }
 
   void feed(std::string_view bytes) {
     count_lone_line_ends(bytes);
     sentences_.feed(bytes, [this](const pelorix::nmea::Received& received) {
       crlf_seen_ = true;
+      ++line_number_;
       if (mode_ == Mode::readings) {
         print_readings(received);
+      } else if (mode_ == Mode::values) {
+        print_values(received);
       } else {
         pelorix::place_readings(received.readings, decimal_point_, update_);
         record(update_);
@@ -141,6 +155,28 @@ class Readout {
   }
 
  private:
+  // "LINE<TAB>PATH<TAB>VALUE" for each value the line gave, in the readings' order. A value is
+  // printed as the shortest text that reads back to the same double.
+  void print_values(const pelorix::nmea::Received& received) {
+    char line[24];
+    const auto line_end = std::to_chars(line, line + sizeof line, line_number_).ptr;
+    for (const pelorix::nmea::Reading& r : received.readings) {
+      const auto si = pelorix::nmea::value_in_si(r);
+      if (!si) continue;
+      char number[32];
+      const auto number_end =
+          std::to_chars(number, number + sizeof number, *si + 0.0).ptr;  // no "-0"
+      out_.append(line, line_end);
+      out_ += '\t';
+      out_ += pelorix::quantity::row(r.quantity).signalk_path;
+      out_ += '\t';
+      out_.append(number, number_end);
+      out_ += '\n';
+    }
+    // The values that Pelorix works out from the instruments' (true wind, VMG, depth below the
+    // keel from the user's offsets) follow the line that completed them, with `--derived`.
+  }
+
   // "< line", then "> quantity SI-value unit "text"" for each reading, from the boat state.
   void print_readings(const pelorix::nmea::Received& received) {
     out_ += "< ";
@@ -213,6 +249,7 @@ class Readout {
   bool crlf_seen_ = false;
   std::size_t lf_ = 0;
   std::size_t cr_ = 0;
+  unsigned long long line_number_ = 0;  // CR LF lines so far
 };
 
 int report_no_crlf(const char* name, const Readout& readout) {
@@ -241,6 +278,8 @@ int main(int argc, char* argv[]) {
       mode = Mode::final;
     } else if (std::strcmp(argv[i], "--readings") == 0) {
       mode = Mode::readings;
+    } else if (std::strcmp(argv[i], "--values") == 0) {
+      mode = Mode::values;
     } else if (std::strcmp(argv[i], "--accept-bad-checksums") == 0) {
       accept_wrong_checksums = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -1,0 +1,256 @@
+// The newer sentences (issue 25): each line's fields in, each value out by its Signal K path and
+// in SI units, worked by hand from the fields. Malformed lines from real captures give nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nmea/decoder.h"
+#include "nmea/units.h"
+#include "quantity/quantity.h"
+
+namespace {
+
+using namespace pelorix::nmea;
+using Values = std::vector<std::pair<std::string, double>>;
+
+constexpr double pi = 3.141592653589793;
+constexpr double deg(double degrees) {
+  return degrees * pi / 180;
+}
+constexpr double kn(double knots) {
+  return knots * 1852 / 3600;
+}
+constexpr double nm(double miles) {
+  return miles * 1852;
+}
+constexpr double celsius(double c) {
+  return c + 273.15;
+}
+
+Values values_of(std::string_view line) {
+  Readings readings;
+  decode_sentence(line, readings, FaceSources::every_sentence);
+  Values out;
+  for (const Reading& r : readings) {
+    const auto si = value_in_si(r);
+    out.emplace_back(pelorix::quantity::row(r.quantity).signalk_path, si ? *si : NAN);
+  }
+  return out;
+}
+
+struct Case {
+  const char* line;
+  Values expected;
+};
+
+void expect_values(const Case& c) {
+  const Values got = values_of(c.line);
+  ASSERT_EQ(got.size(), c.expected.size()) << c.line;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, c.expected[i].first) << c.line;
+    EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9 * std::max(1.0, std::abs(got[i].second)))
+        << c.line << " " << got[i].first;
+  }
+}
+
+const Case wind[] = {
+    {"$WIMWV,57.5,R,13.0,N,A*26",
+     {{"environment.wind.angleApparent", deg(57.5)}, {"environment.wind.speedApparent", kn(13)}}},
+    // Over 180 degrees is to port: negative. T is the true wind's angle from the bow.
+    {"$IIMWV,270.0,T,10.0,M,A",
+     {{"environment.wind.angleTrueWater", -deg(90)}, {"environment.wind.speedTrue", 10}}},
+    {"$IIMWV,45,T,36,K,A",
+     {{"environment.wind.angleTrueWater", deg(45)}, {"environment.wind.speedTrue", 10}}},
+    {"$IIMWV,180,R,5,N,A",
+     {{"environment.wind.angleApparent", deg(180)}, {"environment.wind.speedApparent", kn(5)}}},
+    {"$IIMWV,45,T,10,N,V", {}},                                              // status V
+    {"$IIMWV,45,T,10,X,A", {{"environment.wind.angleTrueWater", deg(45)}}},  // no speed guessed
+    {"$IIMWV,45,X,10,N,A", {}},                                              // neither R nor T
+    {"$IIMWV,361,R,5,N,A", {{"environment.wind.speedApparent", kn(5)}}},     // past one turn
+    {"$IIVWT,039,L,08.10,N,04.17,M,,*2B",
+     {{"environment.wind.angleTrueWater", -deg(39)}, {"environment.wind.speedTrue", kn(8.1)}}},
+    {"$IIVWT,039,R,,N,04.17,M,,",
+     {{"environment.wind.angleTrueWater", deg(39)}, {"environment.wind.speedTrue", 4.17}}},
+    {"$IIVWT,039,X,08.10,N", {{"environment.wind.speedTrue", kn(8.1)}}},
+    // Knots before m/s; directions alone without a speed; a speed alone is nothing.
+    {"$WIMWD,328.2,T,326.8,M,11.2,N,5.8,M*61",
+     {{"environment.wind.directionTrue", deg(328.2)},
+      {"environment.wind.directionMagnetic", deg(326.8)},
+      {"environment.wind.speedTrue", kn(11.2)}}},
+    {"$WIMWD,328.2,T,,M,,N,5.8,M",
+     {{"environment.wind.directionTrue", deg(328.2)}, {"environment.wind.speedTrue", 5.8}}},
+    {"$WIMWD,,T,326.8,M,,N,,M", {{"environment.wind.directionMagnetic", deg(326.8)}}},
+    {"$IIMWD,,,,,08.16,N,04.20,M*54", {}},
+};
+
+const Case depth[] = {
+    {"$SDDPT,5.3,0.4,*79",
+     {{"environment.depth.belowTransducer", 5.3},
+      {"environment.depth.surfaceToTransducer", 0.4},
+      {"environment.depth.belowSurface", 5.7}}},
+    {"$SDDPT,5.3,-1.2",
+     {{"environment.depth.belowTransducer", 5.3},
+      {"environment.depth.transducerToKeel", 1.2},
+      {"environment.depth.belowKeel", 4.1}}},
+    {"$SDDPT,5.3,0.0,100", {{"environment.depth.belowTransducer", 5.3}}},  // range scale unread
+    {"$SDDPT,,0.4", {{"environment.depth.surfaceToTransducer", 0.4}}},
+    {"$SDDPT,-1.-3,0.4", {{"environment.depth.surfaceToTransducer", 0.4}}},  // no number
+    {"$SDDBS,10.0,f,3.05,M,1.67,F", {{"environment.depth.belowSurface", 3.05}}},
+    {"$SDDBS,10.0,f,,M,,F", {{"environment.depth.belowSurface", 3.048}}},
+    {"$SDDBK,,f,,M,1.5,F", {{"environment.depth.belowKeel", 2.7432}}},
+    {"$SDDBK,,f,,M,,F", {}},
+};
+
+const Case heading_and_speed[] = {
+    {"$SDVHW,231.3,T,229.9,M,6.6,N,12.3,K*71",
+     {{"navigation.headingTrue", deg(231.3)},
+      {"navigation.headingMagnetic", deg(229.9)},
+      {"navigation.speedThroughWater", kn(6.6)}}},
+    {"$IIVHW,,T,,M,,N,11.31,K", {{"navigation.speedThroughWater", 11.31 / 3.6}}},
+    // No deviation sent counts as 0; true = magnetic + variation, east positive.
+    {"$SDHDG,229.8,,,1.3,E*36",
+     {{"navigation.headingCompass", deg(229.8)},
+      {"navigation.headingMagnetic", deg(229.8)},
+      {"navigation.headingTrue", deg(231.1)},
+      {"navigation.magneticVariation", deg(1.3)}}},
+    {"$HCHDG,359.0,2.0,E,3.0,W",
+     {{"navigation.headingCompass", deg(359)},
+      {"navigation.headingMagnetic", deg(1)},
+      {"navigation.headingTrue", deg(358)},
+      {"navigation.magneticDeviation", deg(2)},
+      {"navigation.magneticVariation", -deg(3)}}},
+    // A deviation without its side is no deviation, and no heading is worked out from it.
+    {"$HCHDG,100.0,2.0,,3.0,W",
+     {{"navigation.headingCompass", deg(100)}, {"navigation.magneticVariation", -deg(3)}}},
+    {"$HCHDG,100.0,,,,",
+     {{"navigation.headingCompass", deg(100)}, {"navigation.headingMagnetic", deg(100)}}},
+    {"$IIHDM,123.4,M", {{"navigation.headingMagnetic", deg(123.4)}}},
+    {"$IIHDT,,T*0C", {}},
+    {"$IIHDT,400.0,T", {}},  // beyond one turn: out of range
+    {"$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19",
+     {{"navigation.courseOverGroundTrue", deg(230.5)},
+      {"navigation.courseOverGroundMagnetic", deg(229.1)},
+      {"navigation.speedOverGround", kn(5.6)}}},
+    {"$GPVTG,,T,,M,,N,10.8,K,A", {{"navigation.speedOverGround", 3}}},
+    {"$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,N", {}},  // mode N: not valid
+    {"$IIVLW,1234.5,N,12.3,N", {{"navigation.log", nm(1234.5)}, {"navigation.trip.log", nm(12.3)}}},
+    {"$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {{"navigation.trip.log", nm(545.6)}}},
+    {"$SDVLW,$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {}},  // two sentences spliced
+    {"$IIVLW,12.5,N,$IIVLW,12.5,N,3.2,N", {}},             // spliced, and the fields would read
+    {"$IIHDM,12.3.4,M", {}},                               // a number only when all of it is one
+    {"$IIHDM,12.3-4,M", {}},
+};
+
+const Case navigation[] = {
+    // Positive: steer left, as Signal K counts it.
+    {"$GPXTE,A,A,0.67,L,N", {{"navigation.courseRhumbline.crossTrackError", nm(0.67)}}},
+    {"$GPXTE,A,A,0.67,R,N", {{"navigation.courseRhumbline.crossTrackError", -nm(0.67)}}},
+    {"$GPXTE,A,A,1.5,L,K", {{"navigation.courseRhumbline.crossTrackError", 1500}}},
+    {"$GPXTE,V,A,0.67,L,N", {}},
+    {"$GPXTE,A,V,0.67,L,N", {}},
+    {"$GPXTE,A,A,0.67,L,N,N", {}},
+    {"$GPXTE,,,,,N,N*5E", {}},
+    {"$GPXTE,A,A,,R,N,D*06", {}},
+    {"$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V",
+     {{"navigation.courseRhumbline.crossTrackError", nm(0.66)},
+      {"navigation.courseRhumbline.nextPoint.position.latitude", 49 + 17.24 / 60},
+      {"navigation.courseRhumbline.nextPoint.position.longitude", -(123 + 9.57 / 60)},
+      {"navigation.courseRhumbline.nextPoint.distance", nm(1.3)},
+      {"navigation.courseRhumbline.nextPoint.bearingTrue", deg(52.5)},
+      {"navigation.courseRhumbline.nextPoint.velocityMadeGood", kn(0.5)}}},
+    {"$GPRMB,V,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V", {}},
+    {"$GPRMB,,,,,,,,,,,,,,N*04", {}},
+    {"$GPAPB,A,A,0.10,R,N,V,V,011,M,DEST,012,T,013,M",
+     {{"navigation.courseRhumbline.crossTrackError", -nm(0.1)},
+      {"navigation.courseRhumbline.bearingOriginToDestinationMagnetic", deg(11)},
+      {"navigation.courseRhumbline.bearingToDestinationTrue", deg(12)},
+      {"steering.autopilot.target.headingMagnetic", deg(13)}}},
+    {"$GPAPB,A,V,0.10,R,N,V,V,011,M,DEST,012,T,013,M", {}},
+    {"$GPAPB,,,,,,,,,,,,,,,N*26", {}},
+    {"$GPZDA,094737,20,08,2018,-01,00*6B", {{"navigation.datetime", 1534758457}}},
+    {"$GPZDA,094737.25,29,02,2024,,", {{"navigation.datetime", 1709200057.25}}},
+    {"$GPZDA,095559,,,,00,*4D", {}},
+    {"$GPZDA,256000,20,08,2018,,", {}},
+    // RMC's date and variation follow the values the default pages show.
+    {"$GPRMC,094737,A,5250.8729,N,00518.5074,E,5.3,233.1,200818,1.4,W",
+     {{"navigation.position.latitude", 52 + 50.8729 / 60},
+      {"navigation.courseOverGroundTrue", deg(233.1)},
+      {"navigation.position.longitude", 5 + 18.5074 / 60},
+      {"navigation.speedOverGround", kn(5.3)},
+      {"navigation.magneticVariation", -deg(1.4)},
+      {"navigation.datetime", 1534758457}}},
+};
+
+const Case environment[] = {
+    {"$IIMTA,21.5,C", {{"environment.outside.temperature", celsius(21.5)}}},
+    {"$IIMTA,150,C", {}},  // hotter than any air on earth
+    {"$IIMTA,21.5,X", {}},
+    {"$IIMDA,30.1,I,1.0193,B,21.5,C,18.0,C,55.0,,,C,200.0,T,198.0,M,,N,,M",
+     {{"environment.outside.pressure", 101930},
+      {"environment.outside.temperature", celsius(21.5)},
+      {"environment.water.temperature", celsius(18)},
+      {"environment.outside.relativeHumidity", 0.55},
+      {"environment.wind.directionTrue", deg(200)},
+      {"environment.wind.directionMagnetic", deg(198)}}},
+    {"$IIMDA,29.92,I,,B,,C,,C,,,,C,,T,,M,,N,,M",
+     {{"environment.outside.pressure", 29.92 * 3386.389}}},
+    {"$IIXDR,C,18.5,C,AIRTEMP,A,-1.0,D,HEEL,A,2.9,D,TRIM,P,1.0132,B,BARO,A,-3.9,D,RUDDER",
+     {{"environment.outside.temperature", celsius(18.5)},
+      {"navigation.attitude.roll", -deg(1)},
+      {"navigation.attitude.pitch", deg(2.9)},
+      {"environment.outside.pressure", 101320},
+      {"steering.rudderAngle", -deg(3.9)}}},
+    {"$IIXDR,C,,C,AIRTEMP,A,-1.0,D,HEEL,P,,B,BARO*29", {{"navigation.attitude.roll", -deg(1)}}},
+    {"$WIXDR,H,48.5,P,Humidity,A,5,D,Roll,A,6,D,roll",
+     {{"environment.outside.relativeHumidity", 0.485}, {"navigation.attitude.roll", deg(5)}}},
+    {"$IIXDR,C,5,Q,AIRTEMP,X,5,D,UNKNOWN,A,5,R,HEEL", {}},
+    {"$IIVDR,10.0,T,12.0,M,1.5,N",
+     {{"environment.current.setTrue", deg(10)},
+      {"environment.current.setMagnetic", deg(12)},
+      {"environment.current.drift", kn(1.5)}}},
+    {"$IIVDR,,,,,,N*0E", {}},
+    {"$TIROT,-12.5,A", {{"navigation.rateOfTurn", -deg(12.5) / 60}}},
+    {"$TIROT,3.0,V", {}},
+    {"$IIRSA,-5.0,A,,V", {{"steering.rudderAngle", -deg(5)}}},
+    {"$IIRSA,-5.0,V,,V", {}},
+    {"$PXDPT,5.3,0.4", {}},  // a maker's own sentence
+};
+
+class Instruments : public testing::TestWithParam<Case> {};
+TEST_P(Instruments, GiveTheValuesOfTheirFields) {
+  expect_values(GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Wind, Instruments, testing::ValuesIn(wind));
+INSTANTIATE_TEST_SUITE_P(Depth, Instruments, testing::ValuesIn(depth));
+INSTANTIATE_TEST_SUITE_P(HeadingAndSpeed, Instruments, testing::ValuesIn(heading_and_speed));
+INSTANTIATE_TEST_SUITE_P(Navigation, Instruments, testing::ValuesIn(navigation));
+INSTANTIATE_TEST_SUITE_P(Environment, Instruments, testing::ValuesIn(environment));
+
+// The default pages keep their seven sentences: a newer one's depth, apparent wind, course and
+// speed or water temperature reach them only when asked for, while its other values always come.
+TEST(FaceSources, NewerSentencesFeedTheDefaultPagesOnlyOnRequest) {
+  const struct {
+    const char* line;
+    std::size_t by_default;
+    std::size_t on_request;
+  } cases[] = {
+      {"$WIMWV,57.5,R,13.0,N,A", 0, 2},
+      {"$WIMWV,57.5,T,13.0,N,A", 2, 2},
+      {"$SDDPT,5.3,0.4", 2, 3},
+      {"$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A", 1, 3},
+      {"$IIMDA,,I,,B,,C,18.0,C,,,,C,,T,,M,,N,,M", 0, 1},
+      {"$SDDBT,12.1,f,3.7,M,2.0,F", 1, 1},
+  };
+  for (const auto& c : cases) {
+    Readings readings;
+    decode_sentence(c.line, readings);
+    EXPECT_EQ(readings.size(), c.by_default) << c.line;
+    decode_sentence(c.line, readings, FaceSources::every_sentence);
+    EXPECT_EQ(readings.size(), c.on_request) << c.line;
+  }
+}
+
+}  // namespace
