@@ -35,7 +35,7 @@ constexpr SuggestedPage suggested_pages[] = {
       "navigation.trip.log"}},
     {"Weather",
      {"environment.outside.pressure", "environment.outside.pressure:graph",
-      "environment.outside.temperature", "environment.outside.humidity"}},
+      "environment.outside.temperature", "environment.outside.relativeHumidity"}},
 };
 
 PageWords page_for(const SuggestedPage& suggested,
