@@ -63,9 +63,10 @@ ReadoutInstrument::ReadoutInstrument(const InstrumentChoice& choice, QWidget& fr
   const double size = double(slot.height()) / todays_slot_height;
   const int width = slot.width() - 2 * side;
   box_->setObjectName(name("Text", place.slot, place.page));
-  box_->set_size(size);
   box_->setGeometry(slot.left() + side, slot.top() + scaled(box_top, size), width,
                     scaled(box_height, size));
+  // Sized once its place is known: a fit against a box not yet placed would shrink its font.
+  if (size != 1) box_->set_size(size);
   box_->setAccessibleName(caption);
   caption_->setText(caption);
   caption_->setObjectName(name("Label", place.slot, place.page));
