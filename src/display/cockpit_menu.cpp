@@ -71,6 +71,8 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
       record_(new QAction(this)),
       share_(new QAction(this)) {
+      pages_(new QAction(QStringLiteral("Pages\u2026"), this)),
+      boat_pages_(new QAction(QStringLiteral("Pages for what this boat sends"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));
   night_->setCheckable(true);
   night_->setShortcut(QKeySequence(Qt::Key_N));
@@ -113,6 +115,10 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
   show_recording(false);
   share_->setObjectName(QStringLiteral("ShareAction"));
   connect(share_, &QAction::triggered, this, &CockpitMenu::choose_share);
+  pages_->setObjectName(QStringLiteral("PagesAction"));
+  connect(pages_, &QAction::triggered, this, &CockpitMenu::pages_asked);
+  boat_pages_->setObjectName(QStringLiteral("BoatPagesAction"));
+  connect(boat_pages_, &QAction::triggered, this, &CockpitMenu::boat_pages_asked);
   connect(&settings_, &SettingsStore::changed, this, &CockpitMenu::show_settings);
   show_settings();
 }
@@ -126,6 +132,8 @@ void CockpitMenu::build_menu() {
   menu_->setObjectName(QStringLiteral("CockpitMenu"));
   menu_->addAction(night_);
   menu_->addAction(full_screen_);
+  menu_->addAction(pages_);
+  menu_->addAction(boat_pages_);
   QMenu* units = menu_->addMenu(QStringLiteral("Units"));
   units->setObjectName(QStringLiteral("UnitsMenu"));
   depth_ = add_unit_group<Dimension::length>(*units, this);

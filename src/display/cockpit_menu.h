@@ -44,6 +44,9 @@ class CockpitMenu : public QObject {
   void silence_chosen();
   void monitor_chosen();
   void record_chosen();
+  // "Pages…": the pages editor; "Pages for what this boat sends".
+  void pages_asked();
+  void boat_pages_asked();
 
  private:
   void build_menu();
@@ -68,6 +71,8 @@ class CockpitMenu : public QObject {
   QAction* monitor_;
   QAction* record_;
   QAction* share_;
+  QAction* pages_;
+  QAction* boat_pages_;
   QMenu* menu_ = nullptr;  // a child of the window
   QActionGroup* depth_ = nullptr;
   QActionGroup* speed_ = nullptr;

@@ -1,8 +1,10 @@
-// The face built from a layout: the title, one frame and one button per page, the instruments on
-// the frames; readings reach the instruments that declared their quantity.
+// The face built from a layout: the title, one frame per page and a row of page buttons, the
+// instruments on the frames; readings reach the instruments that declared their quantity.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -10,23 +12,35 @@
 #include "layout/layout.h"
 #include "nmea/readings.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QWidget;
 
 namespace pelorix {
 
-class Face {
+class Face : public QObject {
+  Q_OBJECT
+
  public:
   // Builds the face on `window`: Title, and per page n (from 1) Frame1_n and Command1_n.
   Face(QWidget& window, Layout layout);
-  ~Face();
+  ~Face() override;
+
+  // Puts `layout`'s pages in place of the ones on show; the page turned to is none until
+  // turn_to().
+  void rebuild(Layout layout);
 
   int page_count() const { return static_cast<int>(pages_.size()); }
   const PageLayout& page_layout(int page) const { return layout_[index(page)]; }
   QLabel& title() const { return *title_; }
   QWidget& frame(int page) const { return *pages_[index(page)].frame; }
-  QPushButton& button(int page) const { return *pages_[index(page)].button; }
+  // A page's own button; with more pages than the row holds, the pages past it have none and are
+  // reached through the row's last button, More.
+  QPushButton* button(int page) const { return pages_[index(page)].button; }
+  // The row's buttons from the top, More included.
+  const std::vector<QPushButton*>& buttons() const { return row_; }
 
   // Shows `page` before hiding the one on show, so that the field never flashes empty.
   void turn_to(int page);
@@ -47,6 +61,10 @@ class Face {
   // The frames' field colour, after a switch between day and night.
   void apply_palette();
 
+ signals:
+  // The user asked for `page`: its button, Alt and its number, or the More menu.
+  void page_chosen(int page);
+
  private:
   struct Page {
     QWidget* frame = nullptr;
@@ -54,10 +72,21 @@ class Face {
     std::vector<std::unique_ptr<Instrument>> instruments;
   };
   static std::size_t index(int page) { return static_cast<std::size_t>(page - 1); }
+  void build();
+  void clear();
+  void make_page(int page);
+  void make_page_button(int page, int places);
+  void make_more_button(int places);
+  QPushButton* make_button(const QString& caption, const QString& hint, int place, int places);
+  void make_page_keys();
 
+  QWidget& window_;
   Layout layout_;
   QLabel* title_;
   std::vector<Page> pages_;
+  std::vector<QPushButton*> row_;
+  QMenu* more_ = nullptr;
+  std::vector<QAction*> keys_;
   std::array<std::vector<Instrument*>, nmea::quantity_count> by_quantity_;
   int page_ = 0;
 };

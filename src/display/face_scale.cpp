@@ -30,10 +30,24 @@ FaceScale::FaceScale(QWidget& face) {
   record(face, face);
 }
 
+void FaceScale::record_new(QWidget& face) {
+  std::erase_if(items_, [](const Item& item) { return item.widget.isNull(); });
+  record(face, face);
+}
+
+bool FaceScale::recorded(const QWidget* widget) const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [widget](const Item& item) { return item.widget == widget; });
+}
+
 void FaceScale::record(QWidget& face, QWidget& parent) {
   for (QObject* child : parent.children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget || widget->isWindow()) continue;
+    if (recorded(widget)) {
+      if (!dynamic_cast<Scalable*>(widget)) record(face, *widget);
+      continue;
+    }
     Item item;
     item.widget = widget;
     item.design = QRect(widget->mapTo(&face, QPoint(0, 0)), widget->size());

@@ -48,6 +48,8 @@ class FaceScale {
   explicit FaceScale(QWidget& face);
 
   void apply(const FaceFit& fit);
+  // Records the controls made since, at the 1:1 place they were made at; forgets those deleted.
+  void record_new(QWidget& face);
 
  private:
   struct Item {
@@ -58,6 +60,7 @@ class FaceScale {
     bool own_font = false;  // set on the widget itself, not inherited
   };
   void record(QWidget& face, QWidget& parent);
+  bool recorded(const QWidget* widget) const;
 
   std::vector<Item> items_;  // parents before their children
 };

@@ -23,8 +23,11 @@
 #include "display/status_bar.h"
 #include "display/status_panels.h"
 #include "display/watchkeeper.h"
+#include "layout/boat_pages.h"
+#include "layout/catalogue.h"
 #include "monitor/monitoring.h"
 #include "nmea/user_decimal_point.h"
+#include "pages/pages_dialog.h"
 #include "session/session.h"
 #include "share/sharing.h"
 #include "source/source.h"
@@ -54,7 +57,7 @@ Form1::Form1(PortMapping mapping, QWidget* parent)
 }
 
 Form1::Form1(SettingsStore& settings, PortMapping mapping, QWidget* parent)
-    : Form1(settings, default_layout(), std::move(mapping), parent) {}
+    : Form1(settings, Layout{}, std::move(mapping), parent) {}
 
 Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -110,8 +113,10 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
   };
   connect(sharing, &Sharing::state_changed, this, show_share);
   show_share();
+  connect(menu_, &CockpitMenu::pages_asked, this, &Form1::edit_pages);
+  connect(menu_, &CockpitMenu::boat_pages_asked, this, &Form1::add_boat_pages);
   follow_settings();
-  if (holds(layout_, InstrumentKind::graph)) keep_history();
+  if (holds(layout_shown_, InstrumentKind::graph)) keep_history();
 }
 
 void Form1::keep_history() {
@@ -140,6 +145,7 @@ void Form1::follow_settings() {
                    [this] { watch_->set_aids(settings_.values().watch_aids); });
   settings_.follow({SettingKey::alarm_armed, SettingKey::alarm_limit_metres}, watch_,
                    [this] { watch_->set_alarm(settings_.values().alarm); });
+  settings_.follow({SettingKey::pages}, this, [this] { show_pages(); });
   settings_.follow({SettingKey::accept_wrong_checksums}, this, [this] {
     session_->accept_wrong_checksums(settings_.values().accept_wrong_checksums);
   });
@@ -162,11 +168,9 @@ void Form1::stop_reading() {
 
 // The last page is the one on show at start.
 void Form1::build_pages() {
-  face_ = std::make_unique<Face>(*this, layout_);
-  for (int page = 1; page <= face_->page_count(); ++page) {
-    connect(&face_->button(page), &QPushButton::clicked, this,
-            [this, page] { on_Command1_clicked(page); });
-  }
+  layout_shown_ = layout_.empty() ? resolve_layout(settings_.values().pages).layout : layout_;
+  face_ = std::make_unique<Face>(*this, layout_shown_);
+  connect(face_.get(), &Face::page_chosen, this, &Form1::on_Command1_clicked);
   face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
 }
 
@@ -176,17 +180,72 @@ void Form1::build_status_bar() {
   StatusBar1->setGeometry(status_bar_rect);
   connect(StatusBar1, &StatusBar::panel_clicked, this, &Form1::show_port_dialog);
   StatusBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  for (int page = 1; page < face_->page_count(); ++page) {
-    setTabOrder(&face_->button(page), &face_->button(page + 1));
+  order_tabs();
+}
+
+void Form1::order_tabs() {
+  const std::vector<QPushButton*>& row = face_->buttons();
+  for (std::size_t i = 1; i < row.size(); ++i) setTabOrder(row[i - 1], row[i]);
+  setTabOrder(row.back(), StatusBar1);
+}
+
+// The pages the settings hold, in place of those on show: the page on show stays if it is still
+// there, and the new instruments show what the boat state holds at once.
+void Form1::show_pages() {
+  const ResolvedLayout resolved = resolve_layout(settings_.values().pages);
+  QStringList problems;
+  for (const std::string& problem : resolved.problems) problems << QString::fromStdString(problem);
+  monitoring_->show_layout_problems(problems.join(QLatin1Char('\n')));
+  if (resolved.layout == layout_shown_) return;
+  layout_shown_ = resolved.layout;
+  const int page = std::min(face_->page(), static_cast<int>(resolved.layout.size()));
+  face_->rebuild(resolved.layout);
+  order_tabs();
+  face_->apply_palette();
+  update();
+  full_screen_->face_rebuilt();
+  if (!history_ && holds(layout_shown_, InstrumentKind::graph)) keep_history();
+  std::string text;
+  for (const quantity::Row& row : quantity::rows) {
+    text.clear();
+    model::append_readout(text, session_->state(), row.key, settings_.values().units,
+                          decimal_point_);
+    face_->show(row.key, QString::fromStdString(text));
   }
-  setTabOrder(&face_->button(face_->page_count()), StatusBar1);
+  follow_instruments(every_quantity());
+  watch_->restyle();
+  if (page == 0) {  // not started: start() turns to the last page
+    face_->title().setText(QString::fromStdString(face_->page_layout(face_->page_count()).title));
+    return;
+  }
+  face_->turn_to(page);
+  watch_->show_page(page, QString::fromStdString(face_->page_layout(page).title));
+}
+
+void Form1::edit_pages() {
+  auto* editor = new PagesDialog(settings_.values().pages, this);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &PagesDialog::chosen, this,
+          [this](const LayoutWords& pages) { settings_.set(SettingKey::pages, pages); });
+  editor->open();
+}
+
+// Pages for the quantities that arrived in the last half minute, after the user's own.
+void Form1::add_boat_pages() {
+  constexpr int recent_ticks = 30;
+  const model::QuantitySet arrived = session_->state().arrived_within(recent_ticks);
+  const LayoutWords& pages = settings_.values().pages;
+  const LayoutWords added =
+      with_boat_pages(pages.empty() ? words_of(default_layout()) : pages,
+                      [&arrived](nmea::Quantity q) { return arrived.contains(q); });
+  settings_.set(SettingKey::pages, added == words_of(default_layout()) ? LayoutWords{} : added);
 }
 
 void Form1::start(const QString& first_source) {
   setWindowTitle(QStringLiteral("Pelorix"));
   full_screen_->show(settings_.values().full_screen);
   face_->turn_to(face_->page_count());
-  face_->button(1).setFocus(Qt::OtherFocusReason);
+  face_->buttons().front()->setFocus(Qt::OtherFocusReason);
   comport = first_source;
   starting_ = true;
   setup_comport();

@@ -40,7 +40,7 @@ class Form1 : public QWidget, public ComportOwner {
   // With the run's settings, which must outlive the window; the window follows their changes.
   explicit Form1(SettingsStore& settings, PortMapping mapping = PortMapping::from_environment(),
                  QWidget* parent = nullptr);
-  // With the pages of `layout` in place of the default ones. A face with a history graph keeps
+  // With the pages of `layout` in place of those the settings hold. A face with a history graph keeps
   // the history in the history file (history/history_store.h).
   Form1(SettingsStore& settings, Layout layout,
         PortMapping mapping = PortMapping::from_environment(), QWidget* parent = nullptr);
@@ -81,6 +81,10 @@ class Form1 : public QWidget, public ComportOwner {
 
   void build_pages();
   void build_status_bar();
+  void order_tabs();
+  void show_pages();
+  void edit_pages();
+  void add_boat_pages();
   void on_readings_received(const nmea::Readings& readings);
   void on_derived_changed(model::QuantitySet quantities);
   void stop_reading();
@@ -90,10 +94,11 @@ class Form1 : public QWidget, public ComportOwner {
   void keep_history();
   void follow_instruments(model::QuantitySet changed);
 
-  // The pages of the default layout: Title, Frame1_n, Command1_n and the read-outs on them.
+  // Pages given in place of those the settings hold (a test's); empty: the settings' pages.
   Layout layout_;
   std::unique_ptr<Face> face_;
   HistoryKeeping* history_ = nullptr;  // made only for a face with graphs
+  Layout layout_shown_;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;

@@ -81,4 +81,10 @@ QRect FullScreen::place(const QRect& design) const {
   return fit_.is_one_to_one() ? design : scaled_rect(design, fit_);
 }
 
+void FullScreen::face_rebuilt() {
+  if (!face_scale_) return;
+  face_scale_->record_new(window_);
+  face_scale_->apply(fit_);
+}
+
 }  // namespace pelorix

@@ -29,6 +29,8 @@ class FullScreen : public QObject {
   // The window took `size`: the face is fitted to it. True when the fit changed.
   bool fit_to(QSize size);
   const FaceFit& fit() const { return fit_; }
+  // The face was built anew (other pages): its new widgets take the present scale.
+  void face_rebuilt();
   // Where a rectangle of the face's 1:1 design stands in the window now.
   QRect place(const QRect& design) const;
 

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <cmath>
 
 #include "display/drawn_instruments.h"
 #include "display/instrument_face.h"
@@ -14,16 +15,25 @@ namespace pelorix {
 
 namespace {
 
-// Layout in pixels at 96 DPI, on the page's frame; each slot stands this far below the one above.
-constexpr QRect first_box_rect(8, 16, 209, 45);
-constexpr QRect first_caption_rect(8, 64, 209, 17);
-constexpr int slot_step = 91;
+// Layout in pixels at 96 DPI, in a slot of today's size (225 x 91): the value box and below it
+// the caption. The box and its gap to the slot's top grow and shrink with the slot's height; the
+// caption keeps its size, so that it stays readable in a small slot.
+constexpr int todays_slot_height = 91;
+constexpr int side = 8;
+constexpr int box_top = 16;
+constexpr int box_height = 45;
+constexpr int caption_top = 64;
+constexpr int caption_height = 17;
+
+int scaled(int pixels, double factor) {
+  return static_cast<int>(std::lround(pixels * factor));
+}
 
 QString name(const char* kind, int slot, int page) {
   return QStringLiteral("%1%2_%3").arg(QLatin1String(kind)).arg(slot + 1).arg(page);
 }
 
-using Maker = std::unique_ptr<Instrument> (*)(const InstrumentChoice&, QWidget&, int, int);
+using Maker = std::unique_ptr<Instrument> (*)(const InstrumentChoice&, QWidget&, const SlotPlace&);
 
 struct Kind {
   InstrumentKind kind;
@@ -32,9 +42,9 @@ struct Kind {
 
 constexpr Kind kinds[] = {
     {InstrumentKind::readout,
-     [](const InstrumentChoice& choice, QWidget& frame, int page,
-        int slot) -> std::unique_ptr<Instrument> {
-       return std::make_unique<ReadoutInstrument>(choice, frame, page, slot);
+     [](const InstrumentChoice& choice, QWidget& frame,
+        const SlotPlace& place) -> std::unique_ptr<Instrument> {
+       return std::make_unique<ReadoutInstrument>(choice, frame, place);
      }},
     {InstrumentKind::dial,
      [](const InstrumentChoice& choice, QWidget& frame, int page,
@@ -54,18 +64,25 @@ QString placeholder_text() {
   return QString::fromUtf8(nmea::placeholder.data(), nmea::placeholder.size());
 }
 
-ReadoutInstrument::ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame, int page,
-                                     int slot)
+ReadoutInstrument::ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame,
+                                     const SlotPlace& place)
     : Instrument(choice.quantity),
       box_(new ReadoutBox(placeholder_text(), &frame)),
       caption_(new QLabel(&frame)) {
   const QString caption = QString::fromStdString(caption_of(choice));
-  box_->setObjectName(name("Text", slot, page));
-  box_->setGeometry(first_box_rect.translated(0, slot * slot_step));
+  const QRect& slot = place.rect;
+  const double size = double(slot.height()) / todays_slot_height;
+  const int width = slot.width() - 2 * side;
+  box_->setObjectName(name("Text", place.slot, place.page));
+  box_->setGeometry(slot.left() + side, slot.top() + scaled(box_top, size), width,
+                    scaled(box_height, size));
+  // Sized once its place is known: a fit against a box not yet placed would shrink its font.
+  if (size != 1) box_->set_size(size);
   box_->setAccessibleName(caption);
   caption_->setText(caption);
-  caption_->setObjectName(name("Label", slot, page));
-  caption_->setGeometry(first_caption_rect.translated(0, slot * slot_step));
+  caption_->setObjectName(name("Label", place.slot, place.page));
+  caption_->setGeometry(slot.left() + side, slot.top() + scaled(caption_top, size), width,
+                        caption_height);
   caption_->setAlignment(Qt::AlignCenter);
   caption_->setFont(caption_font());
 }
@@ -91,9 +108,9 @@ void ReadoutInstrument::set_dimmed(bool dimmed) {
 }
 
 std::unique_ptr<Instrument> make_instrument(const InstrumentChoice& choice, QWidget& frame,
-                                            int page, int slot) {
+                                            const SlotPlace& place) {
   for (const Kind& kind : kinds) {
-    if (kind.kind == choice.kind) return kind.make(choice, frame, page, slot);
+    if (kind.kind == choice.kind) return kind.make(choice, frame, place);
   }
   return nullptr;
 }

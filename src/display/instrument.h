@@ -1,6 +1,7 @@
 // What the face shows one quantity on. A new kind is a class here and a row in the maker table.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -55,11 +56,23 @@ class Instrument {
   nmea::Quantity quantity_;
 };
 
+// Where an instrument stands: its page (from 1), its slot on the page (from 0) and the slot's
+// rectangle on the page's frame, at 1:1.
+struct SlotPlace {
+  int page = 1;
+  int slot = 0;
+  QRect rect;
+};
+
+// The rectangle of slot `slot` (from 0) on a frame of `places` slots.
+QRect slot_rect(int places, int slot);
+
 // Today's read-out: the value box (Text<slot+1>_<page>) with its caption below
-// (Label<slot+1>_<page>), in the slot's place on its page's frame.
+// (Label<slot+1>_<page>), in the slot's place on its page's frame. In a slot of today's height
+// it is today's size; in a taller or lower one its value grows or shrinks with the slot.
 class ReadoutInstrument : public Instrument {
  public:
-  ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot);
+  ReadoutInstrument(const InstrumentChoice& choice, QWidget& frame, const SlotPlace& place);
 
   void show(const QString& text) override;
   QString text() const override;
@@ -70,9 +83,10 @@ class ReadoutInstrument : public Instrument {
   QLabel* caption_;
 };
 
-// The instrument of `choice`'s kind, made on `frame` in place `slot` (0 at the top) of page `page`.
+// The instrument of `choice`'s kind, made on `frame` at `place`; nullptr for a kind the display
+// has no class for.
 std::unique_ptr<Instrument> make_instrument(const InstrumentChoice& choice, QWidget& frame,
-                                            int page, int slot);
+                                            const SlotPlace& place);
 
 // The text a read-out shows while its quantity has no value.
 QString placeholder_text();

@@ -64,8 +64,13 @@ void ReadoutBox::fit_font() {
 }
 
 void ReadoutBox::set_scale(double scale) {
-  face_font_ = scaled_font(readout_font(), scale);
+  face_font_ = scaled_font(readout_font(), scale * size_);
   fit_font();
+}
+
+void ReadoutBox::set_size(double size) {
+  size_ = size;
+  set_scale(1);
 }
 
 void ReadoutBox::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,8 @@ class ReadoutBox : public QLineEdit, public Scalable {
 
   // The face's read-out font grows with the face; a text still too wide shrinks as before.
   void set_scale(double scale) override;
+  // A box taller or lower than today's by `size` (1: today's) has its font in proportion.
+  void set_size(double size);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -34,6 +36,7 @@ class ReadoutBox : public QLineEdit, public Scalable {
   QRect text_rect() const;
 
   QFont face_font_;
+  double size_ = 1;
 };
 
 }  // namespace pelorix

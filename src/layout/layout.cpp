@@ -1,5 +1,7 @@
-// The default face, as it has always been.
+// The default face, as it has always been, and the rules every layout keeps.
 #include "layout/layout.h"
+
+#include <algorithm>
 
 #include "quantity/quantity.h"
 
@@ -9,11 +11,18 @@ namespace {
 
 using nmea::Quantity;
 
-InstrumentChoice readout(Quantity quantity) {
-  return {InstrumentKind::readout, quantity, {}};
+Slot readout(Quantity quantity) {
+  return InstrumentChoice{InstrumentKind::readout, quantity, {}};
 }
 
 }  // namespace
+
+int slots_for(int instruments) {
+  for (int count : slot_counts) {
+    if (count >= instruments) return count;
+  }
+  return most_slots;
+}
 
 const Layout& default_layout() {
   static const Layout layout = {
@@ -46,7 +55,7 @@ std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quan
   for (std::size_t page = 0; page < layout.size(); ++page) {
     const auto& instruments = layout[page].instruments;
     for (std::size_t slot = 0; slot < instruments.size(); ++slot) {
-      if (instruments[slot].quantity == quantity) {
+      if (instruments[slot] && instruments[slot]->quantity == quantity) {
         return LayoutPlace{static_cast<int>(page) + 1, static_cast<int>(slot)};
       }
     }
@@ -61,6 +70,14 @@ bool holds(const Layout& layout, InstrumentKind kind) {
     }
   }
   return false;
+}
+
+bool readable(const LayoutWords& words) {
+  const auto page_fits = [](const PageWords& page) {
+    return !page.instruments.empty() && page.instruments.size() <= std::size_t{most_slots};
+  };
+  return !words.empty() && words.size() <= std::size_t{most_pages} &&
+         std::all_of(words.begin(), words.end(), page_fits);
 }
 
 }  // namespace pelorix

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nmea/format.h"
 
@@ -171,6 +172,7 @@ QuantitySet BoatState::apply(const nmea::Readings& readings) {
   for (const nmea::Reading& r : readings) {
     keep(r);
     changed.insert(r.quantity);
+    ticks_since_reading_[index(r.quantity)] = 0;
     const quantity::Row& row = quantity::row(r.quantity);
     if (row.renews) ticks_left_[index(row.lives_with)] = row.lifetime;
   }
@@ -178,6 +180,9 @@ QuantitySet BoatState::apply(const nmea::Readings& readings) {
 }
 
 QuantitySet BoatState::tick() {
+  for (int& ticks : ticks_since_reading_) {
+    if (ticks != not_read && ticks < std::numeric_limits<int>::max()) ++ticks;
+  }
   QuantitySet expired;
   QuantitySet run_out;  // the freshnesses that had run out before this tick
   for (const quantity::Row& row : quantity::rows) {
@@ -207,6 +212,15 @@ QuantitySet BoatState::tick() {
     }
   }
   return expired;
+}
+
+QuantitySet BoatState::arrived_within(int ticks) const {
+  QuantitySet arrived;
+  for (const quantity::Row& row : quantity::rows) {
+    const int since = ticks_since_reading_[index(row.key)];
+    if (since != not_read && since < ticks) arrived.insert(row.key);
+  }
+  return arrived;
 }
 
 nmea::Reading BoatState::reading(Key k) const {

@@ -126,6 +126,9 @@ class BoatState {
   // A present value of `k` steadied by damping, in SI units: given in place of the digits until
   // the next reading.
   void put_damped(Key k, double si);
+  // The quantities that got a reading within the last `ticks` ticks, expired or not: what this
+  // boat sends.
+  QuantitySet arrived_within(int ticks) const;
 
  private:
   static constexpr std::size_t index(Key k) { return static_cast<std::size_t>(k); }
@@ -134,6 +137,14 @@ class BoatState {
   std::array<Latest, quantity::count> latest_{};
   std::array<int, quantity::count> ticks_left_{};  // kept by the quantities others live with
   std::array<int, quantity::count> derived_ticks_left_{};  // each derived value's own
+  std::array<int, quantity::count> ticks_since_reading_ = never_read();
+
+  static constexpr int not_read = -1;
+  static constexpr std::array<int, quantity::count> never_read() {
+    std::array<int, quantity::count> ticks{};
+    ticks.fill(not_read);
+    return ticks;
+  }
 };
 
 // The read-out text of `k` from the state: its recipe's text in `units`, or the placeholder when

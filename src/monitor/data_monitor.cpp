@@ -217,8 +217,10 @@ void DataMonitor::refresh_status() {
   const QString recording = detail.isEmpty() ? QStringLiteral("Not recording") : detail;
   if (recording_->text() != recording) recording_->setText(recording);
   const QString& unkept = monitoring_.settings_unkept();
-  const QString settings =
-      unkept.isEmpty() ? QString() : QStringLiteral("Settings will not be kept: %1").arg(unkept);
+  QStringList notes;
+  if (!unkept.isEmpty()) notes << QStringLiteral("Settings will not be kept: %1").arg(unkept);
+  if (!monitoring_.layout_problems().isEmpty()) notes << monitoring_.layout_problems();
+  const QString settings = notes.join(QLatin1Char('\n'));
   if (settings_->text() != settings) settings_->setText(settings);
   settings_->setVisible(!settings.isEmpty());
   const QString& fault = monitoring_.history_fault();

@@ -79,6 +79,9 @@ class Monitoring : public QObject {
   // The share's state for the monitor (address, clients, lines dropped); empty while not sharing.
   void show_share(const QString& state) { share_state_ = state; }
   const QString& share_state() const { return share_state_; }
+  // What in the settings' pages could not be shown, one line each; empty when all could.
+  void show_layout_problems(const QString& problems) { layout_problems_ = problems; }
+  const QString& layout_problems() const { return layout_problems_; }
 
   // Where a new recording goes; by default a file dialog. Tests answer in its place.
   std::function<QString()> ask_file_name;
@@ -108,6 +111,7 @@ class Monitoring : public QObject {
   QString history_fault_;
   QString share_state_;
   const model::BoatState* state_ = nullptr;
+  QString layout_problems_;
   QTimer* flush_timer_;
   QPointer<DataMonitor> monitor_;
 };

@@ -120,29 +120,78 @@ QVariant as_written(T value) {
   return QVariant(value);
 }
 
-// How one type of value is written in the file and read back: std::nullopt for a text that is
-// none of its values (a misspelt word, a number out of range), which leaves the default.
+// What a file holds: each word ("display/night") with its text, as read and trimmed.
+using FileWords = QMap<QString, QString>;
+
+// How one type of value is written in the file and read back: std::nullopt for what is none of
+// its values (a misspelt word, a number out of range, a broken list of pages), which leaves the
+// default.
 template <typename T>
 struct Format {
-  std::optional<T> (*read)(const QString& text);
-  QVariant (*write)(T value);
+  std::optional<T> (*read)(const FileWords& words, const QString& word);
+  void (*write)(QSettings& ini, const QString& word, const T& value);
 };
 
-constexpr Format<bool> flag{read_flag, as_written<bool>};
-constexpr Format<double> depth_limit{read_limit, as_written<double>};
-constexpr Format<QString> share_format{read_share, as_written<QString>};
-constexpr Format<double> offset{read_offset, as_written<double>};
-constexpr Format<model::DampingSeconds> damping_format{read_damping, write_damping};
+// A value kept in one word of the file.
+template <typename T, std::optional<T> (*read_text)(const QString&), QVariant (*as_text)(T)>
+constexpr Format<T> one_word{
+    [](const FileWords& words, const QString& word) { return read_text(words.value(word)); },
+    [](QSettings& ini, const QString& word, const T& value) { ini.setValue(word, as_text(value)); },
+};
+
+constexpr Format<bool> flag = one_word<bool, read_flag, as_written<bool>>;
+constexpr Format<double> depth_limit = one_word<double, read_limit, as_written<double>>;
+constexpr Format<QString> share_format = one_word<QString, read_share, as_written<QString>>;
+constexpr Format<double> offset = one_word<double, read_offset, as_written<double>>;
+constexpr Format<model::DampingSeconds> damping_format =
+    one_word<model::DampingSeconds, read_damping, write_damping>;
 template <typename Choice, const auto& words>
-constexpr Format<Choice> word_format{read_word<Choice, words>, word_of<Choice, words>};
+constexpr Format<Choice> word_format =
+    one_word<Choice, read_word<Choice, words>, word_of<Choice, words>>;
+
+// The pages as a QSettings array: pages/size, and per page n (from 1) pages/n/title and
+// pages/n/instruments, the names separated by commas.
+std::optional<LayoutWords> read_pages(const FileWords& words, const QString& word) {
+  bool number = false;
+  const int size = words.value(word + QStringLiteral("/size")).toInt(&number);
+  if (!number || size < 1 || size > most_pages) return std::nullopt;
+  LayoutWords pages;
+  for (int n = 1; n <= size; ++n) {
+    const QString page = QStringLiteral("%1/%2/").arg(word).arg(n);
+    const QString names = page + QStringLiteral("instruments");
+    if (!words.contains(names)) return std::nullopt;
+    PageWords& read = pages.emplace_back();
+    read.title = words.value(page + QStringLiteral("title")).toStdString();
+    for (const QString& name : words.value(names).split(QLatin1Char(','))) {
+      read.instruments.push_back(name.trimmed().toStdString());
+    }
+  }
+  if (!readable(pages)) return std::nullopt;
+  return pages;
+}
+
+void write_pages(QSettings& ini, const QString& word, const LayoutWords& pages) {
+  if (pages.empty()) return;  // the default pages
+  ini.beginWriteArray(word, static_cast<int>(pages.size()));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    ini.setArrayIndex(static_cast<int>(i));
+    ini.setValue(QStringLiteral("title"), QString::fromStdString(pages[i].title));
+    QStringList names;
+    for (const std::string& name : pages[i].instruments) names << QString::fromStdString(name);
+    ini.setValue(QStringLiteral("instruments"), names.join(QLatin1Char(',')));
+  }
+  ini.endArray();
+}
+
+constexpr Format<LayoutWords> page_list{read_pages, write_pages};
 
 // One word of the file: where its value lives in Settings, and how it is read and written. The
 // functions are made from the member's path and the format by row() below.
 struct SettingRow {
   SettingKey key;
   const char* word;  // group/name, as the file has it
-  void (*read)(const QString& text, Settings& into);
-  QVariant (*write)(const Settings& from);
+  void (*read)(const FileWords& words, const char* word, Settings& into);
+  void (*write)(QSettings& ini, const char* word, const Settings& from);
   SettingValue (*get)(const Settings& from);
   bool (*put)(Settings& into, const SettingValue& value);  // false for a value of another type
 };
@@ -162,10 +211,14 @@ constexpr SettingRow row(SettingKey key, const char* name) {
   return {
       key,
       name,
-      [](const QString& text, Settings& into) {
-        if (const std::optional<Value> value = format.read(text)) member<path...>(into) = *value;
+      [](const FileWords& words, const char* word, Settings& into) {
+        if (std::optional<Value> value = format.read(words, QLatin1String(word))) {
+          member<path...>(into) = std::move(*value);
+        }
       },
-      [](const Settings& from) { return format.write(member<path...>(from)); },
+      [](QSettings& ini, const char* word, const Settings& from) {
+        format.write(ini, QLatin1String(word), member<path...>(from));
+      },
       [](const Settings& from) { return SettingValue(member<path...>(from)); },
       [](Settings& into, const SettingValue& value) {
         const Value* typed = std::get_if<Value>(&value);
@@ -204,6 +257,7 @@ constexpr SettingRow setting_rows[] = {
         SettingKey::keel_below_transducer, "depth/keel_below_transducer"),
     row<damping_format, &Settings::derived, &DerivationChoice::damping>(SettingKey::damping,
                                                                         "damping/seconds"),
+    row<page_list, &Settings::pages>(SettingKey::pages, "pages"),
 };
 
 constexpr bool rows_follow_keys() {
@@ -218,9 +272,6 @@ static_assert(rows_follow_keys(), "one row per key, in the order of SettingKey")
 const SettingRow& row_of(SettingKey key) {
   return setting_rows[static_cast<std::size_t>(key)];
 }
-
-// What a file holds: each word ("display/night") with its text, as read and trimmed.
-using FileWords = QMap<QString, QString>;
 
 const QString version_word = QStringLiteral("version");
 // Every Pelorix wrote its version; a file without one (written by hand) is read as the oldest.
@@ -247,9 +298,17 @@ constexpr bool steps_in_order() {
 }
 static_assert(steps_in_order(), "one step from each older version to the next");
 
+// A value with a comma that was written by hand without quotes, QSettings reads as a list: it is
+// put back together, as the user wrote it.
 FileWords words_of(const QSettings& ini) {
   FileWords words;
-  for (const QString& key : ini.allKeys()) words.insert(key, ini.value(key).toString().trimmed());
+  for (const QString& key : ini.allKeys()) {
+    const QVariant value = ini.value(key);
+    const QString text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
+    words.insert(key, text.trimmed());
+  }
   return words;
 }
 
@@ -324,7 +383,7 @@ LoadedSettings load_settings(const QString& file) {
     return loaded;
   }
   migrate(words, *version);
-  for (const SettingRow& row : setting_rows) row.read(words.value(row.word), loaded.settings);
+  for (const SettingRow& row : setting_rows) row.read(words, row.word, loaded.settings);
   return loaded;
 }
 
@@ -340,9 +399,7 @@ QString save_settings(const QString& file, const Settings& settings) {
   QSettings ini(target, QSettings::IniFormat);
   ini.clear();
   ini.setValue(version_word, settings_version);
-  for (const SettingRow& row : setting_rows) {
-    ini.setValue(QLatin1String(row.word), row.write(settings));
-  }
+  for (const SettingRow& row : setting_rows) row.write(ini, row.word, settings);
   ini.sync();
   if (ini.status() != QSettings::NoError) return QStringLiteral("%1 cannot be written").arg(file);
   return {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/derivation.h"
+#include "layout/layout.h"
 #include "nmea/units.h"
 
 namespace pelorix {
@@ -41,6 +42,8 @@ struct Settings {
   QString share{};
   // Values Pelorix works out (true wind, depth offsets) and damping: all off until chosen.
   model::DerivationChoice derived{};
+  // The pages and their instruments; none: the default pages, which the file does not spell out.
+  LayoutWords pages{};
 
   bool operator==(const Settings&) const = default;
 };
@@ -61,13 +64,14 @@ enum class SettingKey {
   compute_true_wind,
   transducer_below_waterline,
   keel_below_transducer,
-  damping,  // the last: setting_key_count counts from it
+  damping,
+  pages,  // the last: setting_key_count counts from it
 };
-inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::damping) + 1;
+inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::pages) + 1;
 
 // A setting's value, of the type its key's member has.
 using SettingValue = std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit,
-                                  nmea::TemperatureUnit, QString, model::DampingSeconds>;
+                                  nmea::TemperatureUnit, QString, model::DampingSeconds, LayoutWords>;
 // A key and the value chosen for it.
 using SettingChoice = std::pair<SettingKey, SettingValue>;
 

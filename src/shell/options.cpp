@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "share/share_address.h"
+#include "layout/catalogue.h"
 #include "sources/source_kinds.h"
 #include "version.h"
 
@@ -81,6 +82,8 @@ constexpr OptionRow option_table[] = {
      }},
     {"share", '\0', "[ADDR:]PORT",
      "pass every line received on to TCP clients on PORT of ADDR (see below)", set_share},
+    {"list-instruments", '\0', "", "list every instrument a page can hold, by name, and exit",
+     [](CommandLine& line, std::string_view) { line.action = Action::list_instruments; }},
     {"help", 'h', "", "display this help and exit",
      [](CommandLine& line, std::string_view) { line.action = Action::help; }},
     {"version", '\0', "", "output version information and exit",
@@ -252,6 +255,17 @@ std::string version_text() {
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
+// One line per name, the titles in a column after the longest name.
+std::string instrument_list() {
+  std::size_t width = 0;
+  for (const CatalogueEntry& entry : catalogue()) width = std::max(width, entry.name.size());
+  std::string text;
+  for (const CatalogueEntry& entry : catalogue()) {
+    text += entry.name + std::string(width + 2 - entry.name.size(), ' ') + entry.title + "\n";
+  }
+  return text;
+}
+
 int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
   switch (command_line.action) {
     case Action::help:
@@ -259,6 +273,9 @@ int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err
       break;
     case Action::version:
       out << version_text();
+      break;
+    case Action::list_instruments:
+      out << instrument_list();
       break;
     case Action::usage_error:
       err << "pelorix: " << command_line.error << "\nTry 'pelorix --help' for more information.\n";

@@ -29,7 +29,7 @@ struct RunSettings {
 };
 
 struct CommandLine {
-  enum class Action { run, help, version, usage_error };
+  enum class Action { run, help, version, list_instruments, usage_error };
   Action action = Action::run;
   RunSettings settings;
   std::string error;  // with usage_error: what is wrong, without the program's name
@@ -56,11 +56,14 @@ std::span<const OptionRow> pelorix_options();
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments,
                                std::span<const OptionRow> options = pelorix_options());
 
-// For every action but run: writes what it asks for (help and version to out, a usage error to
-// err) and returns the exit status: 0, 2 for a usage error, 1 when out cannot be written.
+// For every action but run: writes what it asks for (help, version and the instruments to out, a
+// usage error to err) and returns the exit status: 0, 2 for a usage error, 1 when out cannot be
+// written.
 int answer(const CommandLine& command_line, std::ostream& out, std::ostream& err);
 
 std::string help_text(std::span<const OptionRow> options = pelorix_options());
 std::string version_text();
+// --list-instruments: every instrument's name and title, one a line.
+std::string instrument_list();
 
 }  // namespace pelorix

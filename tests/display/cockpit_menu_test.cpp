@@ -108,6 +108,8 @@ class CockpitMenuTest : public QObject {
     const QStringList expected = {
         "Night [N]",
         "Full screen [F11]",
+        "Pages…",
+        "Pages for what this boat sends",
         "Units > Depth > As sent x",
         "Units > Depth > Metres",
         "Units > Depth > Feet",

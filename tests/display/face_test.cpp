@@ -70,8 +70,9 @@ class FaceTest : public QObject {
     QCOMPARE(button->text(), QStringLiteral("&Fix"));
     QCOMPARE(button->toolTip(), QStringLiteral("Fix Page"));
     QCOMPARE(button->geometry(), QRect(288, 88, 65, 25));
-    // A third read-out stands a slot below the second, named for its place.
-    QCOMPARE(rig.box("Text3_1")->geometry(), QRect(8, 198, 209, 45));
+    // Three read-outs take two columns: the third stands below the first, named for its place.
+    QCOMPARE(rig.box("Text1_1")->geometry(), QRect(8, 16, 96, 44));
+    QCOMPARE(rig.box("Text3_1")->geometry(), QRect(8, 105, 96, 44));
     QCOMPARE(rig.box("Text3_1")->accessibleName(), QStringLiteral("Depth"));
     QCOMPARE(rig.window.findChild<QLabel*>("Label2_1")->text(), QStringLiteral("Speed"));
     QCOMPARE(rig.window.findChild<QLabel*>("Label1_2")->text(), QStringLiteral("Latitude"));

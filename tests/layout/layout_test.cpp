@@ -48,11 +48,12 @@ TEST(DefaultLayout, is_todays_four_pages_with_their_texts) {
     EXPECT_EQ(page.hint, want.hint);
     EXPECT_EQ(page.title, want.title);
     ASSERT_EQ(page.instruments.size(), 2u);
-    EXPECT_EQ(page.instruments[0].kind, pelorix::InstrumentKind::readout);
-    EXPECT_EQ(page.instruments[0].quantity, want.upper);
-    EXPECT_EQ(pelorix::caption_of(page.instruments[0]), want.upper_caption);
-    EXPECT_EQ(page.instruments[1].quantity, want.lower);
-    EXPECT_EQ(pelorix::caption_of(page.instruments[1]), want.lower_caption);
+    ASSERT_TRUE(page.instruments[0] && page.instruments[1]);
+    EXPECT_EQ(page.instruments[0]->kind, pelorix::InstrumentKind::readout);
+    EXPECT_EQ(page.instruments[0]->quantity, want.upper);
+    EXPECT_EQ(pelorix::caption_of(*page.instruments[0]), want.upper_caption);
+    EXPECT_EQ(page.instruments[1]->quantity, want.lower);
+    EXPECT_EQ(pelorix::caption_of(*page.instruments[1]), want.lower_caption);
   }
 }
 
@@ -61,7 +62,7 @@ TEST(DefaultLayout, is_todays_four_pages_with_their_texts) {
 TEST(DefaultLayout, shows_every_quantity_of_the_default_pages_once) {
   std::multiset<Quantity> shown;
   for (const auto& page : default_layout()) {
-    for (const auto& instrument : page.instruments) shown.insert(instrument.quantity);
+    for (const auto& instrument : page.instruments) shown.insert(instrument->quantity);
   }
   for (std::size_t q = 0; q < pelorix::nmea::quantity_count; ++q) {
     EXPECT_EQ(shown.count(Quantity(q)), pelorix::nmea::on_default_pages(Quantity(q)) ? 1u : 0u)
@@ -70,24 +71,28 @@ TEST(DefaultLayout, shows_every_quantity_of_the_default_pages_once) {
 }
 
 TEST(Layout, first_place_counts_pages_from_one_and_slots_from_the_top) {
+  using pelorix::InstrumentChoice;
+  using pelorix::InstrumentKind;
   const pelorix::Layout layout = {
-      {"&A", "", "A", {{pelorix::InstrumentKind::readout, Quantity::latitude, {}}}},
+      {"&A", "", "A", {InstrumentChoice{InstrumentKind::readout, Quantity::latitude, {}}}},
       {"&B",
        "",
        "B",
-       {{pelorix::InstrumentKind::readout, Quantity::depth, {}},
-        {pelorix::InstrumentKind::readout, Quantity::latitude, {"Lat."}}}},
+       {std::nullopt, InstrumentChoice{InstrumentKind::readout, Quantity::longitude, {}},
+        InstrumentChoice{InstrumentKind::readout, Quantity::depth, {}},
+        InstrumentChoice{InstrumentKind::readout, Quantity::latitude, {"Lat."}}}},
   };
   const auto depth = pelorix::first_place(layout, Quantity::depth);
   ASSERT_TRUE(depth);
+  // The empty place before it counts as a place and shows nothing.
   EXPECT_EQ(depth->page, 2);
-  EXPECT_EQ(depth->slot, 0);
+  EXPECT_EQ(depth->slot, 2);
   const auto latitude = pelorix::first_place(layout, Quantity::latitude);
   ASSERT_TRUE(latitude);
   EXPECT_EQ(latitude->page, 1);
-  EXPECT_FALSE(pelorix::first_place(layout, Quantity::longitude));
-  EXPECT_EQ(pelorix::caption_of(layout[1].instruments[1]), "Lat.");
-  EXPECT_EQ(pelorix::caption_of(layout[1].instruments[0]), "Depth");
+  EXPECT_FALSE(pelorix::first_place(layout, Quantity::speed_over_ground));
+  EXPECT_EQ(pelorix::caption_of(*layout[1].instruments[3]), "Lat.");
+  EXPECT_EQ(pelorix::caption_of(*layout[1].instruments[2]), "Depth");
 }
 
 Readings of(std::initializer_list<Quantity> quantities) {

@@ -54,7 +54,8 @@ std::string describe(const Settings& s) {
          (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
          std::to_string(s.derived.transducer_below_waterline) + " m below the waterline, keel " +
          std::to_string(s.derived.keel_below_transducer) + " m below it, damping " +
-         damping_text(s.derived.damping);
+         damping_text(s.derived.damping) + ", " +
+         std::to_string(s.pages.size()) + " pages";
 }
 
 std::string damping_text(const model::DampingSeconds& damping) {
@@ -125,6 +126,14 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
                    .damping = damping_of(
                        {{quantity::Key::apparent_wind_angle, 3}, {quantity::Key::depth, 2.5}})}},
       {.derived = {.keel_below_transducer = 0.8}},
+      {.pages = {{"Depth", {"environment.depth.belowTransducer"}}}},
+      // A comma and an & in a title, an empty place, and a name this Pelorix does not know: the
+      // file keeps what the user chose, whether or not it can be shown.
+      {.night = true,
+       .pages = {{"Wind, true & apparent",
+                  {"environment.wind.angleApparent", "", "environment.wind.angleTrueWater:dial",
+                   "environment.wind.speedApparent"}},
+                 {"", {"navigation.speedOverGround", "navigation.courseOverGroundTrue"}}}},
   };
   for (const Settings& written : cases) {
     ASSERT_EQ(save_settings(file, written).toStdString(), "");
@@ -168,6 +177,34 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
+  EXPECT_FALSE(text.contains("pages")) << "the default pages are not spelt out";
+}
+
+TEST_F(SettingsFile, KeepsPagesAsAnArrayOfTitlesAndNames) {
+  const Settings written{.pages = {{"Passage", {"navigation.speedOverGround", ""}},
+                                   {"Depth", {"environment.depth.belowTransducer"}}}};
+  ASSERT_EQ(save_settings(file, written).toStdString(), "");
+  const QByteArray text = read_all(file);
+  for (const char* line :
+       {"[pages]", "size=2", "1\\title=Passage", "1\\instruments=\"navigation.speedOverGround,\"",
+        "2\\title=Depth", "2\\instruments=environment.depth.belowTransducer"}) {
+    EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
+  }
+}
+
+// As a user types pages into the file (tests/data/settings/pages-by-hand.ini).
+TEST(SettingsFiles, ReadsPagesWrittenByHand) {
+  const LoadedSettings loaded =
+      load_settings(QStringLiteral(PELORIX_TEST_DATA "/settings/pages-by-hand.ini"));
+  const LayoutWords expected = {
+      {"Passage",
+       {"environment.depth.belowTransducer", "navigation.speedOverGround", "",
+        "navigation.courseOverGroundTrue"}},
+      {"Wind, apparent", {"environment.wind.angleApparent", "environment.wind.speedApparent"}},
+      {"Spare", {"environment.outside.barometer"}},
+  };
+  EXPECT_EQ(loaded.settings.pages, expected);
+  EXPECT_TRUE(loaded.settings.night);
 }
 
 struct BrokenFile {
@@ -196,6 +233,15 @@ const Settings defaults;
 const Settings night_in_feet{.night = true, .units = {.depth = DepthUnit::feet}};
 const Settings armed_at_3_metres{.alarm = {.armed = true, .limit_metres = 3.0}};
 const Settings armed_at_the_default_limit{.alarm = {.armed = true}};
+const Settings night_on{.night = true};
+const Settings one_page_of_three_places{
+    .pages = {{"Three", {"navigation.speedOverGround", "", "environment.depth.belowTransducer"}}}};
+
+// A list of pages that cannot be read as pages gives the default pages; the rest of the file
+// stays as it was.
+QByteArray with_pages(const char* pages) {
+  return QByteArray("[display]\nnight=true\n[pages]\n") + pages;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSettingsFile,
@@ -246,7 +292,24 @@ INSTANTIATE_TEST_SUITE_P(
             "speed_over_ground:601 latitude:4 course_over_ground 5 "
             "apparent_wind_speed:1.5\n",
             {.derived = {.damping = damping_of({{quantity::Key::apparent_wind_angle, 3},
-                                                {quantity::Key::apparent_wind_speed, 1.5}})}}}));
+                                                {quantity::Key::apparent_wind_speed, 1.5}})}}},
+        BrokenFile{"pages without a size",
+                   with_pages("1\\title=A\n1\\instruments=navigation.speedOverGround\n"), night_on},
+        BrokenFile{"pages whose size is no number",
+                   with_pages("size=two\n1\\title=A\n1\\instruments=navigation.speedOverGround\n"),
+                   night_on},
+        BrokenFile{"no pages at all", with_pages("size=0\n"), night_on},
+        BrokenFile{"more pages than a face holds", with_pages("size=21\n"), night_on},
+        BrokenFile{"a page the size counts but the file lacks",
+                   with_pages("size=2\n1\\title=A\n1\\instruments=navigation.speedOverGround\n"),
+                   night_on},
+        BrokenFile{"a page with more than six places",
+                   with_pages("size=1\n1\\title=A\n1\\instruments=a,b,c,d,e,f,g\n"), night_on},
+        BrokenFile{
+            "three names are a page of three places, read as written",
+            "[pages]\nsize=1\n1\\title=Three\n"
+            "1\\instruments=navigation.speedOverGround, ,environment.depth.belowTransducer\n",
+            one_page_of_three_places}));
 
 TEST(SettingsFiles, WhatIsNoFileGivesDefaults) {
   QTemporaryDir dir;
@@ -335,6 +398,9 @@ const KeyCase key_cases[] = {
     {SettingKey::damping,
      damping_of({{quantity::Key::speed_over_ground, 4}}),
      {.derived = {.damping = damping_of({{quantity::Key::speed_over_ground, 4}})}}},
+    {SettingKey::pages,
+     LayoutWords{{"Log", {"navigation.speedOverGround"}}},
+     {.pages = {{"Log", {"navigation.speedOverGround"}}}}},
 };
 
 // A store on a file of its own, with the keys it said changed and the times it wrote the file.
