@@ -65,8 +65,8 @@ std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quan
 
 bool holds(const Layout& layout, InstrumentKind kind) {
   for (const PageLayout& page : layout) {
-    for (const InstrumentChoice& instrument : page.instruments) {
-      if (instrument.kind == kind) return true;
+    for (const std::optional<InstrumentChoice>& instrument : page.instruments) {
+      if (instrument && instrument->kind == kind) return true;
     }
   }
   return false;
