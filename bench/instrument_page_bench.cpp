@@ -138,7 +138,9 @@ int main(int argc, char* argv[]) {
     for (history::Seconds s = now - history::kept_seconds + 1; s <= now; ++s) {
       for (const quantity::Row& row : quantity::rows) history.add(row.key, 1.5, s);
     }
-    std::printf("%zu quantities, %zu bytes held (%zu a quantity)\n", quantity::count,
+    std::size_t kept = 0;
+    for (const quantity::Row& row : quantity::rows) kept += history::has_history(row.key);
+    std::printf("%zu quantities with a history, %zu bytes held (%zu a quantity)\n", kept,
                 history.bytes_held(), history::History::bytes_per_quantity);
     return 0;
   }

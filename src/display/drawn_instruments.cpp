@@ -141,8 +141,7 @@ bool drawable(const InstrumentChoice& choice) {
     case InstrumentKind::dial:
       return is_wind_angle(choice.quantity) || is_bearing(choice.quantity);
     case InstrumentKind::graph:
-      return quantity::row(choice.quantity).dimension != quantity::Dimension::time &&
-             quantity::row(choice.quantity).dimension != quantity::Dimension::none;
+      return history::has_history(choice.quantity);
     default:
       return true;
   }

@@ -25,7 +25,7 @@ void History::advance(Ring& ring, Seconds now) {
 }
 
 void History::add(Key key, double si, Seconds now) {
-  if (!std::isfinite(si)) return;
+  if (!std::isfinite(si) || !has_history(key)) return;
   Ring& r = ring(key);
   if (now <= r.newest - kept_seconds) return;  // older than the ring holds
   advance(r, now);

@@ -41,13 +41,20 @@ struct Block {
   std::array<float, block_seconds> values{};
 };
 
+// Whether a quantity has a history: a number that changes over time, not a moment (the date).
+constexpr bool has_history(Key key) {
+  const quantity::Dimension d = quantity::row(key).dimension;
+  return d != quantity::Dimension::time && d != quantity::Dimension::none;
+}
+
 class History {
  public:
   // The memory a quantity takes once it has a value: one float a second for 24 hours. Nothing is
   // taken for a quantity that never arrives.
   static constexpr std::size_t bytes_per_quantity = kept_seconds * sizeof(float);
 
-  // A reading of `key` in SI units during second `now`; the latest in a second is kept.
+  // A reading of `key` in SI units during second `now`; the latest in a second is kept. A
+  // quantity without a history (has_history) is not kept.
   void add(Key key, double si, Seconds now);
 
   // The values of seconds [from, from + span * count) of `key`, `span` seconds to a column. A

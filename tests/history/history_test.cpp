@@ -125,6 +125,13 @@ TEST(History, QuantitiesKeepTheirOwnSeconds) {
   EXPECT_TRUE(std::isnan(history.at(Key::latitude, t0)));
 }
 
+TEST(History, TheDateHasNoHistory) {
+  History history;
+  history.add(Key::date_time, 1.8e9, t0);
+  EXPECT_FALSE(history.has(Key::date_time));
+  EXPECT_TRUE(std::isnan(history.at(Key::date_time, t0)));
+}
+
 TEST(History, MemoryGrowsOnlyWithTheQuantitiesThatArrived) {
   History history;
   const std::size_t empty = history.bytes_held();

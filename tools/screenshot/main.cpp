@@ -110,10 +110,9 @@ void write_depth_history(const std::string& file) {
 pelorix::Layout instrument_pages() {
   using pelorix::InstrumentKind;
   using pelorix::quantity::Key;
-  return {
-      {"&Wind", "Wind Page", "Wind", {{InstrumentKind::dial, Key::apparent_wind_angle, {}}}},
-      {"&Compass", "Compass Page", "Course", {{InstrumentKind::dial, Key::course_over_ground, {}}}},
-      {"&Depth", "Depth Page", "Depth", {{InstrumentKind::graph, Key::depth, {}}}}};
+  return {{"&Wind", "Wind Page", "Wind", {{InstrumentKind::dial, Key::apparent_wind_angle, {}}}},
+          {"&Compass", "Compass Page", "Course", {{InstrumentKind::dial, Key::heading_true, {}}}},
+          {"&Depth", "Depth Page", "Depth", {{InstrumentKind::graph, Key::depth, {}}}}};
 }
 
 // A page of one instrument fills its frame, as a page of one is laid out.
@@ -138,7 +137,8 @@ int instruments(const QDir& out, const QString& ports, int master) {
     settle(10);
   }
   constexpr const char* wind =
-      "$IIVWR,38.0,R,14.2,N,7.3,M,26.3,K\r\n$SDDBT,13.1,f,4.0,M,2.2,F\r\n"
+      "$IIVWR,38.0,R,14.2,N,7.3,M,26.3,K\r\n$IIMWV,052.0,T,11.5,N,A\r\n"
+      "$SDDBT,13.1,f,4.0,M,2.2,F\r\n$IIHDT,224.0,T\r\n"
       "$GPRMC,101500,A,5404.870,N,01107.391,E,6.4,231.8,131226,2.1,E\r\n";
   if (::write(master, wind, std::char_traits<char>::length(wind)) < 0) return 1;
   settle(300);
