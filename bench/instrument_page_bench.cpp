@@ -37,12 +37,12 @@ Layout instrument_page() {
   layout.push_back({"&Graphs",
                     "Instruments Page",
                     "Instruments",
-                    {{InstrumentKind::dial, Key::apparent_wind_angle, {}},
-                     {InstrumentKind::dial, Key::course_over_ground, {}},
-                     {InstrumentKind::graph, Key::depth, {}},
-                     {InstrumentKind::graph, Key::apparent_wind_speed, {}},
-                     {InstrumentKind::graph, Key::speed_over_ground, {}},
-                     {InstrumentKind::graph, Key::water_temperature, {}}}});
+                    {InstrumentChoice{InstrumentKind::dial, Key::apparent_wind_angle, {}},
+                     InstrumentChoice{InstrumentKind::dial, Key::course_over_ground, {}},
+                     InstrumentChoice{InstrumentKind::graph, Key::depth, {}},
+                     InstrumentChoice{InstrumentKind::graph, Key::apparent_wind_speed, {}},
+                     InstrumentChoice{InstrumentKind::graph, Key::speed_over_ground, {}},
+                     InstrumentChoice{InstrumentKind::graph, Key::water_temperature, {}}}});
   return layout;
 }
 

@@ -55,11 +55,12 @@ pelorix::Layout with_graphs() {
   using pelorix::InstrumentKind;
   using pelorix::quantity::Key;
   pelorix::Layout layout = pelorix::default_layout();
-  layout.push_back({"&Graphs",
-                    "Graphs Page",
-                    "Graphs",
-                    {{InstrumentKind::graph, Key::depth, {}},
-                     {InstrumentKind::graph, Key::apparent_wind_speed, {}}}});
+  layout.push_back(
+      {"&Graphs",
+       "Graphs Page",
+       "Graphs",
+       {pelorix::InstrumentChoice{InstrumentKind::graph, Key::depth, {}},
+        pelorix::InstrumentChoice{InstrumentKind::graph, Key::apparent_wind_speed, {}}}});
   return layout;
 }
 

@@ -70,7 +70,7 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
       record_(new QAction(this)),
-      share_(new QAction(this)) {
+      share_(new QAction(this)),
       pages_(new QAction(QStringLiteral("Pages\u2026"), this)),
       boat_pages_(new QAction(QStringLiteral("Pages for what this boat sends"), this)) {
   night_->setObjectName(QStringLiteral("NightAction"));

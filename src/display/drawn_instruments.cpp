@@ -15,11 +15,10 @@ using quantity::Key;
 
 constexpr double degrees_per_radian = 180 / quantity::pi;
 
-// Where a drawn instrument stands in slot `slot` of a page of today's frame: the slot's share of
-// the frame, the whole width.
-QRect slot_rect(int slot) {
-  constexpr int top = 4, height = 85, step = 89;
-  return QRect(4, top + slot * step, 217, height);
+// Where a drawn instrument stands in its place on the page: the place, less a margin that keeps
+// it off the frame's edge and off its neighbour.
+QRect drawn_rect(const SlotPlace& place) {
+  return place.rect.adjusted(4, 4, -4, -2);
 }
 
 QString object_name(const char* kind, int slot, int page) {
@@ -80,7 +79,8 @@ void insert(model::QuantitySet& set, std::optional<Key> key) {
 
 }  // namespace
 
-DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot)
+DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame,
+                               const SlotPlace& place)
     : Instrument(choice.quantity), text_(placeholder_text()) {
   QWidget* widget = nullptr;
   draws_.insert(choice.quantity);
@@ -93,9 +93,9 @@ DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame, i
     widget = compass_ = new CompassDial(&frame);
     draws_.insert(Key::course_over_ground);
   }
-  widget->setObjectName(object_name("Dial", slot, page));
+  widget->setObjectName(object_name("Dial", place.slot, place.page));
   widget->setAccessibleName(QString::fromStdString(caption_of(choice)));
-  widget->setGeometry(slot_rect(slot));
+  widget->setGeometry(drawn_rect(place));
 }
 
 void DialInstrument::set_dimmed(bool dimmed) {
@@ -119,13 +119,14 @@ void DialInstrument::follow(const InstrumentFeed& feed) {
                         own_is_cog ? QStringLiteral("COG") : QStringLiteral("HDG")});
 }
 
-GraphInstrument::GraphInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot)
+GraphInstrument::GraphInstrument(const InstrumentChoice& choice, QWidget& frame,
+                                 const SlotPlace& place)
     : Instrument(choice.quantity),
       text_(placeholder_text()),
       graph_(new HistoryGraph(choice.quantity, &frame)) {
-  graph_->setObjectName(object_name("Graph", slot, page));
+  graph_->setObjectName(object_name("Graph", place.slot, place.page));
   graph_->setAccessibleName(QString::fromStdString(caption_of(choice)));
-  graph_->setGeometry(slot_rect(slot));
+  graph_->setGeometry(drawn_rect(place));
 }
 
 void GraphInstrument::set_dimmed(bool dimmed) {

@@ -12,7 +12,7 @@ class WindDial;
 
 class DialInstrument : public Instrument {
  public:
-  DialInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot);
+  DialInstrument(const InstrumentChoice& choice, QWidget& frame, const SlotPlace& place);
 
   void show(const QString& text) override { text_ = text; }
   QString text() const override { return text_; }
@@ -32,7 +32,7 @@ class DialInstrument : public Instrument {
 
 class GraphInstrument : public Instrument {
  public:
-  GraphInstrument(const InstrumentChoice& choice, QWidget& frame, int page, int slot);
+  GraphInstrument(const InstrumentChoice& choice, QWidget& frame, const SlotPlace& place);
 
   void show(const QString& text) override { text_ = text; }
   QString text() const override { return text_; }

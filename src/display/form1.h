@@ -40,8 +40,8 @@ class Form1 : public QWidget, public ComportOwner {
   // With the run's settings, which must outlive the window; the window follows their changes.
   explicit Form1(SettingsStore& settings, PortMapping mapping = PortMapping::from_environment(),
                  QWidget* parent = nullptr);
-  // With the pages of `layout` in place of those the settings hold. A face with a history graph keeps
-  // the history in the history file (history/history_store.h).
+  // With the pages of `layout` in place of those the settings hold. A face with a history graph
+  // keeps the history in the history file (history/history_store.h).
   Form1(SettingsStore& settings, Layout layout,
         PortMapping mapping = PortMapping::from_environment(), QWidget* parent = nullptr);
   ~Form1() override;

@@ -47,14 +47,14 @@ constexpr Kind kinds[] = {
        return std::make_unique<ReadoutInstrument>(choice, frame, place);
      }},
     {InstrumentKind::dial,
-     [](const InstrumentChoice& choice, QWidget& frame, int page,
-        int slot) -> std::unique_ptr<Instrument> {
-       return std::make_unique<DialInstrument>(choice, frame, page, slot);
+     [](const InstrumentChoice& choice, QWidget& frame,
+        const SlotPlace& place) -> std::unique_ptr<Instrument> {
+       return std::make_unique<DialInstrument>(choice, frame, place);
      }},
     {InstrumentKind::graph,
-     [](const InstrumentChoice& choice, QWidget& frame, int page,
-        int slot) -> std::unique_ptr<Instrument> {
-       return std::make_unique<GraphInstrument>(choice, frame, page, slot);
+     [](const InstrumentChoice& choice, QWidget& frame,
+        const SlotPlace& place) -> std::unique_ptr<Instrument> {
+       return std::make_unique<GraphInstrument>(choice, frame, place);
      }},
 };
 

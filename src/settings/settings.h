@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "model/derivation.h"
 #include "layout/layout.h"
+#include "model/derivation.h"
 #include "nmea/units.h"
 
 namespace pelorix {
@@ -70,8 +70,9 @@ enum class SettingKey {
 inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::pages) + 1;
 
 // A setting's value, of the type its key's member has.
-using SettingValue = std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit,
-                                  nmea::TemperatureUnit, QString, model::DampingSeconds, LayoutWords>;
+using SettingValue =
+    std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit, QString,
+                 model::DampingSeconds, LayoutWords>;
 // A key and the value chosen for it.
 using SettingChoice = std::pair<SettingKey, SettingValue>;
 

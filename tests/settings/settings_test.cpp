@@ -50,12 +50,10 @@ std::string describe(const Settings& s) {
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
          " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped") +
          ", watch aids " + (s.watch_aids ? "on" : "off") + ", share '" + s.share.toStdString() +
-         "', compute true wind " +
-         (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
+         "', compute true wind " + (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
          std::to_string(s.derived.transducer_below_waterline) + " m below the waterline, keel " +
          std::to_string(s.derived.keel_below_transducer) + " m below it, damping " +
-         damping_text(s.derived.damping) + ", " +
-         std::to_string(s.pages.size()) + " pages";
+         damping_text(s.derived.damping) + ", " + std::to_string(s.pages.size()) + " pages";
 }
 
 std::string damping_text(const model::DampingSeconds& damping) {

@@ -110,9 +110,18 @@ void write_depth_history(const std::string& file) {
 pelorix::Layout instrument_pages() {
   using pelorix::InstrumentKind;
   using pelorix::quantity::Key;
-  return {{"&Wind", "Wind Page", "Wind", {{InstrumentKind::dial, Key::apparent_wind_angle, {}}}},
-          {"&Compass", "Compass Page", "Course", {{InstrumentKind::dial, Key::heading_true, {}}}},
-          {"&Depth", "Depth Page", "Depth", {{InstrumentKind::graph, Key::depth, {}}}}};
+  return {{"&Wind",
+           "Wind Page",
+           "Wind",
+           {pelorix::InstrumentChoice{InstrumentKind::dial, Key::apparent_wind_angle, {}}}},
+          {"&Compass",
+           "Compass Page",
+           "Course",
+           {pelorix::InstrumentChoice{InstrumentKind::dial, Key::heading_true, {}}}},
+          {"&Depth",
+           "Depth Page",
+           "Depth",
+           {pelorix::InstrumentChoice{InstrumentKind::graph, Key::depth, {}}}}};
 }
 
 // A page of one instrument fills its frame, as a page of one is laid out.
