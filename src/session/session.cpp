@@ -38,9 +38,59 @@ void Session::end_source() {
 
 void Session::close() {
   ended_ = true;
+  for (const More& more : more_) {
+    more.source->disconnect(this);
+    more.source->close();
+  }
   if (source_ == nullptr) return;
   source_->disconnect(this);
   source_->close();
+}
+
+void Session::add_source(const QString& comport) {
+  const std::size_t index = more_.size() + 1;
+  Source* source = make_source_(comport, SerialSource::Watch::links, this);
+  more_.push_back({source, std::make_unique<nmea::SentenceStream>()});
+  choice_ = std::make_unique<model::SourceChoice>(more_.size() + 1, hold_off_);
+  nmea::SentenceStream& sentences = *more_.back().sentences;
+  sentences.accept_wrong_checksums(accept_wrong_);
+  connect(source, &Source::bytes_received, this,
+          [this, index](QByteArrayView bytes) { on_more_bytes(index, bytes); });
+  connect(source, &Source::datagram_ended, this, [this, index] {
+    if (!more_[index - 1].sentences->pending().empty()) on_more_bytes(index, "\r\n");
+  });
+  connect(source, &Source::readings_received, this, [this, index](const nmea::Readings& r) {
+    if (!ended_) hand_on(r, index);
+  });
+  connect(source, &Source::state_changed, this, [this, index] {
+    if (!more_[index - 1].source->is_open()) more_[index - 1].sentences->clear();
+    emit source_state_changed();
+  });
+  emit source_state_changed();
+}
+
+std::vector<Source*> Session::more_sources() const {
+  std::vector<Source*> sources;
+  for (const More& more : more_) sources.push_back(more.source);
+  return sources;
+}
+
+void Session::accept_wrong_checksums(bool accept) {
+  accept_wrong_ = accept;
+  sentences_.accept_wrong_checksums(accept);
+  for (const More& more : more_) more.sentences->accept_wrong_checksums(accept);
+}
+
+void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
+  if (ended_) return;
+  more_[index - 1].sentences->feed(
+      std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+      [this, index](const nmea::Received& received) {
+        if (count_line_) count_line_(received);
+        if (pass_line_ && !received.dropped) pass_line_(received.line);
+        hand_on(received.readings, index);
+        return !ended_;
+      });
 }
 
 bool Session::is_open() const {
@@ -74,9 +124,23 @@ void Session::on_readings(const nmea::Readings& readings) {
   hand_on(readings);
 }
 
-void Session::hand_on(const nmea::Readings& readings) {
-  state_.apply(readings);
-  emit readings_received(readings);
+void Session::hand_on(const nmea::Readings& readings, std::size_t from) {
+  if (!choice_) {
+    state_.apply(readings);
+    emit readings_received(readings);
+    return;
+  }
+  // With several sources only the chosen source's reading of each quantity goes on.
+  const auto now = model::SourceChoice::Clock::now();
+  chosen_.clear();
+  for (const nmea::Reading& reading : readings) {
+    if (choice_->take(from, reading.quantity, now)) {
+      chosen_.add(reading.quantity, reading.unit, reading.value) = reading;
+    }
+  }
+  if (chosen_.empty() && !readings.empty()) return;
+  state_.apply(chosen_);
+  emit readings_received(chosen_);
 }
 
 }  // namespace pelorix
