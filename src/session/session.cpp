@@ -46,9 +46,59 @@ void Session::end_source() {
 
 void Session::close() {
   ended_ = true;
+  for (const More& more : more_) {
+    more.source->disconnect(this);
+    more.source->close();
+  }
   if (source_ == nullptr) return;
   source_->disconnect(this);
   source_->close();
+}
+
+void Session::add_source(const QString& comport) {
+  const std::size_t index = more_.size() + 1;
+  Source* source = make_source_(comport, SerialSource::Watch::links, this);
+  more_.push_back({source, std::make_unique<nmea::SentenceStream>()});
+  choice_ = std::make_unique<model::SourceChoice>(more_.size() + 1, hold_off_);
+  nmea::SentenceStream& sentences = *more_.back().sentences;
+  sentences.accept_wrong_checksums(accept_wrong_);
+  connect(source, &Source::bytes_received, this,
+          [this, index](QByteArrayView bytes) { on_more_bytes(index, bytes); });
+  connect(source, &Source::datagram_ended, this, [this, index] {
+    if (!more_[index - 1].sentences->pending().empty()) on_more_bytes(index, "\r\n");
+  });
+  connect(source, &Source::readings_received, this, [this, index](const nmea::Readings& r) {
+    if (!ended_) hand_on(r, index);
+  });
+  connect(source, &Source::state_changed, this, [this, index] {
+    if (!more_[index - 1].source->is_open()) more_[index - 1].sentences->clear();
+    emit source_state_changed();
+  });
+  emit source_state_changed();
+}
+
+std::vector<Source*> Session::more_sources() const {
+  std::vector<Source*> sources;
+  for (const More& more : more_) sources.push_back(more.source);
+  return sources;
+}
+
+void Session::accept_wrong_checksums(bool accept) {
+  accept_wrong_ = accept;
+  sentences_.accept_wrong_checksums(accept);
+  for (const More& more : more_) more.sentences->accept_wrong_checksums(accept);
+}
+
+void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
+  if (ended_) return;
+  more_[index - 1].sentences->feed(
+      std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+      [this, index](const nmea::Received& received) {
+        if (count_line_) count_line_(received);
+        if (pass_line_ && !received.dropped) pass_line_(received.line);
+        hand_on(received.readings, index);
+        return !ended_;
+      });
 }
 
 bool Session::is_open() const {
@@ -83,7 +133,25 @@ void Session::on_readings(const nmea::Readings& readings) {
   emit values_received(readings);
 }
 
-void Session::hand_on(const nmea::Readings& readings) {
+void Session::hand_on(const nmea::Readings& readings, std::size_t from) {
+  if (!choice_) {
+    apply(readings);
+    return;
+  }
+  // With several sources only the chosen source's reading of each quantity goes on.
+  const auto now = model::SourceChoice::Clock::now();
+  chosen_.clear();
+  for (const nmea::Reading& reading : readings) {
+    if (choice_->take(from, reading.quantity, now)) {
+      chosen_.add(reading.quantity, reading.unit, reading.value) = reading;
+    }
+  }
+  if (chosen_.empty() && !readings.empty()) return;
+  apply(chosen_);
+}
+
+// Into the state, then the values derived from it.
+void Session::apply(const nmea::Readings& readings) {
   const model::QuantitySet changed = state_.apply(readings);
   const model::QuantitySet derived = derivation_.update(state_, changed, clock_());
   emit readings_received(readings);

@@ -5,11 +5,15 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/boat_state.h"
 #include "model/derivation.h"
+#include "model/source_choice.h"
 #include "nmea/readings.h"
 #include "nmea/sentence_stream.h"
 #include "serial/port_mapping.h"
@@ -49,11 +53,21 @@ class Session : public QObject {
   void open(const QString& comport, SerialSource::Watch watch);
   // Stops reading for good: no reading leaves the session afterwards.
   void close();
+  // Reads from one more source beside the first, less wanted than those before it: each quantity
+  // is then taken from the first source that delivers it (model/source_choice.h). Each source
+  // has a sentence stream of its own, so that bytes of two sources never meet in one line. With
+  // the first source alone, nothing is chosen and the session reads as it always has.
+  void add_source(const QString& comport);
+  // How long a quantity's source may be silent before the next takes over, and how long a more
+  // wanted one must deliver again to take back over; before add_source.
+  void set_hold_off(std::chrono::milliseconds hold_off) { hold_off_ = hold_off; }
+  // The sources added beside the first, in their order.
+  std::vector<Source*> more_sources() const;
 
   Source* source() const { return source_; }
   bool is_open() const;
   // Whether a sentence whose checksum is wrong gives readings (from its next line on).
-  void accept_wrong_checksums(bool accept) { sentences_.accept_wrong_checksums(accept); }
+  void accept_wrong_checksums(bool accept);
   // The characters received and not yet a line.
   std::string_view pending() const { return sentences_.pending(); }
   // The latest reading of each quantity and its freshness; every reading the session hands on is
@@ -82,7 +96,15 @@ class Session : public QObject {
   void on_datagram_ended();
   void on_readings(const nmea::Readings& readings);
   void on_state_changed();
-  void hand_on(const nmea::Readings& readings);
+  void hand_on(const nmea::Readings& readings, std::size_t from = 0);
+  void apply(const nmea::Readings& readings);
+  void on_more_bytes(std::size_t index, QByteArrayView bytes);
+
+  // A source beside the first, with its own stream.
+  struct More {
+    Source* source;
+    std::unique_ptr<nmea::SentenceStream> sentences;
+  };
 
   SourceFactory make_source_;
   LineCounter count_line_;
@@ -93,6 +115,11 @@ class Session : public QObject {
   model::Derivation derivation_;
   Clock clock_;
   bool ended_ = false;
+  bool accept_wrong_ = false;
+  std::vector<More> more_;
+  std::chrono::milliseconds hold_off_ = std::chrono::seconds(5);
+  std::unique_ptr<model::SourceChoice> choice_;  // only with more than one source
+  nmea::Readings chosen_;                        // the readings of a sentence that are shown
 };
 
 }  // namespace pelorix

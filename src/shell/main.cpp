@@ -4,10 +4,12 @@
 
 #include "display/form1.h"
 #include "monitor/monitoring.h"
+#include "session/session.h"
 #include "settings/settings.h"
 #include "shell/options.h"
 #include "shell/stop_signals.h"
 #include "sources/address.h"
+#include "sources/source_kinds.h"
 
 namespace {
 
@@ -16,11 +18,16 @@ namespace {
 bool first_source(const pelorix::RunSettings& settings, QString& source) {
   source = QString::fromStdString(settings.source);
   if (source.isEmpty()) source = QStringLiteral("1");
-  if (!settings.source_is_address) return true;
-  if (pelorix::parse_source_address(source)) return true;
-  std::cerr << "pelorix: invalid address '" << settings.source << "' for '--source'\n"
-            << "Try 'pelorix --help' for more information.\n";
-  return false;
+  std::vector<std::string> addresses = settings.more_sources;
+  if (settings.source_is_address) addresses.push_back(settings.source);
+  for (const std::string& address : addresses) {
+    if (!pelorix::kind_of_address(address)) continue;
+    if (pelorix::parse_source_address(QString::fromStdString(address))) continue;
+    std::cerr << "pelorix: invalid address '" << address << "' for '--source'\n"
+              << "Try 'pelorix --help' for more information.\n";
+    return false;
+  }
+  return true;
 }
 
 // --record from the start. A failed recording is told on standard error too, where a kiosk's
@@ -71,5 +78,8 @@ int main(int argc, char* argv[]) {
   // A stop by signal ends the run as closing the window does: the recording is kept whole.
   const pelorix::StopSignals stop_signals([&form] { form.close(); });
   form.start(source);
+  for (const std::string& more : command_line.settings.more_sources) {
+    form.session().add_source(QString::fromStdString(more));
+  }
   return QApplication::exec();
 }

@@ -27,6 +27,20 @@ bool starts_with_lower_case(std::string_view text, std::string_view prefix) {
 
 // --source COMn (or n alone, 1 to 32767) or an address of one of the network schemes.
 void set_source(CommandLine& line, std::string_view value) {
+  // The first --source is the port of old; each further one is a source beside it.
+  if (line.source_given) {
+    CommandLine first = line;
+    first.source_given = false;
+    set_source(first, value);
+    if (first.action == Action::usage_error) {
+      line.action = first.action;
+      line.error = first.error;
+      return;
+    }
+    line.settings.more_sources.push_back(first.settings.source);
+    return;
+  }
+  line.source_given = true;
   if (kind_of_address(value)) {
     line.settings.source = value;
     line.settings.source_is_address = true;
@@ -231,6 +245,8 @@ std::string help_text(std::span<const OptionRow> options) {
       "\nADDRESS is tcp://HOST:PORT (NMEA 0183 over TCP, port 10110 if left out),\n"
       "udp://:PORT or udp://GROUP:PORT (NMEA 0183 datagrams, 10110), or ws://HOST:PORT or\n"
       "wss://HOST:PORT (a Signal K server, 3000).\n"
+      "--source may be given more than once: each quantity is taken from the first source\n"
+      "that delivers it, the next taking over when it is silent for 5 s.\n"
       "COMn is the file com<n> holding an ADDRESS or the link com<n> in\n"
       "$XDG_CONFIG_HOME/pelorix/ports (by default ~/.config/pelorix/ports), or else the\n"
       "n-th serial port of the system.\n"

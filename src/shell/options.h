@@ -17,6 +17,9 @@ struct RunSettings {
   // whose host and port the network sources' parser checks; empty for COM1.
   std::string source;
   bool source_is_address = false;
+  // Each further --source, less wanted than the one before: each quantity is taken from the first
+  // source that delivers it.
+  std::vector<std::string> more_sources;
   bool night = false;
   bool full_screen = false;
   // --record: a file to record what the source delivers into, from the start; empty for none.
@@ -32,7 +35,8 @@ struct CommandLine {
   enum class Action { run, help, version, list_instruments, usage_error };
   Action action = Action::run;
   RunSettings settings;
-  std::string error;  // with usage_error: what is wrong, without the program's name
+  std::string error;          // with usage_error: what is wrong, without the program's name
+  bool source_given = false;  // a --source came before
 };
 
 // One option. A new option is one row in pelorix_options(): its names, the name of its value if

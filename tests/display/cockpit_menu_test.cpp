@@ -130,6 +130,7 @@ class CockpitMenuTest : public QObject {
         "",
         "Data monitor [M]",
         "Record…",
+        "Share on the network…",
     };
     QCOMPARE(entries_of(*menu), expected);
     menu->close();

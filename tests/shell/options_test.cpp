@@ -217,6 +217,19 @@ TEST(StartOptions, RecordNamesTheFileToRecordInto) {
   }
 }
 
+TEST(StartOptions, EachFurtherSourceGoesBesideTheFirst) {
+  const CommandLine line = pelorix::parse_command_line(
+      {"--source", "COM2", "--source", "udp://:10110", "--source=tcp://192.168.1.10:10110"});
+  EXPECT_EQ(line.action, Action::run);
+  EXPECT_EQ(line.settings.source, "2");
+  EXPECT_FALSE(line.settings.source_is_address);
+  EXPECT_EQ(line.settings.more_sources,
+            (std::vector<std::string>{"udp://:10110", "tcp://192.168.1.10:10110"}));
+  const CommandLine wrong = pelorix::parse_command_line({"--source", "COM2", "--source", "boat"});
+  EXPECT_EQ(wrong.action, Action::usage_error);
+  EXPECT_NE(wrong.error.find("invalid source 'boat'"), std::string::npos) << wrong.error;
+}
+
 TEST(StartOptions, ShareNamesWhereToListen) {
   const struct {
     std::vector<std::string_view> arguments;
