@@ -96,9 +96,6 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
   new StatusPanels(*StatusBar1, *session_, *monitoring_, comport);
   connect(session_, &Session::source_state_changed, watch_,
           [this] { watch_->source_state(session_->is_open()); });
-  session_->set_line_counter([this](const nmea::Received& line) { monitoring_->count_line(line); });
-  // The monitor first, so that a recording has the bytes the window reads.
-  connect(session_, &Session::source_opened, monitoring_, &Monitoring::watch);
   monitoring_->watch_state(session_->state());
   connect(session_, &Session::readings_received, this, &Form1::on_readings_received);
   connect(session_, &Session::derived_changed, this, &Form1::on_derived_changed);
@@ -192,6 +189,7 @@ void Form1::order_tabs() {
 // The pages the settings hold, in place of those on show: the page on show stays if it is still
 // there, and the new instruments show what the boat state holds at once.
 void Form1::show_pages() {
+  if (!layout_.empty()) return;  // pages given in place of the settings' stand
   const ResolvedLayout resolved = resolve_layout(settings_.values().pages);
   QStringList problems;
   for (const std::string& problem : resolved.problems) problems << QString::fromStdString(problem);

@@ -114,7 +114,8 @@ TEST(LayoutWords, a_readable_layout_has_one_to_twenty_pages_of_one_to_six_places
 
 // What arrived decides which pages are added; the user's pages stay as they were, first.
 TEST(BoatPages, adds_a_page_for_each_subject_that_arrived_after_the_users_own) {
-  const LayoutWords mine = {{"Mine", {"environment.depth.belowTransducer"}}};
+  const LayoutWords mine = {
+      {"Mine", {"environment.depth.belowTransducer", "environment.depth.belowTransducer:graph"}}};
   const auto arrived_of = [](std::set<Quantity> arrived) {
     return [arrived](Quantity q) { return arrived.count(q) > 0; };
   };
