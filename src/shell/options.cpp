@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "share/share_address.h"
 #include "layout/catalogue.h"
+#include "share/share_address.h"
 #include "sources/source_kinds.h"
 #include "version.h"
 
