@@ -8,7 +8,6 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source bench/session.sh
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 idle() {  # NAME ADDRESS [SERVER KIND]
   local name=$1 address=$2

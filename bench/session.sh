@@ -14,6 +14,8 @@ export XDG_CONFIG_HOME=$work/config
 ports=$XDG_CONFIG_HOME/pelorix/ports
 mkdir -p "$ports"
 
+# A TCP port free on this machine now, for a server the bench starts.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 cpu_percent() {  # PID SECONDS: share of one core the process used over that time

@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 source bench/session.sh
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 
 ./build/pelorix-sim --port 1 --baud 115200 --seed 5 2>/dev/null &
