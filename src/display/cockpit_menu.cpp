@@ -68,6 +68,10 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
       silence_(new QAction(QStringLiteral("Silence"), this)),
       accept_wrong_checksums_(
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
+      every_sentence_(
+          new QAction(QStringLiteral("Wind, depth and course from every sentence"), this)),
+      compute_true_wind_(new QAction(QStringLiteral("Compute true wind"), this)),
+      depth_offsets_(new QAction(QStringLiteral("Depth offsets\u2026"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
       record_(new QAction(this)),
       share_(new QAction(this)),
@@ -109,6 +113,14 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
   accept_wrong_checksums_->setObjectName(QStringLiteral("AcceptWrongChecksumsAction"));
   accept_wrong_checksums_->setCheckable(true);
   switch_setting(accept_wrong_checksums_, SettingKey::accept_wrong_checksums);
+  every_sentence_->setObjectName(QStringLiteral("EverySentenceAction"));
+  every_sentence_->setCheckable(true);
+  switch_setting(every_sentence_, SettingKey::every_sentence);
+  compute_true_wind_->setObjectName(QStringLiteral("ComputeTrueWindAction"));
+  compute_true_wind_->setCheckable(true);
+  switch_setting(compute_true_wind_, SettingKey::compute_true_wind);
+  depth_offsets_->setObjectName(QStringLiteral("DepthOffsetsAction"));
+  connect(depth_offsets_, &QAction::triggered, this, &CockpitMenu::depth_offsets_asked);
   connect(monitor_, &QAction::triggered, this, &CockpitMenu::monitor_chosen);
   record_->setObjectName(QStringLiteral("RecordAction"));
   connect(record_, &QAction::triggered, this, &CockpitMenu::record_chosen);
@@ -155,6 +167,9 @@ void CockpitMenu::build_menu() {
   }
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
+  menu_->addAction(every_sentence_);
+  menu_->addAction(compute_true_wind_);
+  menu_->addAction(depth_offsets_);
   menu_->addSeparator();
   menu_->addAction(watch_aids_);
   menu_->addAction(alarm_);
@@ -177,6 +192,8 @@ void CockpitMenu::show_settings() {
   check(speed_, static_cast<int>(settings.units.speed));
   check(temperature_, static_cast<int>(settings.units.temperature));
   accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
+  every_sentence_->setChecked(settings.every_sentence);
+  compute_true_wind_->setChecked(settings.derived.compute_true_wind);
   alarm_off_->setEnabled(settings.alarm.armed);
   share_->setText(settings.share.isEmpty() ? QStringLiteral("Share on the network\u2026")
                                            : QStringLiteral("Stop sharing"));

@@ -1,7 +1,8 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
 // (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the
 // shallow-water alarm (Space silences), the data monitor (M), recording and sharing on the
-// network. The settings' entries
+// network, and the values the instrument reads or works out (every sentence, true wind, the
+// transducer's offsets). The settings' entries
 // write into the run's settings and show what they hold, whoever changed them.
 #pragma once
 
@@ -41,6 +42,8 @@ class CockpitMenu : public QObject {
 
  signals:
   void alarm_limit_asked();
+  // "Depth offsets…": where the transducer sits, for the depths below the surface and the keel.
+  void depth_offsets_asked();
   void silence_chosen();
   void monitor_chosen();
   void record_chosen();
@@ -68,6 +71,9 @@ class CockpitMenu : public QObject {
   QAction* alarm_off_;
   QAction* silence_;
   QAction* accept_wrong_checksums_;
+  QAction* every_sentence_;
+  QAction* compute_true_wind_;
+  QAction* depth_offsets_;
   QAction* monitor_;
   QAction* record_;
   QAction* share_;

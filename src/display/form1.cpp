@@ -15,6 +15,7 @@
 #include "display/bezel.h"
 #include "display/cockpit_menu.h"
 #include "display/data_light.h"
+#include "display/depth_offsets_dialog.h"
 #include "display/face.h"
 #include "display/full_screen.h"
 #include "display/history_keeping.h"
@@ -88,6 +89,8 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
 
   menu_ = new CockpitMenu(*this, settings_);
   connect(menu_, &CockpitMenu::alarm_limit_asked, this, &Form1::ask_alarm_limit);
+  connect(menu_, &CockpitMenu::depth_offsets_asked, this,
+          [this] { ask_depth_offsets(settings_, this); });
   connect(menu_, &CockpitMenu::silence_chosen, watch_, &Watchkeeper::silence);
   connect(watch_, &Watchkeeper::sounding_changed, menu_, &CockpitMenu::show_sounding);
 
@@ -146,6 +149,8 @@ void Form1::follow_settings() {
   settings_.follow({SettingKey::accept_wrong_checksums}, this, [this] {
     session_->accept_wrong_checksums(settings_.values().accept_wrong_checksums);
   });
+  settings_.follow({SettingKey::every_sentence}, this,
+                   [this] { session_->read_every_sentence(settings_.values().every_sentence); });
   settings_.follow({SettingKey::compute_true_wind, SettingKey::transducer_below_waterline,
                     SettingKey::keel_below_transducer, SettingKey::damping},
                    this, [this] { session_->choose_derived(settings_.values().derived); });

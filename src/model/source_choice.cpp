@@ -4,8 +4,10 @@
 
 namespace pelorix::model {
 
-SourceChoice::SourceChoice(std::size_t source_count, std::chrono::milliseconds hold_off)
+SourceChoice::SourceChoice(std::size_t source_count, std::chrono::milliseconds hold_off,
+                           std::size_t slots_per_source)
     : source_count_(source_count),
+      slots_per_source_(slots_per_source),
       hold_off_(hold_off),
       deliveries_(source_count * nmea::quantity_count),
       chosen_(nmea::quantity_count, none) {}
@@ -34,7 +36,8 @@ bool SourceChoice::take(std::size_t source, nmea::Quantity quantity, Clock::time
   const bool current_silent = current == none || silent(delivery(current, quantity), now);
   // A more wanted source takes back over once it has delivered for the hold-off without a
   // silence, so one that flickers never does.
-  const bool earned = source < current && now - d.since >= hold_off_;
+  const bool same_device = source / slots_per_source_ == current / slots_per_source_;
+  const bool earned = source < current && (same_device || now - d.since >= hold_off_);
   if (!current_silent && !earned) return false;
   current = source;
   return true;

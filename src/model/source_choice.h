@@ -16,11 +16,15 @@ class SourceChoice {
   using Clock = std::chrono::steady_clock;
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-  // `source_count` sources, the first the most wanted. `hold_off` is both how long a quantity's
-  // source may be silent before the next one takes over, and how long a more wanted source must
-  // deliver again before it takes back over (5 s by default, a setting).
+  // `source_count` sources (slots), the first the most wanted. `hold_off` is both how long a
+  // quantity's source may be silent before the next one takes over, and how long a more wanted
+  // source must deliver again before it takes back over (5 s by default, a setting). A source may
+  // be split into `slots_per_source` slots, the first the most wanted (a device's own sentences
+  // before the newer ones that stand in for them): a slot takes back over from a slot of the same
+  // source at once, since one device cannot flicker against itself.
   explicit SourceChoice(std::size_t source_count,
-                        std::chrono::milliseconds hold_off = std::chrono::seconds(5));
+                        std::chrono::milliseconds hold_off = std::chrono::seconds(5),
+                        std::size_t slots_per_source = 1);
 
   // A reading of `quantity` from `source` arrived at `now`: whether it is the one shown (and the
   // readings of other sources for the quantity are not).
@@ -41,6 +45,7 @@ class SourceChoice {
   bool silent(const Delivery& d, Clock::time_point now) const;
 
   std::size_t source_count_;
+  std::size_t slots_per_source_;
   std::chrono::milliseconds hold_off_;
   std::vector<Delivery> deliveries_;  // source-major: source * quantity_count + quantity
   std::vector<std::size_t> chosen_;   // per quantity

@@ -81,7 +81,9 @@ Reading* put(Context& x, Quantity q, Unit unit, const std::optional<Decimal>& va
   candidate.letter = letter;
   candidate.degrees = degrees;
   if (!in_range(candidate)) return nullptr;
-  return &x.out.add(q, unit, value, letter, degrees);
+  Reading& reading = x.out.add(q, unit, value, letter, degrees);
+  reading.stand_in = on_default_pages(q);
+  return &reading;
 }
 
 std::optional<Decimal> sum(const std::optional<Decimal>& a, double b) {

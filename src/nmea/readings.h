@@ -39,6 +39,9 @@ struct Reading {
   // The receiver says it has no fix (status "V", GGA quality 0) yet sent a value: the last one it
   // had, which must not look live.
   bool no_fix = false;
+  // A newer sentence's value of a quantity the seven first sentences always gave (MWV's apparent
+  // wind, DPT's depth, VTG's course and speed): shown only while none of those gives it.
+  bool stand_in = false;
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded by the sentence
@@ -62,6 +65,7 @@ class Readings {
     r.degrees = degrees;
     r.other_units = {};
     r.no_fix = false;
+    r.stand_in = false;
     return r;
   }
   // Marks every reading so far as sent without a fix.

@@ -59,9 +59,11 @@ void Session::add_source(const QString& comport) {
   const std::size_t index = more_.size() + 1;
   Source* source = make_source_(comport, SerialSource::Watch::links, this);
   more_.push_back({source, std::make_unique<nmea::SentenceStream>()});
-  choice_ = std::make_unique<model::SourceChoice>(more_.size() + 1, hold_off_);
+  make_choice();
   nmea::SentenceStream& sentences = *more_.back().sentences;
   sentences.accept_wrong_checksums(accept_wrong_);
+  sentences.set_face_sources(every_sentence_ ? nmea::FaceSources::every_sentence
+                                             : nmea::FaceSources::original_sentences);
   connect(source, &Source::bytes_received, this,
           [this, index](QByteArrayView bytes) { on_more_bytes(index, bytes); });
   connect(source, &Source::datagram_ended, this, [this, index] {
@@ -87,6 +89,33 @@ void Session::accept_wrong_checksums(bool accept) {
   accept_wrong_ = accept;
   sentences_.accept_wrong_checksums(accept);
   for (const More& more : more_) more.sentences->accept_wrong_checksums(accept);
+}
+
+void Session::read_every_sentence(bool every) {
+  every_sentence_ = every;
+  const auto sources =
+      every ? nmea::FaceSources::every_sentence : nmea::FaceSources::original_sentences;
+  sentences_.set_face_sources(sources);
+  for (const More& more : more_) more.sentences->set_face_sources(sources);
+  make_choice();
+}
+
+// Each source has a slot in the choice, the most wanted first; with every sentence read, a
+// source's stand-ins have the slot right after its own sentences, so that they give way to them
+// and still go before the next source.
+void Session::make_choice() {
+  const std::size_t sources = more_.size() + 1;
+  if (sources == 1 && !every_sentence_) {
+    choice_.reset();
+    return;
+  }
+  const std::size_t per_source = every_sentence_ ? 2 : 1;
+  choice_ = std::make_unique<model::SourceChoice>(sources * per_source, hold_off_, per_source);
+}
+
+std::size_t Session::choice_slot(std::size_t from, const nmea::Reading& reading) const {
+  if (!every_sentence_) return from;
+  return from * 2 + (reading.stand_in ? 1 : 0);
 }
 
 void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
@@ -138,11 +167,11 @@ void Session::hand_on(const nmea::Readings& readings, std::size_t from) {
     apply(readings);
     return;
   }
-  // With several sources only the chosen source's reading of each quantity goes on.
+  // Only the chosen source's (or sentence's) reading of each quantity goes on.
   const auto now = model::SourceChoice::Clock::now();
   chosen_.clear();
   for (const nmea::Reading& reading : readings) {
-    if (choice_->take(from, reading.quantity, now)) {
+    if (choice_->take(choice_slot(from, reading), reading.quantity, now)) {
       chosen_.add(reading.quantity, reading.unit, reading.value) = reading;
     }
   }

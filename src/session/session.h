@@ -61,6 +61,10 @@ class Session : public QObject {
   // How long a quantity's source may be silent before the next takes over, and how long a more
   // wanted one must deliver again to take back over; before add_source.
   void set_hold_off(std::chrono::milliseconds hold_off) { hold_off_ = hold_off; }
+  // Whether the newer sentences give the default pages' quantities too (nmea/decoder.h). A
+  // quantity is then taken from them only while the sentences that always gave it are silent for
+  // the hold-off: a boat that sends VWR and MWV shows VWR's wind, as it always has.
+  void read_every_sentence(bool every);
   // The sources added beside the first, in their order.
   std::vector<Source*> more_sources() const;
 
@@ -99,6 +103,8 @@ class Session : public QObject {
   void hand_on(const nmea::Readings& readings, std::size_t from = 0);
   void apply(const nmea::Readings& readings);
   void on_more_bytes(std::size_t index, QByteArrayView bytes);
+  void make_choice();
+  std::size_t choice_slot(std::size_t from, const nmea::Reading& reading) const;
 
   // A source beside the first, with its own stream.
   struct More {
@@ -116,10 +122,12 @@ class Session : public QObject {
   Clock clock_;
   bool ended_ = false;
   bool accept_wrong_ = false;
+  bool every_sentence_ = false;
   std::vector<More> more_;
   std::chrono::milliseconds hold_off_ = std::chrono::seconds(5);
-  std::unique_ptr<model::SourceChoice> choice_;  // only with more than one source
-  nmea::Readings chosen_;                        // the readings of a sentence that are shown
+  // Only with more than one source or with every sentence read.
+  std::unique_ptr<model::SourceChoice> choice_;
+  nmea::Readings chosen_;  // the readings of a sentence that are shown
 };
 
 }  // namespace pelorix

@@ -245,6 +245,7 @@ constexpr SettingRow setting_rows[] = {
         &UnitChoice::temperature>(SettingKey::temperature_unit, "units/temperature"),
     row<flag, &Settings::accept_wrong_checksums>(SettingKey::accept_wrong_checksums,
                                                  "input/accept_wrong_checksums"),
+    row<flag, &Settings::every_sentence>(SettingKey::every_sentence, "input/every_sentence"),
     row<flag, &Settings::alarm, &AlarmSetting::armed>(SettingKey::alarm_armed, "alarm/armed"),
     row<depth_limit, &Settings::alarm, &AlarmSetting::limit_metres>(SettingKey::alarm_limit_metres,
                                                                     "alarm/limit_metres"),

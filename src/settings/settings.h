@@ -34,6 +34,9 @@ struct Settings {
   nmea::UnitChoice units{};
   // For a device whose checksums are broken: shows what it sends as the instrument once did.
   bool accept_wrong_checksums = false;
+  // For a boat that sends its wind as MWV, its depth as DPT or its course as VTG: those give the
+  // default pages' read-outs too, while the sentences that always gave them are silent.
+  bool every_sentence = false;
   AlarmSetting alarm{};
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
@@ -58,6 +61,7 @@ enum class SettingKey {
   speed_unit,
   temperature_unit,
   accept_wrong_checksums,
+  every_sentence,
   alarm_armed,
   alarm_limit_metres,
   share,

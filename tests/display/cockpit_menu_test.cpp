@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "dialog/dialog.h"
 #include "display/cockpit_menu.h"
+#include "display/depth_offsets_dialog.h"
 #include "display/form1.h"
 #include "display/night_mode.h"
 #include "display/status_bar.h"
@@ -122,6 +125,9 @@ class CockpitMenuTest : public QObject {
         "Units > Temperature > °F",
         "",
         "Accept sentences with wrong checksums",
+        "Wind, depth and course from every sentence",
+        "Compute true wind",
+        "Depth offsets…",
         "",
         "Value age and data light",
         "Shallow alarm…",
@@ -283,6 +289,65 @@ class CockpitMenuTest : public QObject {
     QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
                         QStringLiteral("Accept sentences with wrong checksums"))
                 ->isChecked());
+  }
+
+  // A boat that sends its wind only as MWV and its depth only as DPT: the default pages show them
+  // once the user lets every sentence feed them, in the texts the older sentences gave.
+  void every_sentence_fills_the_default_pages_from_newer_sentences() {
+    KeptRig rig;
+    const std::string_view boat = "$WIMWV,315.0,R,10.5,N,A\r\n$SDDPT,3.7,0.4\r\n";
+    rig.fake->send(boat);
+    const QString placeholder = QStringLiteral("- - - - -");
+    QCOMPARE(value_text(rig.form, "Text1", 2), placeholder);
+    QCOMPARE(value_text(rig.form, "Text1", 1), placeholder);
+    QVERIFY(choose(rig.form, QStringLiteral("Wind, depth and course from every sentence")));
+    rig.fake->send(boat);
+    QCOMPARE(value_text(rig.form, "Text1", 2), QStringLiteral("045° <<"));
+    QCOMPARE(value_text(rig.form, "Text2", 2), QStringLiteral("10.5 Kn"));
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    QVERIFY(load_settings(rig.file).settings.every_sentence);
+    QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
+                        QStringLiteral("Wind, depth and course from every sentence"))
+                ->isChecked());
+  }
+
+  void compute_true_wind_is_a_switch_that_is_kept() {
+    KeptRig rig;
+    QVERIFY(choose(rig.form, QStringLiteral("Compute true wind")));
+    QVERIFY(load_settings(rig.file).settings.derived.compute_true_wind);
+    QVERIFY(choose(rig.form, QStringLiteral("Compute true wind")));
+    QVERIFY(!load_settings(rig.file).settings.derived.compute_true_wind);
+  }
+
+  // Both offsets are one choice: the file is written once, and Cancel keeps what was there.
+  void depth_offsets_are_asked_in_metres_and_kept_together() {
+    KeptRig rig;
+    QSignalSpy written(&rig.settings, &SettingsStore::written);
+    const auto ask = [&rig] {
+      return choose(rig.form, QStringLiteral("Depth offsets…")) &&
+             QTest::qWaitFor([&rig] { return rig.form.findChild<DepthOffsetsDialog*>(); });
+    };
+    QVERIFY(ask());
+    auto* dialog = rig.form.findChild<DepthOffsetsDialog*>();
+    auto* waterline = dialog->findChild<QDoubleSpinBox*>("TransducerBelowWaterline");
+    auto* keel = dialog->findChild<QDoubleSpinBox*>("KeelBelowTransducer");
+    QCOMPARE(waterline->text(), QStringLiteral("not set"));
+    waterline->setValue(0.45);
+    keel->setValue(1.6);
+    dialog->accept();
+    QCOMPARE(written.count(), 1);
+    model::DerivationChoice kept = load_settings(rig.file).settings.derived;
+    QCOMPARE(kept.transducer_below_waterline, 0.45);
+    QCOMPARE(kept.keel_below_transducer, 1.6);
+
+    QTRY_VERIFY(!rig.form.findChild<DepthOffsetsDialog*>());  // closed and gone
+    QVERIFY(ask());
+    dialog = rig.form.findChild<DepthOffsetsDialog*>();
+    QCOMPARE(dialog->findChild<QDoubleSpinBox*>("KeelBelowTransducer")->value(), 1.6);
+    dialog->findChild<QDoubleSpinBox*>("KeelBelowTransducer")->setValue(9);
+    dialog->reject();
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(load_settings(rig.file).settings.derived.keel_below_transducer, 1.6);
   }
 
   void stored_settings_apply_from_the_first_paint() {

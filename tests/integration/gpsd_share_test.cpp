@@ -82,15 +82,16 @@ class GpsdShareTest : public QObject {
                                 QStringLiteral("tcp://127.0.0.1:%1").arg(share_port)});
     QVERIFY2(daemon.process.waitForStarted(5000), qPrintable(daemon.process.errorString()));
 
-    // gpspipe asks for gpsd's reports; gpsd opens its device (again) when a client watches.
+    // gpspipe asks for gpsd's reports (-w) and the sentences gpsd read from its device (-r);
+    // gpsd opens its device (again) when a client watches.
     Daemon pipe;
     QByteArray reports;
     connect(&pipe.process, &QProcess::readyReadStandardOutput,
             [&] { reports += pipe.process.readAllStandardOutput(); });
     const auto watch = [&] {
       if (pipe.process.state() != QProcess::NotRunning) return;
-      pipe.process.start(gpspipe,
-                         {QStringLiteral("-w"), QStringLiteral("127.0.0.1:%1").arg(gpsd_port)});
+      pipe.process.start(gpspipe, {QStringLiteral("-w"), QStringLiteral("-r"),
+                                   QStringLiteral("127.0.0.1:%1").arg(gpsd_port)});
     };
     QTimer rewatch;  // gpsd may not listen yet when gpspipe first asks
     connect(&rewatch, &QTimer::timeout, watch);
@@ -99,11 +100,16 @@ class GpsdShareTest : public QObject {
     const auto reported = [&](const char* field) { return reports.contains(field); };
     QTRY_VERIFY2_WITH_TIMEOUT(
         reported("\"lat\":48.117300000") && reported("\"lon\":11.516666667") &&
-            reported("\"depth\":3.700") && reported("\"wangler\":45.0"),
+            reported("\"depth\":3.700") && reported("$WIMWV,45.0,R,10.5,N,A*26"),
         (reports.right(2000) + "\n--- gpsd:\n" + daemon.process.readAll().right(2000)).constData(),
         20000);
-    // 10.5 kn apparent wind, which gpsd reports in metres per second.
-    QVERIFY(reported("\"wspeedr\":5.4"));
+    // The wind reached gpsd as sent. gpsd 3.22 (Debian 12) reports it in its fixes, 10.5 kn in
+    // metres per second; gpsd 3.25 (Debian 13) reads MWV but puts no wind in its reports, so there
+    // the sentence itself is what shows it arrived.
+    if (reported("\"wangler\"")) {
+      QVERIFY(reported("\"wangler\":45.0"));
+      QVERIFY(reported("\"wspeedr\":5.4"));
+    }
   }
 };
 

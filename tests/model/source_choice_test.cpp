@@ -105,21 +105,51 @@ const ChoiceCase choice_cases[] = {
     {"a source beyond those given is never taken", 2, {{0, 2, depth, false}, {1, 0, depth, true}}},
 };
 
-TEST(SourceChoice, TakesTheFirstSourceThatDeliversWithHoldOff) {
-  for (const ChoiceCase& c : choice_cases) {
-    SourceChoice choice(c.sources);
-    const auto start = SourceChoice::Clock::time_point{} + std::chrono::hours(1);
-    for (std::size_t i = 0; i < c.steps.size(); ++i) {
-      const Step& step = c.steps[i];
-      const auto at = start + std::chrono::duration_cast<SourceChoice::Clock::duration>(
-                                  std::chrono::duration<double>(step.at));
-      EXPECT_EQ(choice.take(step.source, step.quantity, at), step.taken)
-          << c.legend << ", step " << i << " (" << step.at << " s, source " << step.source << ")";
-      if (step.taken) {
-        EXPECT_EQ(choice.chosen(step.quantity), step.source) << c.legend;
-      }
+// Two slots a source: its own sentences (0, 2, ...) and the newer ones standing in (1, 3, ...).
+const ChoiceCase stand_in_cases[] = {
+    {"a device's own sentence takes back over from its stand-in at once",
+     2,
+     {{0, 1, depth, true}, {0.5, 0, depth, true}, {0.6, 1, depth, false}, {1, 0, depth, true}}},
+    {"the stand-in takes over once its device's own sentence is silent for the hold-off",
+     2,
+     {{0, 0, depth, true},
+      {1, 1, depth, false},
+      {5, 1, depth, false},
+      {5.5, 1, depth, true},
+      {6, 0, depth, true}}},
+    {"a first source's stand-in goes before a second source's own sentence",
+     4,
+     {{0, 2, depth, true}, {1, 1, depth, false}, {6, 1, depth, true}, {6.5, 2, depth, false}}},
+    {"another device's sentence still waits out the hold-off to take back over",
+     4,
+     {{0, 3, depth, true},
+      {1, 0, depth, false},
+      {3, 3, depth, true},
+      {5.9, 0, depth, false},
+      {6, 0, depth, true}}},
+};
+
+void run_choice_case(const ChoiceCase& c, std::size_t slots_per_source) {
+  SourceChoice choice(c.sources, std::chrono::seconds(5), slots_per_source);
+  const auto start = SourceChoice::Clock::time_point{} + std::chrono::hours(1);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    const auto at = start + std::chrono::duration_cast<SourceChoice::Clock::duration>(
+                                std::chrono::duration<double>(step.at));
+    EXPECT_EQ(choice.take(step.source, step.quantity, at), step.taken)
+        << c.legend << ", step " << i << " (" << step.at << " s, source " << step.source << ")";
+    if (step.taken) {
+      EXPECT_EQ(choice.chosen(step.quantity), step.source) << c.legend;
     }
   }
+}
+
+TEST(SourceChoice, AStandInGivesWayToItsOwnDeviceAtOnce) {
+  for (const ChoiceCase& c : stand_in_cases) run_choice_case(c, 2);
+}
+
+TEST(SourceChoice, TakesTheFirstSourceThatDeliversWithHoldOff) {
+  for (const ChoiceCase& c : choice_cases) run_choice_case(c, 1);
 }
 
 TEST(SourceChoice, TheHoldOffIsASetting) {

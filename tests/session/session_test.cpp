@@ -194,6 +194,39 @@ class SessionTest : public QObject {
     QVERIFY(std::abs(*rig.session.state().si(nmea::Quantity::depth) - 16.3212055882856) < 1e-9);
   }
 
+  // A boat that sends its wind only as MWV (or its depth only as DPT) shows it once every
+  // sentence is read. One that sends VWR too keeps VWR's wind, as it always has: MWV stands in
+  // only after VWR has been silent for the hold-off, and gives way again when VWR is back.
+  void a_newer_sentence_stands_in_only_while_the_older_one_is_silent() {
+    Rig rig;
+    const auto angle = [&rig] {
+      const auto si = rig.session.state().si(nmea::Quantity::apparent_wind_angle);
+      return si ? qRound(*si * 180 / M_PI) : -1;
+    };
+    const QByteArray mwv = "$WIMWV,45.0,R,10.5,N,A\r\n";
+    const QByteArray vwr = "$IIVWR,30.0,R,8.0,N,,,,\r\n";
+    rig.fake->send(mwv + "$SDDPT,3.7,0.4\r\n");
+    QCOMPARE(angle(), -1);  // by default the wind page reads VWR alone
+    QVERIFY(!rig.session.state().present(nmea::Quantity::depth));
+
+    rig.session.set_hold_off(std::chrono::milliseconds(300));
+    rig.session.read_every_sentence(true);
+    rig.fake->send(mwv + "$SDDPT,3.7,0.4\r\n");
+    QCOMPARE(angle(), 45);
+    QCOMPARE(rig.session.state().si(nmea::Quantity::depth).value_or(-1), 3.7);
+    rig.fake->send(vwr);
+    QCOMPARE(angle(), 30);  // the older sentence goes first at once
+    rig.fake->send(mwv);
+    QCOMPARE(angle(), 30);
+    // The apparent wind speed came from VWR too, and the wind speed stays with it likewise.
+    QCOMPARE(qRound(*rig.session.state().si(nmea::Quantity::apparent_wind_speed) * 100), 412);
+    QTest::qWait(400);  // VWR silent for longer than the hold-off
+    rig.fake->send(mwv);
+    QCOMPARE(angle(), 45);
+    rig.fake->send(vwr);
+    QCOMPARE(angle(), 30);
+  }
+
   // Without a factory of its own the session opens what the port entry names, as the program does.
   void by_default_a_network_address_makes_a_network_source() {
     PortsFolder folder;
