@@ -28,7 +28,7 @@ struct Rig {
       fake = new FakeSource(comport, p);
       return fake;
     });
-    session.set_line_counter([this](const nmea::Received& received) {
+    session.set_line_counter([this](const nmea::Received& received, std::size_t) {
       lines << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
                    (received.dropped ? QStringLiteral(" (dropped)") : QString());
     });
