@@ -47,7 +47,7 @@ void Interleaver::write(std::size_t index, std::string_view bytes) {
   if (inputs_.size() <= index) inputs_.resize(index + 1);
   Input& input = inputs_[index];
   input.pending.append(bytes);
-  bound(input.pending);
+  bound(input.pending, line_open_ && index != 0);
   if (line_open_) {
     if (index != 0) return;  // waits for the first source's line to end
     finish_open_line();
@@ -99,13 +99,13 @@ void Interleaver::write_lines(std::size_t index) {
   pending.erase(0, end);
 }
 
-void Interleaver::bound(std::string& pending) const {
+void Interleaver::bound(std::string& pending, bool waiting) const {
   const std::size_t lines_end = after_last_line(pending);
   if (pending.size() - lines_end > max_unterminated) {
     pending.erase(lines_end, pending.size() - lines_end - max_unterminated);
   }
   // Lines that wait behind the first source's open line: the oldest whole lines go.
-  while (pending.size() > max_waiting) {
+  while (waiting && pending.size() > max_waiting) {
     const std::size_t first_end = pending.find(line_end);
     if (first_end == std::string::npos) break;
     pending.erase(0, first_end + line_end.size());

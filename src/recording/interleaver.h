@@ -46,7 +46,7 @@ class Interleaver {
   void pass_through(std::string_view bytes);
   void finish_open_line();
   void write_lines(std::size_t index);
-  void bound(std::string& pending) const;
+  void bound(std::string& pending, bool waiting) const;
 
   Write write_;
   std::vector<Input> inputs_;

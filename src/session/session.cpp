@@ -106,12 +106,17 @@ std::vector<Source*> Session::more_sources() const {
   return sources;
 }
 
+// An index beyond the sources is one the user has removed since (the monitor still lists its
+// lines): none.
 Source* Session::source_at(std::size_t index) const {
-  return index == 0 ? source_ : more_.at(index - 1).source;
+  if (index == 0) return source_;
+  return index <= more_.size() ? more_[index - 1].source : nullptr;
 }
 
 const QString& Session::entry_at(std::size_t index) const {
-  return index == 0 ? entry_ : more_.at(index - 1).entry;
+  static const QString none;
+  if (index == 0) return entry_;
+  return index <= more_.size() ? more_[index - 1].entry : none;
 }
 
 void Session::accept_wrong_checksums(bool accept) {

@@ -69,7 +69,8 @@ class Session : public QObject {
   std::chrono::milliseconds hold_off() const { return hold_off_; }
   // The sources added beside the first, in their order.
   std::vector<Source*> more_sources() const;
-  // Every source in the user's order, the first at 0; null at 0 before open().
+  // Every source in the user's order, the first at 0; null at 0 before open() and beyond the
+  // count (a source removed since).
   std::size_t source_count() const { return 1 + more_.size(); }
   Source* source_at(std::size_t index) const;
   // The port entry a source was opened from ("1", "udp://:10110"), as the user gave it.

@@ -129,13 +129,18 @@ TEST(Interleaver, LinesWaitingForAnOpenLineKeepToTheirBound) {
   const std::string line = "$GPGLL,4807.038,N,01131.000,E\r\n";
   const std::size_t lines = 2 * Interleaver::max_waiting / line.size();
   for (std::size_t i = 0; i < lines; ++i) r.interleaver.write(1, line);
-  r.interleaver.write(0, ",f,6.8,M,3.7,F*3F\r\n");
+  // The first source's own lines are never dropped, however many come at once with the end of
+  // its open line.
+  std::string many;
+  for (std::size_t i = 0; i < lines; ++i) many += "$SDMTW,18.5,C\r\n";
+  r.interleaver.write(0, ",f,6.8,M,3.7,F*3F\r\n" + many);
   const auto recorded = lines_by_source(r.bytes);
   const std::vector<std::string>& kept = recorded.at("# source 2: COM2");
   EXPECT_LE(kept.size() * line.size(), Interleaver::max_waiting);
   EXPECT_GE(kept.size() * line.size(), Interleaver::max_waiting - line.size());
   EXPECT_EQ(recorded.at("(before any comment)"),
             std::vector<std::string>{"$SDDBT,22.3,f,6.8,M,3.7,F*3F"});
+  EXPECT_EQ(recorded.at("# source 1: COM1"), std::vector<std::string>(lines, "$SDMTW,18.5,C"));
 }
 
 }  // namespace
