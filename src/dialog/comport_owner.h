@@ -1,8 +1,9 @@
-// What the port dialog may touch of the main window: the port entry, the call that opens it, and
-// what each port of its list maps to.
+// What the port dialog may touch of the main window: the port entry, the call that opens it, what
+// each port of its list maps to, and the sources read beside the port.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pelorix {
 
@@ -15,6 +16,10 @@ class ComportOwner {
   virtual void setup_comport() = 0;
   // What COMn maps to on this machine, for the hover hint of the dialog's list item.
   virtual QString port_hint(int n) const = 0;
+  // The sources read beside the port, in the user's order (kept in the settings), and the user's
+  // new choice of them from the dialog's part for them.
+  virtual QStringList more_sources() const = 0;
+  virtual void choose_more_sources(const QStringList& sources) = 0;
 
  protected:
   ~ComportOwner() = default;

@@ -1,12 +1,17 @@
-// The port dialog hands its choice over through comport and setup_comport, nothing else.
+// The port dialog hands its choice over through comport and setup_comport, and the sources beside
+// the port through choose_more_sources; nothing else.
 #include "dialog/dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <optional>
 
 #include "dialog/comport_owner.h"
+#include "dialog/more_sources.h"
 #include "sources/address.h"
 
 namespace pelorix {
@@ -50,6 +55,29 @@ Dialog::Dialog(ComportOwner& owner, QWidget* parent)
   setTabOrder(CancelButton, Port);
   connect(OKButton, &QPushButton::clicked, this, &Dialog::on_OKButton_clicked);
   connect(CancelButton, &QPushButton::clicked, this, &Dialog::on_CancelButton_clicked);
+
+  // Several sources are for the few who ask: in the context menu, so that the dialog looks as it
+  // always has.
+  auto* more = new QAction(QStringLiteral("More sources\u2026"), this);
+  more->setObjectName(QStringLiteral("MoreSourcesAction"));
+  connect(more, &QAction::triggered, this, &Dialog::show_more_sources);
+  addAction(more);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void Dialog::show_more_sources() {
+  if (more_sources_) return;
+  more_sources_ = new MoreSources(owner_.more_sources(), this);
+  more_sources_->setGeometry(0, height(), width(), MoreSources::height_added);
+  setFixedSize(width(), height() + MoreSources::height_added);
+  connect(more_sources_, &MoreSources::add_asked, this, &Dialog::add_source);
+  more_sources_->show();
+  setTabOrder(Port, more_sources_->SourceList);
+}
+
+void Dialog::add_source() {
+  const std::optional<QString> entry = chosen_entry();
+  if (entry && !entry->isEmpty()) more_sources_->add(*entry);
 }
 
 void Dialog::showEvent(QShowEvent* event) {
@@ -69,14 +97,21 @@ void Dialog::on_OKButton_clicked() {
   // A network address counts whole, and a mistyped one is refused: the port in use stays, and the
   // dialog with the entry, to be put right. Otherwise only the last character counts: "COM3" is
   // port 3, "COM12" is port 2.
+  const std::optional<QString> entry = chosen_entry();
+  if (!entry) return;
+  if (more_sources_) owner_.choose_more_sources(more_sources_->sources());
+  owner_.comport = *entry;
+  owner_.setup_comport();
+  hide();
+}
+
+std::optional<QString> Dialog::chosen_entry() {
   const QString entry = Port->currentText();
   if (const QString problem = address_problem(entry); !problem.isEmpty()) {
     refuse(entry.trimmed(), problem);
-    return;
+    return std::nullopt;
   }
-  owner_.comport = parse_source_address(entry) ? entry.trimmed() : entry.right(1);
-  owner_.setup_comport();
-  hide();
+  return parse_source_address(entry) ? entry.trimmed() : entry.right(1);
 }
 
 void Dialog::refuse(const QString& entry, const QString& problem) {

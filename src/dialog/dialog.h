@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -9,6 +10,7 @@ class QPushButton;
 namespace pelorix {
 
 class ComportOwner;
+class MoreSources;
 
 class Dialog : public QWidget {
   Q_OBJECT
@@ -21,7 +23,16 @@ class Dialog : public QWidget {
   QPushButton* OKButton;
   QPushButton* CancelButton;
 
+  // Opens the part for sources beside the port below the dialog's own controls (its context
+  // menu's "More sources..."); null until then.
+  void show_more_sources();
+  MoreSources* more_sources() const { return more_sources_; }
+
  private:
+  // The entry of the Port box as a source: a network address whole, else the port's digit; none
+  // after refusing a mistyped address.
+  std::optional<QString> chosen_entry();
+  void add_source();
   void on_OKButton_clicked();
   void on_CancelButton_clicked();
   // Says why `entry` is no address; nothing else changes.
@@ -30,6 +41,7 @@ class Dialog : public QWidget {
 
   ComportOwner& owner_;
   bool shown_before_ = false;
+  MoreSources* more_sources_ = nullptr;
 };
 
 }  // namespace pelorix

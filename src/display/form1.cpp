@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "display/alarm_limit_dialog.h"
@@ -154,6 +156,14 @@ void Form1::follow_settings() {
   settings_.follow({SettingKey::compute_true_wind, SettingKey::transducer_below_waterline,
                     SettingKey::keel_below_transducer, SettingKey::damping},
                    this, [this] { session_->choose_derived(settings_.values().derived); });
+  // The sources beside the port open once the port has (start()), and change with the settings.
+  settings_.follow({SettingKey::more_sources}, this, [this] {
+    if (session_->source()) session_->set_more_sources(settings_.values().more_sources);
+  });
+  settings_.follow({SettingKey::source_hold_off}, this, [this] {
+    session_->set_hold_off(
+        std::chrono::milliseconds(std::llround(settings_.values().source_hold_off_seconds * 1000)));
+  });
   monitoring_->show_settings_unkept(settings_.unkept());
   connect(&settings_, &SettingsStore::unkept_found, monitoring_, &Monitoring::show_settings_unkept);
 }
@@ -253,6 +263,7 @@ void Form1::start(const QString& first_source) {
   starting_ = true;
   setup_comport();
   starting_ = false;
+  session_->set_more_sources(settings_.values().more_sources);
   Timer1->start();
 }
 

@@ -62,6 +62,10 @@ class Form1 : public QWidget, public ComportOwner {
 
   void setup_comport() override;
   QString port_hint(int n) const override;
+  QStringList more_sources() const override { return settings_.values().more_sources; }
+  void choose_more_sources(const QStringList& sources) override {
+    settings_.set(SettingKey::more_sources, sources);
+  }
 
   // One tick of Timer1; public so that a test can count lifetimes down without waiting.
   void on_Timer1_timeout();

@@ -1,5 +1,6 @@
 // What the status bar's panels say: panel 1 the source (its state, and the device or address
-// behind it in the hover hint), panel 2 a recording. Each follows its own news.
+// behind it in the hover hint; with several sources the first one's state, and the hint lists
+// every source with its state), panel 2 a recording. Each follows its own news.
 #pragma once
 
 #include <QObject>

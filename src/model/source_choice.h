@@ -30,6 +30,9 @@ class SourceChoice {
   // readings of other sources for the quantity are not).
   bool take(std::size_t source, nmea::Quantity quantity, Clock::time_point now);
 
+  // A new hold-off, from the next reading on; what each source delivered so far stays.
+  void set_hold_off(std::chrono::milliseconds hold_off) { hold_off_ = hold_off; }
+
   // The source a quantity is taken from now; `none` before any delivered it.
   std::size_t chosen(nmea::Quantity quantity) const;
 

@@ -18,6 +18,7 @@
 #include <chrono>
 
 #include "monitor/monitoring.h"
+#include "session/session.h"
 #include "source/source.h"
 
 namespace pelorix {
@@ -58,6 +59,20 @@ bool passes(std::string_view name, const QString& filter, bool signalk) {
   return signalk ? text.startsWith(filter, Qt::CaseInsensitive)
                  : text.endsWith(filter, Qt::CaseInsensitive) ||
                        text.startsWith(filter, Qt::CaseInsensitive);
+}
+
+// With several sources, what a line or row carries before its text: its source's number, as the
+// source lines at the top and panel 1's hint count them.
+QString source_tag(monitor::SourceIndex source) {
+  return QStringLiteral("[%1] ").arg(source + 1);
+}
+
+QString source_line(const Source& source, const QString& prefix) {
+  const QString address = source.address();
+  return QStringLiteral("%1%2%3 \u2013 %4")
+      .arg(prefix, source.status_text(),
+           address.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(address),
+           source.is_open() ? QStringLiteral("receiving") : QStringLiteral("not open"));
 }
 
 // Damaged lines and noise stand out by the font alone, not by a colour: night mode must stay red
@@ -202,16 +217,23 @@ void DataMonitor::refresh() {
   refresh_table();
 }
 
-void DataMonitor::refresh_status() {
+QString DataMonitor::sources_text() const {
   const Source* source = monitoring_.source();
-  QString text = QStringLiteral("Source: none");
-  if (source) {
-    const QString address = source->address();
-    text = QStringLiteral("Source: %1%2 \u2013 %3")
-               .arg(source->status_text(),
-                    address.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(address),
-                    source->is_open() ? QStringLiteral("receiving") : QStringLiteral("not open"));
+  if (!source) return QStringLiteral("Source: none");
+  if (!monitoring_.several_sources()) return source_line(*source, QStringLiteral("Source: "));
+  QStringList lines;
+  const Session& session = monitoring_.session();
+  for (std::size_t i = 0; i < session.source_count(); ++i) {
+    if (const Source* each = session.source_at(i)) {
+      lines << source_line(*each,
+                           QStringLiteral("[%1] %2: ").arg(i + 1).arg(monitoring_.source_name(i)));
+    }
   }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void DataMonitor::refresh_status() {
+  const QString text = sources_text();
   if (source_->text() != text) source_->setText(text);
   const QString detail = monitoring_.recording_detail();
   const QString recording = detail.isEmpty() ? QStringLiteral("Not recording") : detail;
@@ -242,16 +264,20 @@ void DataMonitor::refresh_lines() {
   if (pause_->isChecked() || (traffic.added() == shown_added_ && filter == shown_filter_)) return;
   shown_added_ = traffic.added();
   shown_filter_ = filter;
-  const bool signalk = monitoring_.source_is_signalk();
+  const bool several = monitoring_.several_sources();
+  const bool first_signalk = monitoring_.source_is_signalk();
   QString text;
   for (std::size_t i = 0; i < traffic.line_count(); ++i) {
     const monitor::SeenLine& line = traffic.line(i);
+    const bool signalk = several ? monitoring_.source_is_signalk(line.source) : first_signalk;
     if (!passes(line.name(), filter, signalk)) continue;
     if (signalk) {
+      if (several) text += source_tag(line.source);
       text += QString::fromStdString(monitor::visible_utf8(line.text));
     } else {
       text += from_view(monitor::mark_text(line.mark));
       text += QLatin1String("  ");
+      if (several) text += source_tag(line.source);
       text += QString::fromStdString(monitor::visible(line.text));
     }
     text += QLatin1Char('\n');
@@ -279,11 +305,12 @@ void DataMonitor::refresh_table() {
   if (static_cast<int>(rows.size()) < table_->rowCount()) widest_ = {};  // a new source
   table_->setRowCount(static_cast<int>(rows.size()));
   const auto now = Clock::now();
+  const bool several = monitoring_.several_sources();
   std::array<bool, column_count> grown{};
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const monitor::SentenceCount& row = rows[static_cast<std::size_t>(r)];
     const QString texts[column_count] = {
-        QString::fromStdString(row.name),
+        (several ? source_tag(row.source) : QString()) + QString::fromStdString(row.name),
         QString::number(row.count),
         QString::number(row.rate(now), 'f', 1),
         seconds_ago(row.last_seen, now),

@@ -39,6 +39,7 @@ class DataMonitor : public QWidget {
   void refresh_lines();
   void refresh_table();
   void refresh_status();
+  QString sources_text() const;
   void fit_columns(const std::array<bool, column_count>& grown);
 
   const Monitoring& monitoring_;

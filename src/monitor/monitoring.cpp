@@ -11,6 +11,7 @@
 #include "monitor/data_monitor.h"
 #include "nmea/format.h"
 #include "quantity/quantity.h"
+#include "serial/port_mapping.h"
 #include "session/session.h"
 #include "source/source.h"
 
@@ -53,10 +54,12 @@ Monitoring::Monitoring(QWidget& window, Session& session)
     : QObject(&window), window_(window), session_(session), flush_timer_(new QTimer(this)) {
   flush_timer_->setInterval(1000);
   connect(flush_timer_, &QTimer::timeout, this, &Monitoring::flush_recording);
-  session.set_line_counter([this](const nmea::Received& line) { count_line(line); });
+  session.set_line_counter(
+      [this](const nmea::Received& line, std::size_t source) { count_line(line, source); });
   // Connected before the session reads a byte of the source, so that a recording has the bytes the
   // window reads.
   connect(&session, &Session::source_opened, this, &Monitoring::watch);
+  connect(&session, &Session::source_added, this, &Monitoring::watch_more);
   connect(&session, &Session::values_received, this, &Monitoring::on_values);
 }
 
@@ -65,33 +68,72 @@ Monitoring::~Monitoring() = default;
 void Monitoring::watch(Source* source) {
   source_ = source;
   traffic_.clear();
-  connect(source, &Source::bytes_received, this, &Monitoring::on_bytes);
-  connect(source, &Source::readings_out_of_range, this, &Monitoring::on_readings_out_of_range);
-  if (recording() && source_is_signalk()) refuse_signalk();
+  connect(source, &Source::bytes_received, this,
+          [this](QByteArrayView bytes) { on_bytes(0, bytes); });
+  connect(source, &Source::readings_out_of_range, this,
+          [this](const nmea::Readings& readings) { on_readings_out_of_range(readings, 0); });
+  if (interleaver_) interleaver_->add_source(0, source_name(0).toStdString());
+  if (recording() && nothing_to_record()) refuse_signalk();
+}
+
+void Monitoring::watch_more(Source* source, std::size_t index) {
+  connect(source, &Source::bytes_received, this,
+          [this, index](QByteArrayView bytes) { on_bytes(index, bytes); });
+  connect(
+      source, &Source::readings_out_of_range, this,
+      [this, index](const nmea::Readings& readings) { on_readings_out_of_range(readings, index); });
+  if (interleaver_) interleaver_->add_source(index, source_name(index).toStdString());
 }
 
 bool Monitoring::source_is_signalk() const {
   return source_ && source_->kind().delivers == Delivery::readings;
 }
 
-void Monitoring::on_bytes(QByteArrayView bytes) {
-  if (recorder_)
-    recorder_->write(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+bool Monitoring::several_sources() const {
+  return session_.source_count() > 1;
 }
 
-// Each value as the boat state keeps it, in the order the source sent them.
-void Monitoring::on_values(const nmea::Readings& readings) {
-  const auto now = monitor::Clock::now();
-  const model::BoatState& state = session_.state();
-  for (const nmea::Reading& sent : readings) {
-    traffic_.add_value(path_of(sent), value_text(state.reading(sent.quantity)), now);
+QString Monitoring::source_name(std::size_t index) const {
+  const QString& entry = session_.entry_at(index);
+  return port_number(entry) ? QStringLiteral("COM%1").arg(entry) : entry;
+}
+
+bool Monitoring::source_is_signalk(std::size_t index) const {
+  const Source* source = session_.source_at(index);
+  return source && source->kind().delivers == Delivery::readings;
+}
+
+// A recording holds NMEA 0183 lines: with every source a Signal K server there are none.
+bool Monitoring::nothing_to_record() const {
+  if (!source_is_signalk()) return false;
+  for (std::size_t i = 1; i < session_.source_count(); ++i) {
+    if (!source_is_signalk(i)) return false;
+  }
+  return true;
+}
+
+void Monitoring::on_bytes(std::size_t index, QByteArrayView bytes) {
+  if (interleaver_) {
+    interleaver_->write(index,
+                        std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
   }
 }
 
-void Monitoring::on_readings_out_of_range(const nmea::Readings& readings) {
+// Each value as the boat state keeps it, in the order the source sent them.
+void Monitoring::on_values(const nmea::Readings& readings, std::size_t source) {
+  const auto now = monitor::Clock::now();
+  const model::BoatState& state = session_.state();
+  for (const nmea::Reading& sent : readings) {
+    traffic_.add_value(path_of(sent), value_text(state.reading(sent.quantity)), now,
+                       monitor::Mark::shown, static_cast<monitor::SourceIndex>(source));
+  }
+}
+
+void Monitoring::on_readings_out_of_range(const nmea::Readings& readings, std::size_t source) {
   const auto now = monitor::Clock::now();
   for (const nmea::Reading& reading : readings) {
-    traffic_.add_value(path_of(reading), value_text(reading), now, monitor::Mark::out_of_range);
+    traffic_.add_value(path_of(reading), value_text(reading), now, monitor::Mark::out_of_range,
+                       static_cast<monitor::SourceIndex>(source));
   }
 }
 
@@ -124,16 +166,23 @@ QString Monitoring::file_from_dialog() {
 void Monitoring::start_recording(const QString& path, recording::Existing existing) {
   stop_recording();
   refusal_.clear();
+  interleaver_.reset();
   recorder_.reset();
   failure_told_ = false;
-  if (source_is_signalk()) return refuse_signalk();
+  if (nothing_to_record()) return refuse_signalk();
   recorder_ =
       std::make_unique<recording::Recorder>(QFile::encodeName(path).toStdString(), existing);
+  interleaver_ = std::make_unique<recording::Interleaver>(
+      [recorder = recorder_.get()](std::string_view bytes) { recorder->write(bytes); });
+  for (std::size_t i = 0; i < session_.source_count(); ++i) {
+    if (session_.source_at(i)) interleaver_->add_source(i, source_name(i).toStdString());
+  }
   if (recorder_->running()) flush_timer_->start();
   changed();
 }
 
 void Monitoring::refuse_signalk() {
+  interleaver_.reset();
   recorder_.reset();
   refusal_ = QStringLiteral("Recording stopped: a Signal K server sends no NMEA 0183 to record");
   flush_timer_->stop();
@@ -150,6 +199,7 @@ void Monitoring::stop_recording() {
   recorder_->stop();
   flush_timer_->stop();
   // A recording the user stopped leaves nothing on the bar; one that failed keeps its reason.
+  interleaver_.reset();
   if (recorder_->error().empty()) recorder_.reset();
   changed();
 }

@@ -11,6 +11,7 @@
 
 #include "model/boat_state.h"
 #include "monitor/traffic.h"
+#include "recording/interleaver.h"
 #include "recording/recorder.h"
 #include "source/source.h"
 
@@ -37,10 +38,17 @@ class Monitoring : public QObject {
   Source* source() const { return source_; }
   // A source of readings (a Signal K server), as its kind's row says: nothing to record.
   bool source_is_signalk() const;
+  // The session's sources: with more than one, the monitor says which each line came from.
+  const Session& session() const { return session_; }
+  bool several_sources() const;
+  // Source `index` of the session as the hint and the monitor name it: "COM2", or its address.
+  QString source_name(std::size_t index) const;
+  bool source_is_signalk(std::size_t index) const;
 
-  // Every line the window's sentence stream read, with what became of it.
-  void count_line(const nmea::Received& received) {
-    traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now());
+  // Every line a sentence stream read, with what became of it and its source's index.
+  void count_line(const nmea::Received& received, std::size_t source = 0) {
+    traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now(),
+                      static_cast<monitor::SourceIndex>(source));
   }
   const monitor::Traffic& traffic() const { return traffic_; }
 
@@ -93,9 +101,11 @@ class Monitoring : public QObject {
   void recording_failed(const QString& detail);
 
  private:
-  void on_bytes(QByteArrayView bytes);
-  void on_values(const nmea::Readings& readings);
-  void on_readings_out_of_range(const nmea::Readings& readings);
+  void watch_more(Source* source, std::size_t index);
+  void on_bytes(std::size_t index, QByteArrayView bytes);
+  void on_values(const nmea::Readings& readings, std::size_t source);
+  void on_readings_out_of_range(const nmea::Readings& readings, std::size_t source);
+  bool nothing_to_record() const;
   void refuse_signalk();
   QString file_from_dialog();
   void changed();
@@ -105,6 +115,7 @@ class Monitoring : public QObject {
   QPointer<Source> source_;  // the window owns and replaces it
   monitor::Traffic traffic_;
   std::unique_ptr<recording::Recorder> recorder_;
+  std::unique_ptr<recording::Interleaver> interleaver_;  // the sources' lines into recorder_
   QString refusal_;  // why no recording runs although one was asked for
   bool failure_told_ = false;
   QString settings_unkept_;

@@ -169,18 +169,19 @@ bool is_address(std::string_view name) {
 
 }  // namespace
 
-void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at) {
+void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source) {
   SeenLine& slot = next_slot(at);
   slot.text.assign(line.substr(0, max_line_length));
   slot.mark = mark;
+  slot.source = source;
   const std::string_view name = sentence_name(slot.text);
   slot.name_start = name.empty() ? 0 : 1;
   slot.name_length = static_cast<std::uint16_t>(name.size());
-  if (mark != Mark::not_a_sentence) count(row_name(name, mark), mark, at);
+  if (mark != Mark::not_a_sentence) count(row_name(name, mark, source), mark, at, source);
 }
 
 void Traffic::add_value(std::string_view path, std::string_view value, Clock::time_point at,
-                        Mark mark) {
+                        Mark mark, SourceIndex source) {
   SeenLine& slot = next_slot(at);
   path = path.substr(0, max_line_length / 2);
   slot.text.assign(path);
@@ -188,37 +189,43 @@ void Traffic::add_value(std::string_view path, std::string_view value, Clock::ti
   slot.text.append(value.substr(0, max_line_length / 2));
   if (mark == Mark::out_of_range) slot.text += " (out of range, not shown)";
   slot.mark = mark;
+  slot.source = source;
   slot.name_start = 0;
   slot.name_length = static_cast<std::uint16_t>(path.size());
-  count(path, mark, at);
+  count(path, mark, at, source);
 }
 
-std::string_view Traffic::row_name(std::string_view name, Mark mark) {
+std::string_view Traffic::row_name(std::string_view name, Mark mark, SourceIndex source) {
   const bool damaged = mark == Mark::wrong_checksum;
   if (!is_address(name)) return damaged ? damaged_name : other_name;
   // Only a sentence whose checksum holds (or that carries none) can name a new row.
-  return damaged && find_row(name) == nullptr ? damaged_name : name;
+  return damaged && find_row(name, source) == nullptr ? damaged_name : name;
 }
 
-SentenceCount* Traffic::find_row(std::string_view name) {
-  const auto row = std::find_if(rows_.begin(), rows_.end(),
-                                [name](const SentenceCount& r) { return r.name == name; });
+SentenceCount* Traffic::find_row(std::string_view name, SourceIndex source) {
+  const auto row = std::find_if(rows_.begin(), rows_.end(), [name, source](const SentenceCount& r) {
+    return r.name == name && r.source == source;
+  });
   return row == rows_.end() ? nullptr : &*row;
 }
 
-SentenceCount& Traffic::row_named(std::string_view name, Clock::time_point at) {
-  if (SentenceCount* row = find_row(name)) return *row;
+// The two extra rows are kept per source, so that the table says which source sends the noise.
+SentenceCount& Traffic::row_named(std::string_view name, Clock::time_point at, SourceIndex source) {
+  if (SentenceCount* row = find_row(name, source)) return *row;
   const bool extra = name == other_name || name == damaged_name;
-  if (!extra && rows_.size() - extra_rows_ == row_capacity) return row_named(other_name, at);
+  if (!extra && rows_.size() - extra_rows_ == row_capacity) {
+    return row_named(other_name, at, source);
+  }
   extra_rows_ += extra ? 1 : 0;
   SentenceCount& row = rows_.emplace_back();
   row.name = name;
+  row.source = source;
   row.first_seen = at;
   return row;
 }
 
-void Traffic::count(std::string_view name, Mark mark, Clock::time_point at) {
-  SentenceCount& row = row_named(name, at);
+void Traffic::count(std::string_view name, Mark mark, Clock::time_point at, SourceIndex source) {
+  SentenceCount& row = row_named(name, at, source);
   count_in_second(row, at);
   ++row.count;
   if (mark == Mark::wrong_checksum) ++row.wrong_checksums;

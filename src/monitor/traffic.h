@@ -41,9 +41,13 @@ std::string visible_utf8(std::string_view raw);
 // its first "," or "*", at most 8 characters; empty for a line that is no sentence.
 std::string_view sentence_name(std::string_view line);
 
+// Which of several sources a line or a row came from: 0 the first, in the session's order.
+using SourceIndex = std::uint8_t;
+
 struct SeenLine {
   std::string text;  // as received, cut at max_line_length
   Mark mark = Mark::shown;
+  SourceIndex source = 0;
   Clock::time_point at;
   // Where in `text` the row's name lies (the sentence name, or a Signal K path).
   std::uint16_t name_start = 0;
@@ -57,6 +61,7 @@ struct SentenceCount {
   static constexpr int rate_seconds = 10;  // the rate is taken over this many seconds
 
   std::string name;
+  SourceIndex source = 0;  // the same name from two sources makes two rows
   unsigned long long count = 0;
   unsigned long long wrong_checksums = 0;
   unsigned long long out_of_range = 0;  // Signal K values dropped as out of range
@@ -88,9 +93,9 @@ class Traffic {
 
   // An NMEA line as the sentence stream read it, and a Signal K value as text under its path
   // (shown, or out of range).
-  void add_line(std::string_view line, Mark mark, Clock::time_point at);
+  void add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source = 0);
   void add_value(std::string_view path, std::string_view value, Clock::time_point at,
-                 Mark mark = Mark::shown);
+                 Mark mark = Mark::shown, SourceIndex source = 0);
 
   // The newest lines, oldest first; i < line_count().
   std::size_t line_count() const { return line_count_; }
@@ -102,10 +107,10 @@ class Traffic {
 
  private:
   SeenLine& next_slot(Clock::time_point at);
-  std::string_view row_name(std::string_view name, Mark mark);
-  SentenceCount* find_row(std::string_view name);
-  SentenceCount& row_named(std::string_view name, Clock::time_point at);
-  void count(std::string_view name, Mark mark, Clock::time_point at);
+  std::string_view row_name(std::string_view name, Mark mark, SourceIndex source);
+  SentenceCount* find_row(std::string_view name, SourceIndex source);
+  SentenceCount& row_named(std::string_view name, Clock::time_point at, SourceIndex source);
+  void count(std::string_view name, Mark mark, Clock::time_point at, SourceIndex source);
 
   std::vector<SeenLine> lines_;
   std::size_t next_ = 0;

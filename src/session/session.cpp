@@ -29,6 +29,7 @@ void Session::open(const QString& comport, SerialSource::Watch watch) {
   // one, and a port reopened is free to open again.
   end_source();
   source_ = make_source_(comport, watch, this);
+  entry_ = comport;
   emit source_opened(source_);
   connect(source_, &Source::bytes_received, this, &Session::on_bytes);
   connect(source_, &Source::datagram_ended, this, &Session::on_datagram_ended);
@@ -58,19 +59,22 @@ void Session::close() {
 void Session::add_source(const QString& comport) {
   const std::size_t index = more_.size() + 1;
   Source* source = make_source_(comport, SerialSource::Watch::links, this);
-  more_.push_back({source, std::make_unique<nmea::SentenceStream>()});
+  more_.push_back({source, std::make_unique<nmea::SentenceStream>(), comport});
   make_choice();
   nmea::SentenceStream& sentences = *more_.back().sentences;
   sentences.accept_wrong_checksums(accept_wrong_);
   sentences.set_face_sources(every_sentence_ ? nmea::FaceSources::every_sentence
                                              : nmea::FaceSources::original_sentences);
+  emit source_added(source, index);
   connect(source, &Source::bytes_received, this,
           [this, index](QByteArrayView bytes) { on_more_bytes(index, bytes); });
   connect(source, &Source::datagram_ended, this, [this, index] {
     if (!more_[index - 1].sentences->pending().empty()) on_more_bytes(index, "\r\n");
   });
   connect(source, &Source::readings_received, this, [this, index](const nmea::Readings& r) {
-    if (!ended_) hand_on(r, index);
+    if (ended_) return;
+    hand_on(r, index);
+    emit values_received(r, index);
   });
   connect(source, &Source::state_changed, this, [this, index] {
     if (!more_[index - 1].source->is_open()) more_[index - 1].sentences->clear();
@@ -79,10 +83,42 @@ void Session::add_source(const QString& comport) {
   emit source_state_changed();
 }
 
+void Session::set_more_sources(const QStringList& entries) {
+  QStringList reading;
+  for (const More& more : more_) reading << more.entry;
+  if (reading == entries) return;
+  for (const More& more : more_) {
+    more.source->disconnect(this);
+    delete more.source;
+  }
+  more_.clear();
+  make_choice();
+  for (const QString& entry : entries) add_source(entry);
+  emit source_state_changed();
+}
+
+void Session::set_hold_off(std::chrono::milliseconds hold_off) {
+  hold_off_ = hold_off;
+  if (choice_) choice_->set_hold_off(hold_off);
+}
+
 std::vector<Source*> Session::more_sources() const {
   std::vector<Source*> sources;
   for (const More& more : more_) sources.push_back(more.source);
   return sources;
+}
+
+// An index beyond the sources is one the user has removed since (the monitor still lists its
+// lines): none.
+Source* Session::source_at(std::size_t index) const {
+  if (index == 0) return source_;
+  return index <= more_.size() ? more_[index - 1].source : nullptr;
+}
+
+const QString& Session::entry_at(std::size_t index) const {
+  static const QString none;
+  if (index == 0) return entry_;
+  return index <= more_.size() ? more_[index - 1].entry : none;
 }
 
 void Session::accept_wrong_checksums(bool accept) {
@@ -123,7 +159,7 @@ void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
   more_[index - 1].sentences->feed(
       std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
       [this, index](const nmea::Received& received) {
-        if (count_line_) count_line_(received);
+        if (count_line_) count_line_(received, index);
         if (pass_line_ && !received.dropped) pass_line_(received.line);
         hand_on(received.readings, index);
         return !ended_;
@@ -144,7 +180,7 @@ void Session::on_bytes(QByteArrayView bytes) {
   if (ended_) return;
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
                   [this](const nmea::Received& received) {
-                    if (count_line_) count_line_(received);
+                    if (count_line_) count_line_(received, 0);
                     if (pass_line_ && !received.dropped) pass_line_(received.line);
                     hand_on(received.readings);
                     return !ended_;
@@ -159,7 +195,7 @@ void Session::on_datagram_ended() {
 void Session::on_readings(const nmea::Readings& readings) {
   if (ended_) return;
   hand_on(readings);
-  emit values_received(readings);
+  emit values_received(readings, 0);
 }
 
 void Session::hand_on(const nmea::Readings& readings, std::size_t from) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -30,8 +31,9 @@ class Session : public QObject {
   // Makes the source that `comport` names, a child of `parent`, already opening.
   using SourceFactory =
       std::function<Source*(const QString& comport, SerialSource::Watch watch, QObject* parent)>;
-  // Every line the stream read, with what became of it (the data monitor counts them).
-  using LineCounter = std::function<void(const nmea::Received& received)>;
+  // Every line a stream read, with what became of it, and the index of the source it came from
+  // (0 the first, as source_at() counts; the data monitor counts them).
+  using LineCounter = std::function<void(const nmea::Received& received, std::size_t source)>;
   // Every line the checksum rule let through, as it arrived and without its CR LF (the share
   // passes these on); valid only during the call.
   using LinePasser = std::function<void(std::string_view line)>;
@@ -58,15 +60,25 @@ class Session : public QObject {
   // has a sentence stream of its own, so that bytes of two sources never meet in one line. With
   // the first source alone, nothing is chosen and the session reads as it always has.
   void add_source(const QString& comport);
+  // The sources beside the first become those `entries` name, in their order: the ones read
+  // before end, with their lines not yet whole. Nothing changes when they are the same.
+  void set_more_sources(const QStringList& entries);
   // How long a quantity's source may be silent before the next takes over, and how long a more
-  // wanted one must deliver again to take back over; before add_source.
-  void set_hold_off(std::chrono::milliseconds hold_off) { hold_off_ = hold_off; }
+  // wanted one must deliver again to take back over; at once, also for the sources already read.
+  void set_hold_off(std::chrono::milliseconds hold_off);
+  std::chrono::milliseconds hold_off() const { return hold_off_; }
   // Whether the newer sentences give the default pages' quantities too (nmea/decoder.h). A
   // quantity is then taken from them only while the sentences that always gave it are silent for
   // the hold-off: a boat that sends VWR and MWV shows VWR's wind, as it always has.
   void read_every_sentence(bool every);
   // The sources added beside the first, in their order.
   std::vector<Source*> more_sources() const;
+  // Every source in the user's order, the first at 0; null at 0 before open() and beyond the
+  // count (a source removed since).
+  std::size_t source_count() const { return 1 + more_.size(); }
+  Source* source_at(std::size_t index) const;
+  // The port entry a source was opened from ("1", "udp://:10110"), as the user gave it.
+  const QString& entry_at(std::size_t index) const;
 
   Source* source() const { return source_; }
   bool is_open() const;
@@ -83,13 +95,16 @@ class Session : public QObject {
  signals:
   // A new source, before the session reads a byte of it: whoever records its bytes connects now.
   void source_opened(pelorix::Source* source);
+  // A source beside the first (add_source), at `index` of source_at(), before the session reads
+  // a byte of it.
+  void source_added(pelorix::Source* source, std::size_t index);
   // The source's is_open(), status_text() or address() changed.
   void source_state_changed();
   // What one sentence (or one Signal K message) measured; valid only during the call.
   void readings_received(const pelorix::nmea::Readings& readings);
   // What a source of readings (a Signal K server) sent, after readings_received: the data monitor
-  // lists these values as it lists the lines of a source of sentences.
-  void values_received(const pelorix::nmea::Readings& readings);
+  // lists these values as it lists the lines of a source of sentences. `source` as source_at().
+  void values_received(const pelorix::nmea::Readings& readings, std::size_t source);
   // Right after readings_received: the quantities whose value the state now gives other than as
   // a sentence sent it, worked out by Pelorix (derived) or damped. Their values are in state().
   void derived_changed(pelorix::model::QuantitySet quantities);
@@ -110,12 +125,14 @@ class Session : public QObject {
   struct More {
     Source* source;
     std::unique_ptr<nmea::SentenceStream> sentences;
+    QString entry;
   };
 
   SourceFactory make_source_;
   LineCounter count_line_;
   LinePasser pass_line_;
   Source* source_ = nullptr;
+  QString entry_;                   // what source_ was opened from
   nmea::SentenceStream sentences_;  // holds the receive buffer
   model::BoatState state_;
   model::Derivation derivation_;

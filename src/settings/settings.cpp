@@ -56,6 +56,36 @@ std::optional<double> read_offset(const QString& text) {
   return std::nullopt;
 }
 
+// How long a quantity's source may be silent before the next source takes over, in seconds: from
+// half a second (no source sends more often than twice a second and is still called silent) up to
+// ten minutes.
+std::optional<double> read_hold_off(const QString& text) {
+  bool number = false;
+  const double value = text.toDouble(&number);
+  if (number && value >= 0.5 && value <= 600) return value;
+  return std::nullopt;
+}
+
+// The sources beside the port, apart by spaces: port numbers (1 to 32767) and network addresses
+// (SCHEME://HOST:PORT); anything else is left out, the others stand. Their full check is made
+// where they are chosen, and a source that cannot open says so in the status bar's hint.
+std::optional<QStringList> read_sources(const QString& text) {
+  QStringList sources;
+  for (const QString& entry : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    bool number = false;
+    const int port = entry.toInt(&number);
+    const bool address = entry.contains(QLatin1String("://"));
+    if ((number && port >= 1 && port <= 32767 && !entry.startsWith(QLatin1Char('0'))) || address) {
+      sources << entry;
+    }
+  }
+  return sources;
+}
+
+QVariant write_sources(QStringList sources) {
+  return sources.join(QLatin1Char(' '));
+}
+
 // Damping as "quantity:seconds" pairs apart by spaces ("apparent_wind_angle:3 depth:5"), each
 // quantity by its word, each time above 0 and up to ten minutes. A pair that is misspelt or out
 // of range is left out; the others stand.
@@ -143,6 +173,8 @@ constexpr Format<bool> flag = one_word<bool, read_flag, as_written<bool>>;
 constexpr Format<double> depth_limit = one_word<double, read_limit, as_written<double>>;
 constexpr Format<QString> share_format = one_word<QString, read_share, as_written<QString>>;
 constexpr Format<double> offset = one_word<double, read_offset, as_written<double>>;
+constexpr Format<double> hold_off = one_word<double, read_hold_off, as_written<double>>;
+constexpr Format<QStringList> source_list = one_word<QStringList, read_sources, write_sources>;
 constexpr Format<model::DampingSeconds> damping_format =
     one_word<model::DampingSeconds, read_damping, write_damping>;
 template <typename Choice, const auto& words>
@@ -258,6 +290,9 @@ constexpr SettingRow setting_rows[] = {
         SettingKey::keel_below_transducer, "depth/keel_below_transducer"),
     row<damping_format, &Settings::derived, &DerivationChoice::damping>(SettingKey::damping,
                                                                         "damping/seconds"),
+    row<hold_off, &Settings::source_hold_off_seconds>(SettingKey::source_hold_off,
+                                                      "sources/hold_off_seconds"),
+    row<source_list, &Settings::more_sources>(SettingKey::more_sources, "sources/more"),
     row<page_list, &Settings::pages>(SettingKey::pages, "pages"),
 };
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -45,6 +46,12 @@ struct Settings {
   QString share{};
   // Values Pelorix works out (true wind, depth offsets) and damping: all off until chosen.
   model::DerivationChoice derived{};
+  // With several sources: how long a quantity's source may be silent before the next one takes
+  // over, and how long a more wanted one must deliver again to take back over.
+  double source_hold_off_seconds = 5;
+  // Sources read beside the port, in the user's order ("2", "udp://:10110"); none: the port alone,
+  // as ever. The port itself is not kept.
+  QStringList more_sources{};
   // The pages and their instruments; none: the default pages, which the file does not spell out.
   LayoutWords pages{};
 
@@ -69,6 +76,8 @@ enum class SettingKey {
   transducer_below_waterline,
   keel_below_transducer,
   damping,
+  source_hold_off,
+  more_sources,
   pages,  // the last: setting_key_count counts from it
 };
 inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(SettingKey::pages) + 1;
@@ -76,7 +85,7 @@ inline constexpr std::size_t setting_key_count = static_cast<std::size_t>(Settin
 // A setting's value, of the type its key's member has.
 using SettingValue =
     std::variant<bool, double, nmea::DepthUnit, nmea::SpeedUnit, nmea::TemperatureUnit, QString,
-                 model::DampingSeconds, LayoutWords>;
+                 model::DampingSeconds, LayoutWords, QStringList>;
 // A key and the value chosen for it.
 using SettingChoice = std::pair<SettingKey, SettingValue>;
 

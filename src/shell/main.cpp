@@ -73,13 +73,19 @@ int main(int argc, char* argv[]) {
     settings.set_for_run(pelorix::SettingKey::share,
                          QString::fromStdString(command_line.settings.share));
   }
+  // More than one --source: these sources beside the first for this run, in place of the
+  // settings' list.
+  if (!command_line.settings.more_sources.empty()) {
+    QStringList more;
+    for (const std::string& entry : command_line.settings.more_sources) {
+      more << QString::fromStdString(entry);
+    }
+    settings.set_for_run(pelorix::SettingKey::more_sources, more);
+  }
   pelorix::Form1 form(settings);
   start_recording(*form.monitoring(), command_line.settings);
   // A stop by signal ends the run as closing the window does: the recording is kept whole.
   const pelorix::StopSignals stop_signals([&form] { form.close(); });
   form.start(source);
-  for (const std::string& more : command_line.settings.more_sources) {
-    form.session().add_source(QString::fromStdString(more));
-  }
   return QApplication::exec();
 }

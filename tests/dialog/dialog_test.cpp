@@ -1,15 +1,20 @@
 // The port dialog: its controls, and what OK, Abbrechen, Enter, Esc and the close button do.
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
 #include "dialog/dialog.h"
+#include "dialog/more_sources.h"
 #include "display/form1.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "network/tcp_source.h"
 #include "pty_port.h"
@@ -305,6 +310,69 @@ class DialogTest : public QObject {
     QTest::keyClick(rig.dialog()->OKButton, Qt::Key_Enter);
     QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 2"));
     QVERIFY(!rig.dialog()->isVisible());
+  }
+
+  // The part for sources beside the port opens from the dialog's context menu; what it lists is
+  // read on OK, kept in the settings, and read from at once and at the next start.
+  void more_sources_are_added_ordered_removed_and_kept() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pelorix.ini"));
+    SettingsStore settings(file);
+    StartedOnFake rig(settings);
+    rig.form.show_port_dialog();
+    Dialog* d = rig.form.port_dialog();
+    QCOMPARE(d->size(), QSize(236, 93));
+    QVERIFY(d->more_sources() == nullptr);
+    auto* action = d->findChild<QAction*>(QStringLiteral("MoreSourcesAction"));
+    QVERIFY(action);
+    QCOMPARE(d->contextMenuPolicy(), Qt::ActionsContextMenu);
+    action->trigger();
+    MoreSources* more = d->more_sources();
+    QVERIFY(more && more->isVisible());
+    QCOMPARE(d->size(), QSize(236, 93 + MoreSources::height_added));
+    QCOMPARE(d->OKButton->geometry(), QRect(144, 8, 81, 25));  // the controls stay in place
+
+    const auto add = [&](const char* entry) {
+      d->Port->setEditText(QLatin1String(entry));
+      QTest::mouseClick(more->AddButton, Qt::LeftButton);
+    };
+    add("COM2");
+    add("udp://:10110");
+    add("tcp://192.168.1.10:10110");
+    add("COM2");          // listed already
+    add("tcp://:10112");  // no host: refused, with the reason
+    auto* refused = d->findChild<QMessageBox*>(QStringLiteral("AddressRefused"));
+    QVERIFY(refused);
+    refused->close();
+    QCOMPARE(more->sources(), QStringList({"2", "udp://:10110", "tcp://192.168.1.10:10110"}));
+    QCOMPARE(more->SourceList->item(0)->text(), QStringLiteral("COM2"));
+    QTest::mouseClick(more->UpButton, Qt::LeftButton);  // the one added last
+    QCOMPARE(more->sources(), QStringList({"2", "tcp://192.168.1.10:10110", "udp://:10110"}));
+    QCOMPARE(more->SourceList->currentRow(), 1);  // the moved one stays chosen
+    more->SourceList->setCurrentRow(0);
+    QVERIFY(!more->UpButton->isEnabled());
+    QTest::mouseClick(more->RemoveButton, Qt::LeftButton);
+    const QStringList chosen = {"tcp://192.168.1.10:10110", "udp://:10110"};
+    QCOMPARE(more->sources(), chosen);
+    QVERIFY(settings.values().more_sources.isEmpty());  // nothing before OK
+    QCOMPARE(rig.form.session().source_count(), std::size_t{1});
+
+    d->Port->setEditText(QStringLiteral("COM1"));
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    QCOMPARE(settings.values().more_sources, chosen);
+    QCOMPARE(load_settings(file).settings.more_sources, chosen);
+    QCOMPARE(rig.form.session().source_count(), std::size_t{3});
+    QCOMPARE(rig.form.session().entry_at(0), QStringLiteral("1"));
+    QCOMPARE(rig.form.session().entry_at(1), chosen[0]);
+    QCOMPARE(rig.form.session().entry_at(2), chosen[1]);
+
+    // The next start reads them all, and the part lists them when opened again.
+    SettingsStore again_settings(file);
+    StartedOnFake again(again_settings);
+    QCOMPARE(again.form.session().source_count(), std::size_t{3});
+    again.form.show_port_dialog();
+    again.form.port_dialog()->show_more_sources();
+    QCOMPARE(again.form.port_dialog()->more_sources()->sources(), chosen);
   }
 };
 

@@ -217,6 +217,46 @@ class WindowTest : public QObject {
     QVERIFY(text_of("StatusBar1_Panel3", QAccessible::Name).startsWith(QLatin1String("Pelorix")));
   }
 
+  // Panel 1 shows the first source as ever; its hint lists each source with its own state, and
+  // follows each source's news.
+  void panel_1_hint_lists_every_source_and_its_state() {
+    StartedOnFake rig;
+    FakeSource* first = rig.fake;
+    const QString hint = QStringLiteral("COM Port, click to change\n");
+    QCOMPARE(panel_hint(rig.form, 1), hint + QStringLiteral("COM1: fake:1"));
+    rig.form.session().add_source(QStringLiteral("udp://:10110"));
+    FakeSource* second = rig.fake;
+    QVERIFY(second != first);
+    rig.form.session().add_source(QStringLiteral("3"));
+    FakeSource* third = rig.fake;
+    const auto expected = [&hint](const char* one, const char* two, const char* three) {
+      return hint + QStringLiteral(
+                        "Source 1: %1 (COM1: fake:1)\n"
+                        "Source 2: %2 (fake:udp://:10110)\n"
+                        "Source 3: %3 (COM3: fake:3)")
+                        .arg(QLatin1String(one), QLatin1String(two), QLatin1String(three));
+    };
+    QCOMPARE(panel_hint(rig.form, 1), expected("COM 1", "COM udp://:10110", "COM 3"));
+    second->hang_up();
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 1"));
+    QCOMPARE(panel_hint(rig.form, 1), expected("COM 1", "Port Error", "COM 3"));
+    first->hang_up();
+    third->hang_up();
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    QCOMPARE(panel_hint(rig.form, 1), expected("Port Error", "Port Error", "Port Error"));
+    second->set_open(true);
+    QCOMPARE(panel_hint(rig.form, 1), expected("Port Error", "COM udp://:10110", "Port Error"));
+  }
+
+  // The hold-off of the settings reaches the session at once, also while it reads.
+  void the_hold_off_setting_reaches_the_session() {
+    StartedOnFake rig;
+    QCOMPARE(rig.form.session().hold_off(), std::chrono::milliseconds(5000));
+    rig.form.session().add_source(QStringLiteral("2"));
+    rig.form.settings().set(SettingKey::source_hold_off, 2.5);
+    QCOMPARE(rig.form.session().hold_off(), std::chrono::milliseconds(2500));
+  }
+
   void readouts_keep_updating_while_the_dialog_is_open() {
     StartedOnFake rig;
     click_panel(rig.form, 1);

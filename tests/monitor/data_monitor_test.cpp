@@ -22,6 +22,7 @@
 #include "display/cockpit_menu.h"
 #include "display/form1.h"
 #include "display/night_mode.h"
+#include "fake_source.h"
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
@@ -416,6 +417,105 @@ class DataMonitorTest : public QObject {
     watching.stop_recording();  // the user's stop clears the bar
     QCOMPARE(watching.recording_panel_text(), QString());
     QCOMPARE(watching.recording_detail(), QString());
+  }
+
+  // With several sources each line, value and row says which source it came from, by the number
+  // the source lines at the top give it; the same sentence type from two sources is two rows.
+  void with_several_sources_each_line_says_its_source() {
+    StartedOnFake two;
+    FakeSource* first = two.fake;
+    two.form.session().add_source(QStringLiteral("udp://:10110"));
+    FakeSource* second = two.fake;
+    first->send("$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n$SDDBT,22.3,f,1.8,M,3.7,F*3F\r\n");
+    second->send("$GPGLL,4807.038,N,01131.000,E\r\n\xF8\x80\r\n");
+    second->send("$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n");
+    first->send("$SDMTW,18.5,C\r\n");
+    two.form.monitoring()->show_monitor();
+    auto* monitor = two.form.monitoring()->data_monitor();
+    QVERIFY(monitor);
+    monitor->refresh();
+    const auto child = [&two](const char* name) {
+      return two.form.findChild<QWidget*>(QLatin1String(name));
+    };
+    const QStringList expected = {
+        "shown           [1] $SDDBT,22.3,f,6.8,M,3.7,F*3F",
+        "wrong checksum  [1] $SDDBT,22.3,f,1.8,M,3.7,F*3F",
+        "shown           [2] $GPGLL,4807.038,N,01131.000,E",
+        "not a sentence  [2] <F8><80>",
+        "shown           [2] $SDDBT,22.3,f,6.8,M,3.7,F*3F",
+        "shown           [1] $SDMTW,18.5,C",
+    };
+    QCOMPARE(qobject_cast<QPlainTextEdit*>(child("MonitorLines"))->toPlainText().split('\n'),
+             expected);
+    QCOMPARE(qobject_cast<QLabel*>(child("MonitorSource"))->text(),
+             QStringLiteral("[1] COM1: COM 1 (fake:1) \u2013 receiving\n"
+                            "[2] udp://:10110: COM udp://:10110 (fake:udp://:10110) \u2013 "
+                            "receiving"));
+    auto* table = qobject_cast<QTableWidget*>(child("MonitorTable"));
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      rows << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text() +
+                  QLatin1Char(' ') + table->item(r, 4)->text();
+    }
+    QCOMPARE(rows,
+             QStringList({"[1] SDDBT 2 1", "[2] GPGLL 1 0", "[2] SDDBT 1 0", "[1] SDMTW 1 0"}));
+    // The filter still picks a type by its name, whichever source sent it.
+    qobject_cast<QLineEdit*>(child("MonitorFilter"))->setText(QStringLiteral("GLL"));
+    QCOMPARE(qobject_cast<QPlainTextEdit*>(child("MonitorLines"))->toPlainText(),
+             QStringLiteral("shown           [2] $GPGLL,4807.038,N,01131.000,E"));
+  }
+
+  // Two sources whose bytes arrive interleaved in the middle of lines: the recording holds each
+  // line whole under a comment naming its source, and pelorix-readout gives of it the writes of
+  // the lines as they were sent.
+  void a_recording_of_two_sources_replays_to_the_same_read_outs() {
+    const QString simulated = dir.filePath(QStringLiteral("simulated.nmea"));
+    QProcess sim;
+    sim.setStandardOutputFile(simulated);
+    sim.start(QStringLiteral(PELORIX_SIM), {QStringLiteral("--stdout"), QStringLiteral("--fast"),
+                                            QStringLiteral("--count"), QStringLiteral("400")});
+    QVERIFY(sim.waitForFinished(30000));
+    const QByteArray bytes = file_bytes(simulated);
+    QList<QByteArray> lines = bytes.split('\n');
+    QVERIFY(lines.takeLast().isEmpty());
+    QVERIFY(lines.size() >= 400);
+
+    StartedOnFake two;
+    FakeSource* sources[2] = {two.fake, nullptr};
+    two.form.session().add_source(QStringLiteral("2"));
+    sources[1] = two.fake;
+    const QString recorded = dir.filePath(QStringLiteral("two.nmea"));
+    two.form.monitoring()->start_recording(recorded);
+    QVERIFY(two.form.monitoring()->recording());
+    // Lines go to the sources in runs of one or two; each line's first half goes out before the
+    // line before it has ended, so that the other source's bytes stand in the middle of it.
+    const auto source_of = [](qsizetype i) { return (i / 3 + i % 2) % 2; };
+    const auto head = [&lines](qsizetype i) { return lines[i].left(lines[i].size() / 2); };
+    const auto tail = [&lines](qsizetype i) {
+      return lines[i].mid(lines[i].size() / 2) + QByteArray("\n");
+    };
+    sources[source_of(0)]->send(head(0));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const bool next = i + 1 < lines.size();
+      if (next && source_of(i + 1) != source_of(i)) sources[source_of(i + 1)]->send(head(i + 1));
+      sources[source_of(i)]->send(tail(i));
+      if (next && source_of(i + 1) == source_of(i)) sources[source_of(i + 1)]->send(head(i + 1));
+    }
+    two.form.monitoring()->stop_recording();
+
+    const QByteArray recording = file_bytes(recorded);
+    QByteArray without_comments;
+    for (const QByteArray& line : recording.split('\n')) {
+      if (!line.startsWith("# source ") && !line.isEmpty()) without_comments += line + '\n';
+    }
+    QCOMPARE(without_comments, bytes);
+    QVERIFY(recording.startsWith("# source 1: COM1\r\n") ||
+            recording.startsWith("# source 2: COM2\r\n"));
+    QVERIFY(recording.count("# source 1: COM1\r\n") > 10);
+    QVERIFY(recording.count("# source 2: COM2\r\n") > 10);
+    const QString writes = pelorix_readout(simulated);
+    QVERIFY(writes.count(QLatin1Char('\n')) > 100);
+    QCOMPARE(pelorix_readout(recorded), writes);
   }
 
   // The simulator's bytes, recorded by the window, give pelorix-readout the same writes.

@@ -19,16 +19,18 @@ struct Rig {
   PortsFolder folder;
   Session session{folder.mapping()};
   FakeSource* fake = nullptr;
-  QStringList readings;  // one row per emission: "depth 3.7, water_temperature 18.5"
-  QStringList lines;     // what the line counter saw, a dropped line marked
-  QStringList order;     // who saw what first
+  QStringList readings;             // one row per emission: "depth 3.7, water_temperature 18.5"
+  QStringList lines;                // what the line counter saw, a dropped line marked
+  QStringList order;                // who saw what first
+  QList<std::size_t> line_sources;  // the source of each counted line
 
   Rig() {
     session.set_source_factory([this](const QString& comport, SerialSource::Watch, QObject* p) {
       fake = new FakeSource(comport, p);
       return fake;
     });
-    session.set_line_counter([this](const nmea::Received& received) {
+    session.set_line_counter([this](const nmea::Received& received, std::size_t source) {
+      line_sources << source;
       lines << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
                    (received.dropped ? QStringLiteral(" (dropped)") : QString());
     });
@@ -55,6 +57,36 @@ class SessionTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The sources beside the first follow the list they are given: the same list changes nothing;
+  // another ends those read before, with what they had not yet made a line, and counts each line
+  // under its source's index.
+  void the_sources_beside_the_first_follow_their_list() {
+    Rig rig;
+    FakeSource* first = rig.fake;
+    rig.session.set_more_sources({QStringLiteral("2"), QStringLiteral("udp://:10110")});
+    QCOMPARE(rig.session.source_count(), std::size_t{3});
+    QPointer<Source> two = rig.session.source_at(1);
+    QPointer<Source> udp = rig.session.source_at(2);
+    QCOMPARE(rig.session.entry_at(2), QStringLiteral("udp://:10110"));
+    static_cast<FakeSource*>(udp.data())->send("$IIMTW,18.5,C\r\n$SDDBT,12.1,f,");
+    rig.session.set_more_sources({QStringLiteral("2"), QStringLiteral("udp://:10110")});
+    QCOMPARE(rig.session.source_at(2), udp.data());  // the same list: nothing ended
+
+    rig.session.set_more_sources({QStringLiteral("udp://:10110")});
+    QVERIFY(two.isNull());
+    QVERIFY(udp.isNull());
+    QCOMPARE(rig.session.source_count(), std::size_t{2});
+    QCOMPARE(rig.session.entry_at(1), QStringLiteral("udp://:10110"));
+    QCOMPARE(rig.session.source_at(2), nullptr);  // a source removed, as the monitor may ask
+    QCOMPARE(rig.session.entry_at(2), QString());
+    auto* fresh = static_cast<FakeSource*>(rig.session.source_at(1));
+    fresh->send("3.7,M\r\n$SDDBT,12.1,f,3.7,M\r\n");  // the old half line is gone
+    first->send("$IIMTW,19.0,C\r\n");
+    QCOMPARE(rig.lines,
+             QStringList({"$IIMTW,18.5,C", "3.7,M", "$SDDBT,12.1,f,3.7,M", "$IIMTW,19.0,C"}));
+    QCOMPARE(rig.line_sources, QList<std::size_t>({2, 1, 1, 0}));
+  }
+
   void lines_come_whole_in_any_chunking_data() {
     QTest::addColumn<int>("chunk");
     QTest::newRow("byte by byte") << 1;

@@ -54,7 +54,10 @@ std::string describe(const Settings& s) {
          "', compute true wind " + (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
          std::to_string(s.derived.transducer_below_waterline) + " m below the waterline, keel " +
          std::to_string(s.derived.keel_below_transducer) + " m below it, damping " +
-         damping_text(s.derived.damping) + ", " + std::to_string(s.pages.size()) + " pages";
+         damping_text(s.derived.damping) + ", sources held off " +
+         std::to_string(s.source_hold_off_seconds) + " s, more sources '" +
+         s.more_sources.join(QLatin1Char(' ')).toStdString() + "', " +
+         std::to_string(s.pages.size()) + " pages";
 }
 
 std::string damping_text(const model::DampingSeconds& damping) {
@@ -126,6 +129,10 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
                    .damping = damping_of(
                        {{quantity::Key::apparent_wind_angle, 3}, {quantity::Key::depth, 2.5}})}},
       {.derived = {.keel_below_transducer = 0.8}},
+      {.source_hold_off_seconds = 12.5},
+      {.source_hold_off_seconds = 0.5},
+      {.more_sources = {"udp://:10110"}},
+      {.source_hold_off_seconds = 3, .more_sources = {"2", "tcp://192.168.1.10:10110", "17"}},
       {.pages = {{"Depth", {"environment.depth.belowTransducer"}}}},
       // A comma and an & in a title, an empty place, and a name this Pelorix does not know: the
       // file keeps what the user chose, whether or not it can be shown.
@@ -173,7 +180,9 @@ TEST_F(SettingsFile, IsAnIniFileAUserCanRead) {
                            "transducer_below_waterline=0",
                            "keel_below_transducer=1.25",
                            "[damping]",
-                           "seconds=depth:2.5 apparent_wind_angle:3"}) {
+                           "seconds=depth:2.5 apparent_wind_angle:3",
+                           "[sources]",
+                           "hold_off_seconds=5"}) {
     EXPECT_TRUE(text.contains(line)) << line << " missing from:\n" << text.toStdString();
   }
   EXPECT_FALSE(text.contains("port")) << "the port is not kept";
@@ -293,6 +302,14 @@ INSTANTIATE_TEST_SUITE_P(
             "apparent_wind_speed:1.5\n",
             {.derived = {.damping = damping_of({{quantity::Key::apparent_wind_angle, 3},
                                                 {quantity::Key::apparent_wind_speed, 1.5}})}}},
+        BrokenFile{"a hold-off too short to tell silence from a slow source",
+                   "[sources]\nhold_off_seconds=0.1\n", defaults},
+        BrokenFile{"a hold-off beyond ten minutes falls back, the rest stands",
+                   "[sources]\nhold_off_seconds=601\n[display]\nnight=true\n", night_on},
+        BrokenFile{"a hold-off that is no number", "[sources]\nhold_off_seconds=five\n", defaults},
+        BrokenFile{"sources that are no port and no address are left out, the others stand",
+                   "[sources]\nmore=0 2 COM3 udp://:10110 32768 -4 ttyUSB0  07 8\n",
+                   {.more_sources = {"2", "udp://:10110", "8"}}},
         BrokenFile{"pages without a size",
                    with_pages("1\\title=A\n1\\instruments=navigation.speedOverGround\n"), night_on},
         BrokenFile{"pages whose size is no number",
@@ -399,6 +416,10 @@ const KeyCase key_cases[] = {
     {SettingKey::damping,
      damping_of({{quantity::Key::speed_over_ground, 4}}),
      {.derived = {.damping = damping_of({{quantity::Key::speed_over_ground, 4}})}}},
+    {SettingKey::source_hold_off, 8.0, {.source_hold_off_seconds = 8}},
+    {SettingKey::more_sources,
+     QStringList{"udp://:10110", "3"},
+     {.more_sources = {"udp://:10110", "3"}}},
     {SettingKey::pages,
      LayoutWords{{"Log", {"navigation.speedOverGround"}}},
      {.pages = {{"Log", {"navigation.speedOverGround"}}}}},

@@ -96,7 +96,7 @@ struct Rig {
       fake = new FakeSource(comport, p);
       return static_cast<Source*>(fake);
     });
-    session.set_line_counter([this](const nmea::Received& received) {
+    session.set_line_counter([this](const nmea::Received& received, std::size_t) {
       counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size()));
     });
     session.open(QStringLiteral("1"), SerialSource::Watch::links);
