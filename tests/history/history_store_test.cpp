@@ -214,20 +214,25 @@ TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
 
 TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeItEnds) {
   History history = an_hour_of_depths();
-  std::vector<Block> loaded_first;
+  std::unique_ptr<History> loaded_first;
   {
     HistoryWriter writer(
-        path_, {}, t0, [&](std::vector<Block> blocks) { loaded_first = std::move(blocks); },
+        path_, {}, t0, [&](std::unique_ptr<History> kept) { loaded_first = std::move(kept); },
         [](const std::string& why) { ADD_FAILURE() << why; });
     writer.save(history.take_unsaved(), t0 + 3600);
   }  // ends without a drain: the batch is written all the same
-  EXPECT_TRUE(loaded_first.empty());
-  std::vector<Block> loaded;
+  ASSERT_TRUE(loaded_first);
+  EXPECT_FALSE(loaded_first->has(Key::depth));
+  // The hour comes back as a history of its own, built on the writer's thread.
+  std::unique_ptr<History> loaded;
   HistoryWriter writer(
-      path_, {}, t0 + 3600, [&](std::vector<Block> blocks) { loaded = std::move(blocks); },
+      path_, {}, t0 + 3600, [&](std::unique_ptr<History> kept) { loaded = std::move(kept); },
       [](const std::string& why) { ADD_FAILURE() << why; });
   writer.drain();
-  EXPECT_EQ(loaded.size(), 60u);
+  ASSERT_TRUE(loaded);
+  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0), 2.0F);
+  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  EXPECT_TRUE(std::isnan(loaded->at(Key::depth, t0 + 3600)));
 }
 
 TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
@@ -235,7 +240,7 @@ TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
   int told = 0;
   std::string why;
   HistoryWriter writer(
-      path_, {}, t0, [](std::vector<Block>) {},
+      path_, {}, t0, [](std::unique_ptr<History>) {},
       [&](const std::string& reason) {
         ++told;
         why = reason;
