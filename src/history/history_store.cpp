@@ -96,11 +96,14 @@ bool HistoryStore::run(const char* sql) {
   return false;
 }
 
-std::vector<Block> HistoryStore::load(Seconds now) {
-  std::vector<Block> blocks;
-  if (!db_) return blocks;
-  Statement select(
-      db_, "SELECT quantity, minute, seconds FROM history WHERE minute > ? ORDER BY minute");
+// The rows come in the table's own order (quantity, then minute), which reads the file front to
+// back: through the index by minute each row would be a look-up of its own, about three times
+// slower on a full day. Each row goes into the history at once, so that a day's 16 MB of values
+// is never held twice.
+History HistoryStore::load(Seconds now) {
+  History history;
+  if (!db_) return history;
+  Statement select(db_, "SELECT quantity, minute, seconds FROM history WHERE +minute > ?");
   if (!select) {
     fail("cannot read it");
     return {};
@@ -116,16 +119,15 @@ std::vector<Block> HistoryStore::load(Seconds now) {
         minute != block_start(minute)) {
       continue;
     }
-    Block& b = blocks.emplace_back();
-    b.key = *key;
-    b.start = minute;
+    Block b{*key, minute, {}};
     std::memcpy(b.values.data(), sqlite3_column_blob(select.get(), 2), blob_bytes);
+    history.put(b);
   }
   if (step != SQLITE_DONE) {
     fail("cannot read it");
     return {};
   }
-  return blocks;
+  return history;
 }
 
 bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {

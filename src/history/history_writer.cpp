@@ -8,8 +8,7 @@ HistoryWriter::HistoryWriter(std::string path, HistoryStore::Options options, Se
     : fault_(std::move(fault)), thread_([this] { run(); }) {
   post([this, path = std::move(path), options, now, loaded = std::move(loaded)] {
     store_ = std::make_unique<HistoryStore>(path, options);
-    auto kept = std::make_unique<History>();
-    for (const Block& b : store_->load(now)) kept->put(b);
+    auto kept = std::make_unique<History>(store_->load(now));
     report();
     loaded(std::move(kept));
   });
