@@ -172,15 +172,21 @@ std::vector<Block> History::take_unsaved() {
   return blocks;
 }
 
+// A day holds whole minutes, so a block's seconds lie side by side in the ring: the ring moves on
+// once, to the block's last value, and the values go in without a look-up each.
+static_assert(kept_seconds % block_seconds == 0);
+
 void History::put(const Block& block) {
+  std::size_t last = block_seconds;
+  while (last > 0 && std::isnan(block.values[last - 1])) --last;
+  if (last == 0) return;
   Ring& r = ring(block.key);
-  for (Seconds i = 0; i < block_seconds; ++i) {
-    const float v = block.values[static_cast<std::size_t>(i)];
-    const Seconds s = block.start + i;
-    if (std::isnan(v) || s <= r.newest - kept_seconds) continue;
-    advance(r, s);
-    float& kept = r.values[slot(s)];
-    if (std::isnan(kept)) kept = v;
+  advance(r, block.start + static_cast<Seconds>(last) - 1);
+  float* const seconds = &r.values[slot(block.start)];
+  for (std::size_t i = 0; i < last; ++i) {
+    const float v = block.values[i];
+    if (std::isnan(v) || block.start + static_cast<Seconds>(i) <= r.newest - kept_seconds) continue;
+    if (std::isnan(seconds[i])) seconds[i] = v;
   }
 }
 

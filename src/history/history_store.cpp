@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace pelorix::history {
@@ -110,9 +111,16 @@ History HistoryStore::load(Seconds now) {
   }
   sqlite3_bind_int64(select.get(), 1, now - kept_seconds - block_seconds);
   int step;
+  // A quantity's rows come together: its word is looked up once.
+  std::string word;
+  std::optional<Key> key;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    const std::optional<Key> key = word ? key_of(word) : std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    if (!text) continue;
+    if (word != text) {
+      word = text;
+      key = key_of(word);
+    }
     const Seconds minute = sqlite3_column_int64(select.get(), 1);
     // A row of another length or an unknown quantity is not ours to read: it is skipped.
     if (!key || sqlite3_column_bytes(select.get(), 2) != blob_bytes ||
