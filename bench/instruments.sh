@@ -32,6 +32,9 @@ for kind in pelorix graphs graphs-read; do
   ms=$(awk '{print $1}' <<<"$results" | median)
   kib=$(awk '{print $3}' <<<"$results" | median)
   printf '  %-12s %8s ms %8s KiB\n' "$kind" "$ms" "$kib"
+  if [[ $kind == graphs-read ]]; then
+    echo "  the window's thread taking the history in: $(awk '{print $6}' <<<"$results" | median) ms"
+  fi
   eval "${kind//-/_}_ms=$ms"
 done
 awk -v a="$graphs_ms" -v b="$graphs_read_ms" -v c="$pelorix_ms" \

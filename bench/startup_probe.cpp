@@ -4,10 +4,14 @@
 //   startup-probe bare        a bare Qt Widgets window of the same size: the floor
 //   startup-probe graphs      the window with a fifth page of four history graphs on show, which
 //                             reads $XDG_STATE_HOME/pelorix/history.sqlite back as it starts
-//   startup-probe graphs-read the same, exiting at the first paint after the history is read
+//   startup-probe graphs-read the same, exiting at the first paint after the history is read;
+//                             it also prints how long the window's thread took to take the
+//                             history in (from the writer's queued call to `loaded`), the time
+//                             the display stands still for it
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +29,8 @@ namespace {
 
 class FirstPaint : public QObject {
  public:
-  bool armed = true;  // exits at the next paint
+  bool armed = true;        // exits at the next paint
+  double handover_ms = -1;  // printed when set
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -36,7 +41,9 @@ class FirstPaint : public QObject {
       const double ms = ((now.tv_sec * 1e9 + now.tv_nsec) - t0) / 1e6;
       rusage usage{};
       getrusage(RUSAGE_SELF, &usage);
-      std::printf("%.2f ms %ld KiB\n", ms, usage.ru_maxrss);
+      std::printf("%.2f ms %ld KiB", ms, usage.ru_maxrss);
+      if (handover_ms >= 0) std::printf(" handover %.3f ms", handover_ms);
+      std::printf("\n");
       std::fflush(stdout);
       if (qEnvironmentVariableIsSet("PROBE_SMAPS")) {
         QFile smaps(QStringLiteral("/proc/self/smaps"));
@@ -47,6 +54,19 @@ class FirstPaint : public QObject {
       }
       _exit(0);
     }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The writer's read-back reaches the window's thread as a queued call on the history keeping;
+// its time runs from that call's delivery to the `loaded` it ends with.
+class Handover : public QObject {
+ public:
+  QElapsedTimer since_call;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) since_call.start();
     return QObject::eventFilter(watched, event);
   }
 };
@@ -84,10 +104,15 @@ int main(int argc, char* argv[]) {
   const bool graphs = std::strncmp(argv[1], "graphs", 6) == 0;
   pelorix::Form1 form(settings, graphs ? with_graphs() : pelorix::default_layout(),
                       pelorix::PortMapping{ports.path(), nullptr});
+  Handover handover;
   if (std::strcmp(argv[1], "graphs-read") == 0) {
     // The graphs paint themselves; the probe waits for their paint after the history is in.
     probe.armed = false;
-    QObject::connect(form.history(), &pelorix::HistoryKeeping::loaded, [&] { probe.armed = true; });
+    form.history()->installEventFilter(&handover);
+    QObject::connect(form.history(), &pelorix::HistoryKeeping::loaded, [&] {
+      probe.handover_ms = handover.since_call.nsecsElapsed() / 1e6;
+      probe.armed = true;
+    });
     for (QWidget* graph : form.findChildren<QWidget*>(QStringLiteral("Graph1_5"))) {
       graph->installEventFilter(&probe);
     }

@@ -120,10 +120,9 @@ void Face::make_page(int page) {
 }
 
 QPushButton* Face::make_button(const QString& caption, const QString& hint, int place, int places) {
-  auto* button = new PageButton(caption, &window_);
+  auto* button = new PageButton(caption, hint, &window_);
   button->setGeometry(
       first_button_rect.translated(0, button_top(place, places) - first_button_rect.top()));
-  button->setToolTip(hint);
   button->setFont(caption_font());
   button->setFocusPolicy(Qt::StrongFocus);
   row_.push_back(button);

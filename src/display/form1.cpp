@@ -207,6 +207,7 @@ void Form1::show_pages() {
   if (!layout_.empty()) return;  // pages given in place of the settings' stand
   const ResolvedLayout resolved = resolve_layout(settings_.values().pages);
   QStringList problems;
+  if (!settings_.broken_pages().isEmpty()) problems << settings_.broken_pages();
   for (const std::string& problem : resolved.problems) problems << QString::fromStdString(problem);
   monitoring_->show_layout_problems(problems.join(QLatin1Char('\n')));
   if (resolved.layout == layout_shown_) return;

@@ -1,5 +1,6 @@
 // The writer's callbacks come on its thread; they reach the window's thread as queued calls on
-// this object, so that a call that arrives after the end is dropped with it.
+// this object, so that a call that arrives after the end is dropped with it. The day read back
+// comes as finished rings: the window's thread only swaps them in.
 #include "display/history_keeping.h"
 
 #include <QTimer>
@@ -24,11 +25,12 @@ HistoryKeeping::HistoryKeeping(const std::string& path, history::HistoryStore::O
   timer_->start();
   writer_ = std::make_unique<history::HistoryWriter>(
       path, options, clock_(),
-      [this](std::vector<history::Block> blocks) {
+      [this](std::unique_ptr<history::History> kept) {
+        // Shared, as a queued call's function is copied.
         QMetaObject::invokeMethod(
             this,
-            [this, blocks = std::move(blocks)] {
-              for (const history::Block& b : blocks) history_.put(b);
+            [this, kept = std::shared_ptr<history::History>(std::move(kept))] {
+              history_.take_in(std::move(*kept));
               emit loaded();
             },
             Qt::QueuedConnection);

@@ -72,6 +72,11 @@ class History {
   // Values read back from the store: each fills a second that has no value yet, so that what
   // arrived since the start wins over what was kept.
   void put(const Block& block);
+  // What the store kept, put into a history of its own away from the window's thread, taken in
+  // as put() would take its blocks: a quantity with no reading since the start takes the kept
+  // seconds whole (its ring changes hands), one with readings keeps them over the kept values.
+  // Costs the window's thread the seconds read since the start, not the day kept.
+  void take_in(History&& kept);
 
   // Bytes held for values now.
   std::size_t bytes_held() const;
@@ -81,6 +86,7 @@ class History {
     std::vector<float> values = std::vector<float>(kept_seconds, no_value);
     Seconds newest = never;
     Seconds unsaved_from = std::numeric_limits<Seconds>::max();
+    Seconds first_added = std::numeric_limits<Seconds>::max();  // by add(), not by put()
   };
   // Before any value: far enough from the ends that a day's arithmetic never overflows.
   static constexpr Seconds never = std::numeric_limits<Seconds>::min() / 4;
@@ -90,6 +96,7 @@ class History {
   }
   Ring& ring(Key key);
   static void advance(Ring& ring, Seconds now);
+  static void overlay(Ring& kept, const Ring& own);
 
   std::array<std::unique_ptr<Ring>, quantity::count> rings_{};
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace pelorix::history {
@@ -96,36 +97,45 @@ bool HistoryStore::run(const char* sql) {
   return false;
 }
 
-std::vector<Block> HistoryStore::load(Seconds now) {
-  std::vector<Block> blocks;
-  if (!db_) return blocks;
-  Statement select(
-      db_, "SELECT quantity, minute, seconds FROM history WHERE minute > ? ORDER BY minute");
+// The rows come in the table's own order (quantity, then minute), which reads the file front to
+// back: through the index by minute each row would be a look-up of its own, about three times
+// slower on a full day. Each row goes into the history at once, so that a day's 16 MB of values
+// is never held twice.
+History HistoryStore::load(Seconds now) {
+  History history;
+  if (!db_) return history;
+  Statement select(db_, "SELECT quantity, minute, seconds FROM history WHERE +minute > ?");
   if (!select) {
     fail("cannot read it");
     return {};
   }
   sqlite3_bind_int64(select.get(), 1, now - kept_seconds - block_seconds);
   int step;
+  // A quantity's rows come together: its word is looked up once.
+  std::string word;
+  std::optional<Key> key;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* word = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    const std::optional<Key> key = word ? key_of(word) : std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    if (!text) continue;
+    if (word != text) {
+      word = text;
+      key = key_of(word);
+    }
     const Seconds minute = sqlite3_column_int64(select.get(), 1);
     // A row of another length or an unknown quantity is not ours to read: it is skipped.
     if (!key || sqlite3_column_bytes(select.get(), 2) != blob_bytes ||
         minute != block_start(minute)) {
       continue;
     }
-    Block& b = blocks.emplace_back();
-    b.key = *key;
-    b.start = minute;
+    Block b{*key, minute, {}};
     std::memcpy(b.values.data(), sqlite3_column_blob(select.get(), 2), blob_bytes);
+    history.put(b);
   }
   if (step != SQLITE_DONE) {
     fail("cannot read it");
     return {};
   }
-  return blocks;
+  return history;
 }
 
 bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {

@@ -29,8 +29,9 @@ class HistoryStore {
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
 
-  // The minutes of the 24 hours before `now`, oldest first; none after a fault.
-  std::vector<Block> load(Seconds now);
+  // The 24 hours before `now`, put into a history of their own as each row is read; an empty
+  // history after a fault.
+  History load(Seconds now);
   // Writes the blocks in one transaction and drops rows older than 24 hours before `now`. False
   // after a fault, with nothing of this batch written.
   bool save(const std::vector<Block>& blocks, Seconds now);

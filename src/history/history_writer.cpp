@@ -8,9 +8,9 @@ HistoryWriter::HistoryWriter(std::string path, HistoryStore::Options options, Se
     : fault_(std::move(fault)), thread_([this] { run(); }) {
   post([this, path = std::move(path), options, now, loaded = std::move(loaded)] {
     store_ = std::make_unique<HistoryStore>(path, options);
-    std::vector<Block> blocks = store_->load(now);
+    auto kept = std::make_unique<History>(store_->load(now));
     report();
-    loaded(std::move(blocks));
+    loaded(std::move(kept));
   });
 }
 

@@ -18,11 +18,12 @@ namespace pelorix::history {
 
 class HistoryWriter {
  public:
-  using Loaded = std::function<void(std::vector<Block> blocks)>;
+  using Loaded = std::function<void(std::unique_ptr<History> kept)>;
   using Fault = std::function<void(const std::string& why)>;
 
-  // Opens the store at `path` on the writer's thread and reads the last 24 hours before `now`
-  // back into `loaded`; on a fault, `fault` is told why, once.
+  // Opens the store at `path` on the writer's thread, reads the last 24 hours before `now` back
+  // into a history of their own there and hands that to `loaded`, so that whoever takes it in
+  // takes finished rings, not a day of values; on a fault, `fault` is told why, once.
   HistoryWriter(std::string path, HistoryStore::Options options, Seconds now, Loaded loaded,
                 Fault fault);
   // Writes what was handed over, then ends the thread.

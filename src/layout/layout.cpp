@@ -73,11 +73,23 @@ bool holds(const Layout& layout, InstrumentKind kind) {
 }
 
 bool readable(const LayoutWords& words) {
-  const auto page_fits = [](const PageWords& page) {
-    return !page.instruments.empty() && page.instruments.size() <= std::size_t{most_slots};
-  };
-  return !words.empty() && words.size() <= std::size_t{most_pages} &&
-         std::all_of(words.begin(), words.end(), page_fits);
+  return why_unreadable(words).empty();
+}
+
+std::string why_unreadable(const LayoutWords& words) {
+  if (words.empty()) return "it has no pages";
+  if (words.size() > std::size_t{most_pages}) {
+    return "it has " + std::to_string(words.size()) + " pages, and a face holds at most " +
+           std::to_string(most_pages);
+  }
+  for (std::size_t n = 0; n < words.size(); ++n) {
+    const std::size_t names = words[n].instruments.size();
+    if (names >= 1 && names <= std::size_t{most_slots}) continue;
+    return "page " + std::to_string(n + 1) + " (" + words[n].title + ") names " +
+           std::to_string(names) + " instruments, and a page holds 1 to " +
+           std::to_string(most_slots);
+  }
+  return {};
 }
 
 }  // namespace pelorix

@@ -89,5 +89,7 @@ using LayoutWords = std::vector<PageWords>;
 // Whether `words` can be read as pages: 1 to most_pages pages, each naming 1 to most_slots
 // instruments. Anything else is a broken layout, and the default stands in its place.
 bool readable(const LayoutWords& words);
+// Why `words` cannot be read as pages, for the data monitor; empty when they can.
+std::string why_unreadable(const LayoutWords& words);
 
 }  // namespace pelorix

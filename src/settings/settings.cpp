@@ -182,24 +182,57 @@ constexpr Format<Choice> word_format =
     one_word<Choice, read_word<Choice, words>, word_of<Choice, words>>;
 
 // The pages as a QSettings array: pages/size, and per page n (from 1) pages/n/title and
-// pages/n/instruments, the names separated by commas.
-std::optional<LayoutWords> read_pages(const FileWords& words, const QString& word) {
+// pages/n/instruments, the names separated by commas. A list that cannot be read leaves `why`.
+std::optional<LayoutWords> read_pages_saying_why(const FileWords& words, const QString& word,
+                                                 std::string& why) {
   bool number = false;
   const int size = words.value(word + QStringLiteral("/size")).toInt(&number);
-  if (!number || size < 1 || size > most_pages) return std::nullopt;
+  if (!number) {
+    why = "its size line is missing or no number";
+    return std::nullopt;
+  }
+  if (size < 1 || size > most_pages) {
+    why = "its size is " + std::to_string(size) + ", and a face holds 1 to " +
+          std::to_string(most_pages) + " pages";
+    return std::nullopt;
+  }
   LayoutWords pages;
   for (int n = 1; n <= size; ++n) {
     const QString page = QStringLiteral("%1/%2/").arg(word).arg(n);
     const QString names = page + QStringLiteral("instruments");
-    if (!words.contains(names)) return std::nullopt;
+    if (!words.contains(names)) {
+      why =
+          "page " + std::to_string(n) + " of " + std::to_string(size) + " has no instruments line";
+      return std::nullopt;
+    }
     PageWords& read = pages.emplace_back();
     read.title = words.value(page + QStringLiteral("title")).toStdString();
     for (const QString& name : words.value(names).split(QLatin1Char(','))) {
       read.instruments.push_back(name.trimmed().toStdString());
     }
   }
-  if (!readable(pages)) return std::nullopt;
+  why = why_unreadable(pages);
+  if (!why.empty()) return std::nullopt;
   return pages;
+}
+
+std::optional<LayoutWords> read_pages(const FileWords& words, const QString& word) {
+  std::string ignored;
+  return read_pages_saying_why(words, word, ignored);
+}
+
+// Why the file's list of pages is not taken; empty when it has none or one that reads.
+QString why_pages_unread(const FileWords& words, const QString& file) {
+  const QString word = QStringLiteral("pages");
+  const bool has_list = std::any_of(words.keyBegin(), words.keyEnd(), [&](const QString& key) {
+    return key.startsWith(word + QLatin1Char('/'));
+  });
+  std::string why;
+  if (!has_list || read_pages_saying_why(words, word, why)) return {};
+  return QStringLiteral(
+             "%1: the list of pages cannot be read (%2); the default pages stand in "
+             "its place")
+      .arg(file, QString::fromStdString(why));
 }
 
 void write_pages(QSettings& ini, const QString& word, const LayoutWords& pages) {
@@ -420,6 +453,7 @@ LoadedSettings load_settings(const QString& file) {
   }
   migrate(words, *version);
   for (const SettingRow& row : setting_rows) row.read(words, row.word, loaded.settings);
+  loaded.broken_pages = why_pages_unread(words, file);
   return loaded;
 }
 
@@ -448,6 +482,7 @@ SettingsStore::SettingsStore(QString file, QObject* parent)
   const LoadedSettings loaded = load_settings(file_);
   values_ = loaded.settings;
   may_write_ = loaded.may_write;
+  broken_pages_ = loaded.broken_pages;
   if (may_write_) give_up(settings_place_problem(file_));
 }
 
@@ -462,7 +497,10 @@ void SettingsStore::set(std::initializer_list<SettingChoice> choices) {
 
 void SettingsStore::set_for_run(SettingKey key, const SettingValue& value) {
   const SettingRow& row = row_of(key);
-  if (row.get(values_) == value) return;
+  // Pages chosen take the place of a broken list, the default pages too: its reason goes with it.
+  const bool mends = key == SettingKey::pages && !broken_pages_.isEmpty();
+  if (mends) broken_pages_.clear();
+  if (row.get(values_) == value && !mends) return;
   const bool typed = row.put(values_, value);
   Q_ASSERT_X(typed, "SettingsStore::set", "a value of another type than the key's");
   if (typed) emit changed(key);

@@ -101,6 +101,9 @@ QString settings_file_from_environment();
 struct LoadedSettings {
   Settings settings;
   bool may_write = true;  // false for a file from a newer version
+  // Why the file's list of pages was not taken, so that the default pages stand; empty when the
+  // file has no list or a list that reads.
+  QString broken_pages;
 };
 
 // Never fails: a missing, unreadable or broken file gives the defaults, and a value that is
@@ -151,6 +154,9 @@ class SettingsStore : public QObject {
   // once for a place that must not be written, otherwise at the first change that fails. The
   // store says it on standard error itself, once.
   const QString& unkept() const { return unkept_; }
+  // Why the file's list of pages could not be read, while the default pages stand in its place;
+  // empty once pages are chosen.
+  const QString& broken_pages() const { return broken_pages_; }
 
  signals:
   void changed(pelorix::SettingKey key);
@@ -167,6 +173,7 @@ class SettingsStore : public QObject {
   Settings values_;
   bool may_write_ = false;
   QString unkept_;
+  QString broken_pages_;
 };
 
 }  // namespace pelorix

@@ -2,18 +2,23 @@
 // changed while the window runs, names that cannot be shown, and the pages for what this boat
 // sends.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "display/cockpit_menu.h"
 #include "display/form1.h"
+#include "display/page_button.h"
 #include "fake_source.h"
 #include "form_probe.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
+#include "readout_probe.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
@@ -201,6 +206,87 @@ class ArrangedPagesTest : public QObject {
     QVERIFY(note->isVisibleTo(rig.form().monitoring()->data_monitor()));
     rig.settings.set(SettingKey::pages, LayoutWords{page("Fine", {sog})});
     QVERIFY(rig.form().monitoring()->layout_problems().isEmpty());
+  }
+
+  // A list of pages in the file that cannot be read gives today's four pages, and the data
+  // monitor says why, where it says what an unknown name does; pages chosen then end it.
+  void a_broken_list_of_pages_gives_the_default_and_the_monitor_says_why_data() {
+    QTest::addColumn<QByteArray>("pages");
+    QTest::addColumn<QString>("because");
+    QTest::newRow("no size") << QByteArray("1\\title=A\n1\\instruments=" + QByteArray(sog))
+                             << "size line is missing";
+    QTest::newRow("more pages than a face holds") << QByteArray("size=21\n") << "size is 21";
+    QTest::newRow("a page missing")
+        << QByteArray("size=2\n1\\title=A\n1\\instruments=" + QByteArray(sog))
+        << "page 2 of 2 has no instruments line";
+    QTest::newRow("seven places") << QByteArray("size=1\n1\\title=A\n1\\instruments=a,b,c,d,e,f,g")
+                                  << "page 1 (A) names 7 instruments";
+  }
+  void a_broken_list_of_pages_gives_the_default_and_the_monitor_says_why() {
+    QFETCH(QByteArray, pages);
+    QFETCH(QString, because);
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/pelorix.ini");
+    QFile ini(file);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[pages]\n" + pages + "\n");
+    ini.close();
+    SettingsStore settings(file);
+    StartedOnFake window(settings);
+    QCOMPARE(window.form.findChildren<QPushButton*>(QRegularExpression("^Command1_")).size(), 4);
+    QCOMPARE(window.form.findChild<QPushButton*>("Command1_1")->text(), QStringLiteral("&Depth"));
+    const QString problems = window.form.monitoring()->layout_problems();
+    QVERIFY2(problems.contains(because), qPrintable(problems));
+    QVERIFY2(problems.contains(file), qPrintable(problems));
+    window.form.monitoring()->show_monitor();
+    auto* note = window.form.monitoring()->data_monitor()->findChild<QLabel*>("MonitorSettings");
+    QVERIFY(note);
+    QVERIFY2(note->text().contains(because), qPrintable(note->text()));
+    QVERIFY(note->isVisibleTo(window.form.monitoring()->data_monitor()));
+    // The default pages chosen in the editor end the broken list, and with it the note.
+    settings.set(SettingKey::pages, LayoutWords{});
+    QVERIFY(window.form.monitoring()->layout_problems().isEmpty());
+  }
+
+  // A title longer than its button is cut short with an ellipsis inside the button, and read
+  // whole in its tooltip and accessible description; one that fits, today's four among them, is
+  // drawn whole with neither changed.
+  void a_long_title_is_cut_inside_its_button_and_read_whole_elsewhere() {
+    const std::string long_title = "Harbour approach & anchorage";
+    Rig rig({page("Sea", {sog}), page(long_title.c_str(), {depth})});
+    auto* fits = qobject_cast<PageButton*>(rig.button("Command1_1"));
+    auto* cut = qobject_cast<PageButton*>(rig.button("Command1_2"));
+    QVERIFY(fits && cut);
+    QCOMPARE(fits->shown_caption(), QStringLiteral("Sea"));
+    QCOMPARE(fits->accessibleDescription(), QString());
+    QCOMPARE(fits->toolTip(), QStringLiteral("Sea"));
+    const QString whole = QString::fromStdString(long_title);
+    const QString shown = cut->shown_caption();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.size() > 3, qPrintable(shown));
+    QCOMPARE(cut->toolTip(), whole);
+    QCOMPARE(cut->accessibleDescription(), whole);
+    QCOMPARE(cut->text(), QStringLiteral("Harbour approach && anchorage"));
+    // The ink stays clear of the frame on both sides: nothing is cut off at the edges.
+    rig.button("Command1_1")->setFocus();
+    const QImage inside = cut->grab().toImage().copy(cut->rect().adjusted(1, 1, -2, -2));
+    const Ink ink = ink_of(inside);
+    QVERIFY(!ink.empty());
+    QVERIFY2(ink.left > 1 && ink.right < inside.width() - 2,
+             qPrintable(
+                 QStringLiteral("%1..%2 of %3").arg(ink.left).arg(ink.right).arg(inside.width())));
+  }
+
+  // Today's four buttons: the caption whole, no description, the hint as ever.
+  void todays_buttons_show_their_captions_whole() {
+    Rig rig({});
+    for (int page = 1; page <= 4; ++page) {
+      auto* button = qobject_cast<PageButton*>(rig.button(QStringLiteral("Command1_%1").arg(page)));
+      QVERIFY(button);
+      QCOMPARE(button->shown_caption(), button->text());
+      QCOMPARE(button->accessibleDescription(), QString());
+    }
+    QCOMPARE(rig.button("Command1_1")->toolTip(), QStringLiteral("Depth Page"));
   }
 
   // What arrived in the last half minute gets its pages, after the user's own; what arrived

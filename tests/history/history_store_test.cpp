@@ -23,6 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 constexpr Seconds t0 = 1'800'000'000;
 
+bool holds_nothing(const History& history) {
+  for (const quantity::Row& row : quantity::rows) {
+    if (history.has(row.key)) return false;
+  }
+  return true;
+}
+
 class HistoryFile : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,8 +82,7 @@ TEST_F(HistoryFile, ARestartShowsTheHistoryAsItWas) {
     ASSERT_TRUE(store.save(before.take_unsaved(), t0 + 3601));
   }
   HistoryStore store(path_);
-  History after;
-  for (const Block& b : store.load(t0 + 3700)) after.put(b);
+  const History after = store.load(t0 + 3700);
   EXPECT_TRUE(store.fault().empty());
   for (Seconds s = 0; s <= 3600; ++s) {
     ASSERT_EQ(after.at(Key::depth, t0 + s), before.at(Key::depth, t0 + s)) << s;
@@ -95,8 +101,7 @@ TEST_F(HistoryFile, OnlyTheLast24HoursAreKeptAndReadBack) {
   History later;
   later.add(Key::depth, 3, t0 + 25 * 3600);
   ASSERT_TRUE(store.save(later.take_unsaved(), t0 + 25 * 3600 + 30));
-  History read;
-  for (const Block& b : store.load(t0 + 25 * 3600 + 30)) read.put(b);
+  const History read = store.load(t0 + 25 * 3600 + 30);
   EXPECT_TRUE(std::isnan(read.at(Key::depth, t0)));
   EXPECT_EQ(read.at(Key::depth, t0 + 2 * 3600), 2);
   EXPECT_EQ(read.at(Key::depth, t0 + 25 * 3600), 3);
@@ -127,7 +132,7 @@ TEST_F(HistoryFile, ADamagedFileGivesAnEmptyHistoryAndAReason) {
   fs::remove(path_ + "-wal");
   fs::remove(path_ + "-shm");
   HistoryStore store(path_);
-  EXPECT_TRUE(store.load(t0 + 3600).empty());
+  EXPECT_TRUE(holds_nothing(store.load(t0 + 3600)));
   EXPECT_FALSE(store.fault().empty());
   EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
 }
@@ -136,7 +141,7 @@ TEST_F(HistoryFile, AFileOfAnotherKindIsNotTouched) {
   { std::ofstream(path_) << "these are the skipper's notes, not a database\n"; }
   const auto size = fs::file_size(path_);
   HistoryStore store(path_);
-  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_TRUE(holds_nothing(store.load(t0)));
   EXPECT_NE(store.fault().find("not a database"), std::string::npos) << store.fault();
   EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
   EXPECT_EQ(fs::file_size(path_), size);
@@ -150,7 +155,7 @@ TEST_F(HistoryFile, AFileLockedByAnotherProgramGivesAReasonWithinTheBusyTimeout)
             SQLITE_OK);
   const auto start = std::chrono::steady_clock::now();
   HistoryStore store(path_, {.busy_ms = 200, .max_page_count = std::nullopt});
-  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_TRUE(holds_nothing(store.load(t0)));
   EXPECT_NE(store.fault().find("locked"), std::string::npos) << store.fault();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -166,7 +171,7 @@ TEST_F(HistoryFile, AReadOnlyFileGivesAnEmptyHistoryAndAReason) {
   fs::permissions(path_, fs::perms::owner_read);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
   HistoryStore store(path_);
-  EXPECT_TRUE(store.load(t0 + 3600).empty());
+  EXPECT_TRUE(holds_nothing(store.load(t0 + 3600)));
   EXPECT_FALSE(store.fault().empty());
 }
 
@@ -175,7 +180,7 @@ TEST_F(HistoryFile, AFileNobodyMayWriteGivesAReason) {
   HistoryStore store("/proc/version");
   EXPECT_FALSE(store.is_open());
   EXPECT_NE(store.fault().find("/proc/version"), std::string::npos) << store.fault();
-  EXPECT_TRUE(store.load(t0).empty());
+  EXPECT_TRUE(holds_nothing(store.load(t0)));
   EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
 }
 
@@ -206,28 +211,32 @@ TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
   second.join();
   EXPECT_EQ(integrity(), "ok");
   HistoryStore store(path_);
-  History read;
-  for (const Block& b : store.load(t0 + 2000)) read.put(b);
+  const History read = store.load(t0 + 2000);
   EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 1999), 199.9F);
   EXPECT_FLOAT_EQ(read.at(Key::apparent_wind_speed, t0 + 1999), 199.9F);
 }
 
 TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeItEnds) {
   History history = an_hour_of_depths();
-  std::vector<Block> loaded_first;
+  std::unique_ptr<History> loaded_first;
   {
     HistoryWriter writer(
-        path_, {}, t0, [&](std::vector<Block> blocks) { loaded_first = std::move(blocks); },
+        path_, {}, t0, [&](std::unique_ptr<History> kept) { loaded_first = std::move(kept); },
         [](const std::string& why) { ADD_FAILURE() << why; });
     writer.save(history.take_unsaved(), t0 + 3600);
   }  // ends without a drain: the batch is written all the same
-  EXPECT_TRUE(loaded_first.empty());
-  std::vector<Block> loaded;
+  ASSERT_TRUE(loaded_first);
+  EXPECT_FALSE(loaded_first->has(Key::depth));
+  // The hour comes back as a history of its own, built on the writer's thread.
+  std::unique_ptr<History> loaded;
   HistoryWriter writer(
-      path_, {}, t0 + 3600, [&](std::vector<Block> blocks) { loaded = std::move(blocks); },
+      path_, {}, t0 + 3600, [&](std::unique_ptr<History> kept) { loaded = std::move(kept); },
       [](const std::string& why) { ADD_FAILURE() << why; });
   writer.drain();
-  EXPECT_EQ(loaded.size(), 60u);
+  ASSERT_TRUE(loaded);
+  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0), 2.0F);
+  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  EXPECT_TRUE(std::isnan(loaded->at(Key::depth, t0 + 3600)));
 }
 
 TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
@@ -235,7 +244,7 @@ TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
   int told = 0;
   std::string why;
   HistoryWriter writer(
-      path_, {}, t0, [](std::vector<Block>) {},
+      path_, {}, t0, [](std::unique_ptr<History>) {},
       [&](const std::string& reason) {
         ++told;
         why = reason;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -86,6 +87,106 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"7/7/7"}}));
 
+// Angles down-sample as directions. Each case gives degrees; the history keeps radians.
+struct AngleCase {
+  const char* legend;
+  Key key;
+  std::vector<Reading> readings;  // degrees
+  Seconds span;
+  // Each column as {min, max, mean} in degrees.
+  std::vector<std::array<double, 3>> expected;
+};
+
+constexpr double degrees_per_radian = 180 / quantity::pi;
+
+// `a - b` the short way round, in degrees: 0 for 359.9999 and 0.
+double turn_apart(double a, double b) {
+  return std::remainder(a - b, 360.0);
+}
+
+class AngleColumns : public testing::TestWithParam<AngleCase> {};
+
+// The mean is checked as a direction and lies in the quantity's own range; minimum and maximum
+// are checked by how far they lie either side of it, which also pins that they hold the mean.
+TEST_P(AngleColumns, AverageAsDirectionsAndSpanTheArcSwept) {
+  const AngleCase& c = GetParam();
+  History history;
+  for (const Reading& r : c.readings) history.add(c.key, r.value / degrees_per_radian, t0 + r.at);
+  std::vector<Column> columns(c.expected.size());
+  history.columns(c.key, t0, c.span, columns);
+  const double lowest = quantity::row(c.key).range.lowest < 0 ? -180 : 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const double min = columns[i].min * degrees_per_radian;
+    const double max = columns[i].max * degrees_per_radian;
+    const double mean = columns[i].mean * degrees_per_radian;
+    const auto [want_min, want_max, want_mean] = c.expected[i];
+    SCOPED_TRACE(std::string(c.legend) + ", column " + std::to_string(i) + ": " +
+                 std::to_string(min) + "/" + std::to_string(max) + "/" + std::to_string(mean));
+    EXPECT_NEAR(turn_apart(mean, want_mean), 0, 0.01);
+    // Within float's rounding of the range's ends.
+    EXPECT_GE(mean, lowest - 1e-4);
+    EXPECT_LE(mean, lowest + 360 + 1e-4);
+    EXPECT_NEAR(min - mean, want_min - want_mean, 0.01);
+    EXPECT_NEAR(max - mean, want_max - want_mean, 0.01);
+  }
+}
+
+// A course is kept from 0 to 360, a wind angle signed from -180 to 180 (negative to port).
+INSTANTIATE_TEST_SUITE_P(
+    History, AngleColumns,
+    testing::Values(
+        AngleCase{"350 and 10 average to north, not to south",
+                  Key::course_over_ground,
+                  {{0, 350}, {1, 10}},
+                  2,
+                  {{-10, 10, 0}}},
+        AngleCase{"a course wandering across north",
+                  Key::course_over_ground,
+                  {{0, 355}, {1, 5}, {2, 15}},
+                  3,
+                  {{-5, 15, 5}}},
+        AngleCase{"a mean just west of north is near 360, not below 0",
+                  Key::course_over_ground,
+                  {{0, 350}, {1, 5}},
+                  2,
+                  {{350, 365, 357.5}}},
+        AngleCase{"away from north an angle averages as a number does",
+                  Key::course_over_ground,
+                  {{0, 80}, {1, 100}, {2, 90}},
+                  3,
+                  {{80, 100, 90}}},
+        AngleCase{"a course of 360 is north",
+                  Key::course_over_ground,
+                  {{0, 360}, {1, 360}},
+                  2,
+                  {{0, 0, 0}}},
+        AngleCase{"a held course crosses into the next column as it was",
+                  Key::course_over_ground,
+                  {{0, 350}, {3, 10}},
+                  3,
+                  {{350, 350, 350}, {10, 10, 10}}},
+        AngleCase{"courses evenly round the circle have no mean direction: the middle of the arc "
+                  "from the first",
+                  Key::course_over_ground,
+                  {{0, 0}, {1, 120}, {2, 240}},
+                  3,
+                  {{-120, 120, 0}}},
+        AngleCase{"a wind from dead astern, either side: 180, not 0",
+                  Key::apparent_wind_angle,
+                  {{0, 170}, {1, -170}},
+                  2,
+                  {{170, 190, 180}}},
+        AngleCase{"a wind from ahead, either side, averages as a direction",
+                  Key::apparent_wind_angle,
+                  {{0, -10}, {1, 10}, {2, 30}},
+                  3,
+                  {{-10, 30, 10}}},
+        AngleCase{"a wind astern more to port stays signed: -175",
+                  Key::true_wind_angle,
+                  {{0, 170}, {1, -160}},
+                  2,
+                  {{-190, -160, -175}}}));
+
 TEST(History, ADayLaterTheOldValuesAreGone) {
   History history;
   history.add(Key::depth, 3, t0);
@@ -163,6 +264,64 @@ TEST(History, UnsavedMinutesAreHandedOverOnceAndReadBackIntoEmptySeconds) {
   EXPECT_EQ(restarted.at(Key::depth, t0 + 59), 3);
   EXPECT_EQ(restarted.at(Key::depth, t0 + 61), 8);
   EXPECT_TRUE(restarted.take_unsaved().size() == 1u);  // only its own reading is news
+}
+
+// The window takes the day read back in as finished rings (take_in); what it then holds must be
+// what putting the blocks one by one gave: for a quantity with readings since the start (depth)
+// and one without (wind), after a short stop and after one of more than a day.
+TEST(History, TakingInAKeptHistoryHoldsWhatPuttingItsBlocksDid) {
+  History last_run;
+  for (Seconds s = 0; s < 3 * 3600; s += 2) last_run.add(Key::depth, 1 + s % 97 / 10.0, t0 + s);
+  for (Seconds s = 0; s < 3 * 3600; s += 3) last_run.add(Key::apparent_wind_speed, s % 13, t0 + s);
+  const std::vector<Block> blocks = last_run.take_unsaved();
+  for (const Seconds stopped : {Seconds{600}, kept_seconds + 1800}) {
+    SCOPED_TRACE("stopped for " + std::to_string(stopped) + " s");
+    const Seconds start = t0 + 3 * 3600 + stopped;
+    // Depths arrive before the read-back is in.
+    const auto restarted = [&] {
+      History h;
+      for (Seconds s = 0; s < 30; ++s) h.add(Key::depth, 50 + s, start + s);
+      return h;
+    };
+    History put_one_by_one = restarted();
+    for (const Block& b : blocks) put_one_by_one.put(b);
+    History kept;
+    for (const Block& b : blocks) kept.put(b);
+    History taken_in = restarted();
+    taken_in.take_in(std::move(kept));
+    int values = 0;
+    for (const Key key : {Key::depth, Key::apparent_wind_speed}) {
+      for (Seconds s = t0 - 10; s < start + 40; ++s) {
+        const float want = put_one_by_one.at(key, s), got = taken_in.at(key, s);
+        values += !std::isnan(got);
+        if (std::isnan(want)) {
+          ASSERT_TRUE(std::isnan(got)) << s - t0;
+        } else {
+          ASSERT_EQ(got, want) << s - t0;
+        }
+      }
+    }
+    EXPECT_GE(values, 30);
+    // Only the readings since the start are news to the file.
+    const std::vector<Block> news = taken_in.take_unsaved();
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].key, Key::depth);
+  }
+}
+
+// After more than a day, only the kept seconds still inside the last day stay; the ring slots of
+// the older ones come round again as gaps.
+TEST(History, AKeptDayTakenInAfterADayLeavesGapsNotItsOldSeconds) {
+  History kept;
+  for (Seconds s = 0; s < 3600; ++s) kept.add(Key::depth, 7, t0 + s);
+  History now;
+  now.add(Key::depth, 2, t0 + kept_seconds + 1800);
+  now.take_in(std::move(kept));
+  EXPECT_EQ(now.at(Key::depth, t0 + 1801), 7);
+  EXPECT_EQ(now.at(Key::depth, t0 + kept_seconds + 1800), 2);
+  for (Seconds s = kept_seconds; s < kept_seconds + 1800; ++s) {
+    ASSERT_TRUE(std::isnan(now.at(Key::depth, t0 + s))) << s;
+  }
 }
 
 }  // namespace

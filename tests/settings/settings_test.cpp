@@ -221,6 +221,8 @@ struct BrokenFile {
   QByteArray content;
   Settings expected;
   bool may_write = true;
+  // What the reason for a broken list of pages says; empty: the file gives no reason.
+  const char* pages_broken_because = "";
 };
 
 void PrintTo(const BrokenFile& c, std::ostream* os) {
@@ -236,6 +238,13 @@ TEST_P(BrokenSettingsFile, GivesDefaultsWhereItCannotBeRead) {
   const LoadedSettings loaded = load_settings(file);
   EXPECT_EQ(loaded.settings, GetParam().expected) << describe(loaded.settings);
   EXPECT_EQ(loaded.may_write, GetParam().may_write);
+  const QString because = QString::fromUtf8(GetParam().pages_broken_because);
+  if (because.isEmpty()) {
+    EXPECT_EQ(loaded.broken_pages, QString());
+  } else {
+    EXPECT_TRUE(loaded.broken_pages.contains(because)) << loaded.broken_pages.toStdString();
+    EXPECT_TRUE(loaded.broken_pages.contains(file)) << "names the file";
+  }
 }
 
 const Settings defaults;
@@ -311,17 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "[sources]\nmore=0 2 COM3 udp://:10110 32768 -4 ttyUSB0  07 8\n",
                    {.more_sources = {"2", "udp://:10110", "8"}}},
         BrokenFile{"pages without a size",
-                   with_pages("1\\title=A\n1\\instruments=navigation.speedOverGround\n"), night_on},
+                   with_pages("1\\title=A\n1\\instruments=navigation.speedOverGround\n"), night_on,
+                   true, "size line is missing"},
         BrokenFile{"pages whose size is no number",
                    with_pages("size=two\n1\\title=A\n1\\instruments=navigation.speedOverGround\n"),
-                   night_on},
-        BrokenFile{"no pages at all", with_pages("size=0\n"), night_on},
-        BrokenFile{"more pages than a face holds", with_pages("size=21\n"), night_on},
+                   night_on, true, "no number"},
+        BrokenFile{"no pages at all", with_pages("size=0\n"), night_on, true, "size is 0"},
+        BrokenFile{"more pages than a face holds", with_pages("size=21\n"), night_on, true,
+                   "size is 21, and a face holds 1 to 20 pages"},
         BrokenFile{"a page the size counts but the file lacks",
                    with_pages("size=2\n1\\title=A\n1\\instruments=navigation.speedOverGround\n"),
-                   night_on},
+                   night_on, true, "page 2 of 2 has no instruments line"},
         BrokenFile{"a page with more than six places",
-                   with_pages("size=1\n1\\title=A\n1\\instruments=a,b,c,d,e,f,g\n"), night_on},
+                   with_pages("size=1\n1\\title=A\n1\\instruments=a,b,c,d,e,f,g\n"), night_on, true,
+                   "page 1 (A) names 7 instruments, and a page holds 1 to 6"},
         BrokenFile{
             "three names are a page of three places, read as written",
             "[pages]\nsize=1\n1\\title=Three\n"
