@@ -734,14 +734,27 @@ constexpr RowIndex row_index = [] {
   return index;
 }();
 
-Handler handler_for(std::string_view formatter) {
-  const std::uint32_t code = code_of(formatter);
+// The row of the sentence table with this formatter's code, or no_row.
+constexpr std::uint8_t row_of(std::uint32_t code) {
   for (std::size_t slot = slot_of(code); row_index.rows[slot] != no_row;
        slot = (slot + 1) % index_size) {
-    const std::uint8_t row = row_index.rows[slot];
-    if (row_index.codes[row] == code) return handlers[row];
+    if (row_index.codes[row_index.rows[slot]] == code) return row_index.rows[slot];
   }
-  return nullptr;
+  return no_row;
+}
+
+constexpr bool index_finds_every_row() {
+  for (std::size_t row = 0; row < std::size(sentences); ++row) {
+    if (row_of(code_of(sentences[row].formatter)) != row) return false;
+  }
+  return row_of(code_of("GSV")) == no_row && row_of(code_of("XYZ")) == no_row;
+}
+static_assert(index_finds_every_row(),
+              "the index finds each row, and nothing for another formatter");
+
+Handler handler_for(std::string_view formatter) {
+  const std::uint8_t row = row_of(code_of(formatter));
+  return row == no_row ? nullptr : handlers[row];
 }
 
 // An address that starts with "P" is a maker's own sentence: "$P", the maker, then its own type.
