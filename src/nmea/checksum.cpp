@@ -1,6 +1,7 @@
 // Reading and comparing a sentence's checksum.
 #include "nmea/checksum.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,23 @@ std::uint64_t outside_printable(std::uint64_t word) {
   return (word & top_bits) | below_space | is_del;
 }
 
+// The eight bytes at `p`, the first in the lowest byte whatever the machine's byte order.
+std::uint64_t first_byte_lowest(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// Fewer than eight characters as one word, the first in the lowest byte, zeros above them.
+std::uint64_t bytes_of(std::string_view characters) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(characters[i])} << (8 * i);
+  }
+  return word;
+}
+
 // The exclusive-or of `characters`, or nullopt when one of them is no printable ASCII.
 std::optional<unsigned> exclusive_or(std::string_view characters) {
   std::uint64_t sum = 0;
@@ -40,17 +58,17 @@ std::optional<unsigned> exclusive_or(std::string_view characters) {
     sum ^= word;
     outside |= outside_printable(word);
   }
-  // The last characters: padded with zeros for the sum, with blanks for the test.
+  // The last characters, fewer than eight: padded with zeros for the sum, with blanks for the
+  // test. They are the end of the line's last eight bytes, which hold them without a copy.
   const std::size_t rest = characters.size() - at;
-  char zeros[8] = {};
-  char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  std::memcpy(zeros, characters.data() + at, rest);
-  std::memcpy(blanks, characters.data() + at, rest);
-  std::uint64_t word;
-  std::memcpy(&word, zeros, sizeof word);
-  sum ^= word;
-  std::memcpy(&word, blanks, sizeof word);
-  outside |= outside_printable(word);
+  if (rest > 0) {
+    const std::uint64_t word =
+        characters.size() >= 8
+            ? first_byte_lowest(characters.data() + characters.size() - 8) >> (8 * (8 - rest))
+            : bytes_of(characters);
+    sum ^= word;
+    outside |= outside_printable(word | (each_byte * ' ') << (8 * rest));
+  }
   if (outside != 0) return std::nullopt;
   sum ^= sum >> 32;
   sum ^= sum >> 16;

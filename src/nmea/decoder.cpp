@@ -1,6 +1,7 @@
 // One small handler per formatter, picked from a table by the three letters behind the talker.
 #include "nmea/decoder.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -74,16 +75,14 @@ bool feeds(const Context& x, Quantity q) {
 Reading* put(Context& x, Quantity q, Unit unit, const std::optional<Decimal>& value,
              std::string_view letter = {}, std::string_view degrees = {}) {
   if (!value || !feeds(x, q)) return nullptr;
-  Reading candidate;
-  candidate.quantity = q;
-  candidate.unit = unit;
-  candidate.value = value;
-  candidate.letter = letter;
-  candidate.degrees = degrees;
-  if (!in_range(candidate)) return nullptr;
-  Reading& reading = x.out.add(q, unit, value, letter, degrees);
-  reading.stand_in = on_default_pages(q);
-  return &reading;
+  // Judged where it stands, so that the reading is built once.
+  Reading& added = x.out.add(q, unit, value, letter, degrees);
+  if (!in_range(added)) {
+    x.out.remove_last();
+    return nullptr;
+  }
+  added.stand_in = on_default_pages(q);
+  return &added;
 }
 
 std::optional<Decimal> sum(const std::optional<Decimal>& a, double b) {
@@ -148,15 +147,26 @@ bool is_east_or_west(std::string_view letter) {
   return letter == "E" || letter == "W";
 }
 
-// A deviation or variation in degrees, signed: east positive. None without its E or W.
-std::optional<double> east_west_at(const FieldList& f, std::size_t n) {
-  const auto value = f.number(n);
-  if (!value || !is_east_or_west(f[n + 1])) return std::nullopt;
-  return f[n + 1] == "W" ? -value->to_double() : value->to_double();
+// A deviation or variation: its number at n and its E or W at n + 1, each read once. Both empty
+// without the letter, which the value means nothing without.
+struct EastWest {
+  std::optional<Decimal> value;
+  std::string_view letter;
+};
+
+EastWest east_west_at(const FieldList& f, std::size_t n) {
+  if (!is_east_or_west(f[n + 1])) return {};
+  return {f.number(n), f[n + 1]};
 }
 
-void put_east_west(Context& x, const FieldList& f, Quantity q, std::size_t n) {
-  if (is_east_or_west(f[n + 1])) put(x, q, Unit::degrees, f.number(n), f[n + 1]);
+// In degrees, signed: east positive. None without a number and its E or W.
+std::optional<double> signed_degrees(const EastWest& e) {
+  if (!e.value || e.letter.empty()) return std::nullopt;
+  return e.letter == "W" ? -e.value->to_double() : e.value->to_double();
+}
+
+void put_east_west(Context& x, Quantity q, const EastWest& e) {
+  if (!e.letter.empty()) put(x, q, Unit::degrees, e.value, e.letter);
 }
 
 // A cross-track error: its size at n, the side to steer to at n + 1; positive to the left, as
@@ -315,8 +325,10 @@ void decode_vhw(Context& x, const FieldList& f) {
 // Magnetic = compass + deviation (none sent counts as 0); true = magnetic + variation.
 void decode_hdg(Context& x, const FieldList& f) {
   const auto heading = f.number(1);
-  const auto deviation = east_west_at(f, 2);
-  const auto variation = east_west_at(f, 4);
+  const EastWest sent_deviation = east_west_at(f, 2);
+  const EastWest sent_variation = east_west_at(f, 4);
+  const auto deviation = signed_degrees(sent_deviation);
+  const auto variation = signed_degrees(sent_variation);
   put(x, Quantity::heading_compass, Unit::degrees, heading);
   if (heading && (deviation || f[2].empty())) {
     const double magnetic = heading->to_double() + deviation.value_or(0);
@@ -324,8 +336,8 @@ void decode_hdg(Context& x, const FieldList& f) {
     put(x, Quantity::heading_magnetic, Unit::degrees, deviation ? one_turn(magnetic) : *heading);
     if (variation) put(x, Quantity::heading_true, Unit::degrees, one_turn(magnetic + *variation));
   }
-  put_east_west(x, f, Quantity::magnetic_deviation, 2);
-  put_east_west(x, f, Quantity::magnetic_variation, 4);
+  put_east_west(x, Quantity::magnetic_deviation, sent_deviation);
+  put_east_west(x, Quantity::magnetic_variation, sent_variation);
 }
 
 // $--HDM,x.x,M*hh  1 heading magnetic
@@ -409,7 +421,7 @@ void decode_zda(Context& x, const FieldList& f) {
 // RMC's date and time (fields 1 and 9, ddmmyy: 80 to 99 are 1980 to 1999) and its magnetic
 // variation (fields 10 and 11), after the values the default pages show.
 void decode_rmc_rest(Context& x, const FieldList& f) {
-  put_east_west(x, f, Quantity::magnetic_variation, 10);
+  put_east_west(x, Quantity::magnetic_variation, east_west_at(f, 10));
   const std::string_view date = f[9];
   if (date.size() != 6) return;
   const long long yy = whole_digits(date.substr(4, 2));
@@ -690,11 +702,62 @@ constexpr bool handlers_match_rows() {
 static_assert(handlers_match_rows(), "a handler exactly for each sentence that yields readings");
 #endif
 
-Handler handler_for(std::string_view formatter) {
-  for (std::size_t i = 0; i < std::size(sentences); ++i) {
-    if (sentences[i].formatter == formatter) return handlers[i];
+// A formatter's three letters as one number.
+constexpr std::uint32_t code_of(std::string_view formatter) {
+  if (formatter.size() != 3) return 0;
+  const auto letter = [&](std::size_t i) { return static_cast<unsigned char>(formatter[i]); };
+  return std::uint32_t{letter(0)} << 16 | std::uint32_t{letter(1)} << 8 | letter(2);
+}
+
+// The sentence table's rows by a hash of their formatter, worked out at compile time, so that
+// finding a line's row (or that it has none) takes a probe or two, not a walk down the table.
+constexpr std::size_t index_bits = 7;
+constexpr std::size_t index_size = std::size_t{1} << index_bits;
+constexpr std::uint8_t no_row = 0xff;
+static_assert(std::size(sentences) < no_row && std::size(sentences) < index_size / 2);
+
+constexpr std::size_t slot_of(std::uint32_t code) {
+  return static_cast<std::size_t>((code * 2654435761u) >> (32 - index_bits));
+}
+
+struct RowIndex {
+  std::array<std::uint32_t, std::size(sentences)> codes{};
+  std::array<std::uint8_t, index_size> rows{};  // no_row, or a row whose code hashes here
+};
+
+constexpr RowIndex row_index = [] {
+  RowIndex index;
+  index.rows.fill(no_row);
+  for (std::size_t row = 0; row < std::size(sentences); ++row) {
+    index.codes[row] = code_of(sentences[row].formatter);
+    std::size_t slot = slot_of(index.codes[row]);
+    while (index.rows[slot] != no_row) slot = (slot + 1) % index_size;
+    index.rows[slot] = static_cast<std::uint8_t>(row);
   }
-  return nullptr;
+  return index;
+}();
+
+// The row of the sentence table with this formatter's code, or no_row.
+constexpr std::uint8_t row_of(std::uint32_t code) {
+  for (std::size_t slot = slot_of(code); row_index.rows[slot] != no_row;
+       slot = (slot + 1) % index_size) {
+    if (row_index.codes[row_index.rows[slot]] == code) return row_index.rows[slot];
+  }
+  return no_row;
+}
+
+constexpr bool index_finds_every_row() {
+  for (std::size_t row = 0; row < std::size(sentences); ++row) {
+    if (row_of(code_of(sentences[row].formatter)) != row) return false;
+  }
+  return row_of(code_of("GSV")) == no_row && row_of(code_of("XYZ")) == no_row;
+}
+static_assert(index_finds_every_row(),
+              "the index finds each row, and nothing for another formatter");
+
+Handler handler_for(std::string_view formatter) {
+  const std::uint8_t row = row_of(code_of(formatter));
+  return row == no_row ? nullptr : handlers[row];
 }
 
 // An address that starts with "P" is a maker's own sentence: "$P", the maker, then its own type.

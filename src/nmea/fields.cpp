@@ -1,12 +1,39 @@
 // Field access and number reading for the sentence decoder.
 #include "nmea/fields.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace pelorix::nmea {
 
 namespace {
+
+// A sentence's commas are found eight bytes at a time, as the checksum sums them.
+constexpr std::uint64_t each_byte = 0x0101010101010101;
+constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
+
+// The eight bytes at `p`, the first in the lowest byte whatever the machine's byte order.
+std::uint64_t word_at(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The top bit of each byte of `word` that is a comma, and no other bit: exact, with no borrow
+// from one byte into the next.
+std::uint64_t comma_bits(std::uint64_t word) {
+  const std::uint64_t x = word ^ (each_byte * ',');
+  return ~(((x & low_bits) + low_bits) | x | low_bits);
+}
+
+// The byte index within a word of the lowest bit set in `bits`.
+std::size_t byte_of(std::uint64_t bits) {
+  return static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+}
 
 bool is_skipped(char c) {
   return c == ' ' || c == '\t' || c == '\n';
@@ -138,15 +165,68 @@ class NumberScanner {
   long point_ = 0;
 };
 
+// Copies the digits from text[i] on into d.digits from `kept` on, as long as there is room;
+// returns where the digits end.
+std::size_t copy_digits(std::string_view text, std::size_t i, Decimal& d, int& kept) {
+  const std::size_t room = d.digits.size() - static_cast<std::size_t>(kept);
+  const std::size_t stop = std::min(text.size(), i + room);
+  for (; i < stop && is_digit(text[i]); ++i) d.digits[static_cast<std::size_t>(kept++)] = text[i];
+  return i;
+}
+
+std::size_t skip_zeros(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] == '0') ++i;
+  return i;
+}
+
+// The field as nearly every instrument sends it: an optional sign, digits and at most one point,
+// ended by a comma, a "*" or the text's end, with at most 16 digits from the first significant
+// one. Read in a tight pass into `d`, exactly as the scanner would read it; false for anything
+// else (a blank, an exponent, no digit, more digits), which the scanner then reads.
+bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
+  const std::size_t integer_start = i;
+  int kept = 0;
+  i = copy_digits(text, skip_zeros(text, i), d, kept);
+  bool any_digit = i > integer_start;
+  int point = kept;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fraction_start = ++i;
+    if (kept == 0) {  // leading zeros of a fraction shift the value down
+      i = skip_zeros(text, i);
+      point -= static_cast<int>(i - fraction_start);
+    }
+    i = copy_digits(text, i, d, kept);
+    any_digit = any_digit || i > fraction_start;
+  }
+  const bool more_to_read = i < text.size() && (is_digit(text[i]) || is_skipped(text[i]) ||
+                                                text[i] == 'E' || text[i] == 'e');
+  if (!any_digit || more_to_read) return false;
+  while (kept > 0 && d.digits[static_cast<std::size_t>(kept - 1)] == '0')
+    d.digits[static_cast<std::size_t>(--kept)] = '\0';
+  if (kept > Decimal::max_digits || point <= -300) return false;
+  d.count = static_cast<std::uint8_t>(kept);
+  d.point = static_cast<std::int16_t>(kept == 0 ? 0 : point);
+  end = i;
+  return true;
+}
+
 }  // namespace
 
 std::optional<Decimal> read_decimal(std::string_view text) {
+  std::size_t end = 0;
+  if (Decimal d; read_plain(text, d, end)) return d;
   return NumberScanner(text).read();
 }
 
 std::size_t FieldCursor::find_comma(std::size_t from) const {
-  if (from >= line_.size()) return missing;
-  return line_.find(',', from);
+  // A byte at a time: a field is a few bytes, shorter than a call to memchr or a word at a time
+  // pays for.
+  for (std::size_t i = from; i < line_.size(); ++i) {
+    if (line_[i] == ',') return i;
+  }
+  return missing;
 }
 
 void FieldCursor::to_first_comma() {
@@ -181,20 +261,29 @@ std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
 namespace pelorix::nmea {
 
 FieldList::FieldList(std::string_view line) : line_(line) {  // NOLINT: ends_ is filled here
-  // One pass, a byte at a time: fields are a few bytes, shorter than a call to memchr pays for.
+  // The fields end at the "*" (found by memchr, which looks at many bytes at once) or where the
+  // most fields are full.
+  const std::size_t star = std::min(line.find('*'), line.size());
   ends_[0] = -1;
+  std::size_t end = star;
   std::size_t i = 0;
-  for (; i < line.size() && count_ < most; ++i) {
-    const char c = line[i];
-    if (c == ',') {
-      ends_[++count_] = static_cast<int>(i);
-    } else if (c == '*') {
-      break;
-    } else if (c == '$' && i > 0) {
-      spliced_ = true;
+  for (; i + 8 <= star && end == star; i += 8) {
+    for (std::uint64_t commas = comma_bits(word_at(line.data() + i)); commas != 0;
+         commas &= commas - 1) {
+      end = add_end(i + byte_of(commas), star);
+      if (end != star) break;
     }
   }
-  ends_[++count_] = static_cast<int>(i);
+  for (; i < star && end == star; ++i) {
+    if (line[i] == ',') end = add_end(i, star);
+  }
+  ends_[++count_] = static_cast<int>(end);
+  spliced_ = end > 1 && line.substr(1, end - 1).find('$') != std::string_view::npos;
+}
+
+std::size_t FieldList::add_end(std::size_t comma, std::size_t star) {
+  ends_[++count_] = static_cast<int>(comma);
+  return count_ == most ? comma + 1 : star;
 }
 
 bool is_plain_number(std::string_view text) {
@@ -215,6 +304,12 @@ bool is_plain_number(std::string_view text) {
 }
 
 std::optional<Decimal> plain_number(std::string_view text) {
+  // Read on the quick way, the text is a plain number when nothing follows what was read.
+  std::size_t end = 0;
+  if (Decimal d; read_plain(text, d, end)) {
+    if (end != text.size()) return std::nullopt;
+    return d;
+  }
   if (!is_plain_number(text)) return std::nullopt;
   return read_decimal(text);
 }

@@ -73,6 +73,10 @@ class FieldList {
   bool spliced() const { return spliced_; }
 
  private:
+  // Marks a field's end at `comma`; returns where the split stops: past that comma once the most
+  // fields are full, otherwise at `star`.
+  std::size_t add_end(std::size_t comma, std::size_t star);
+
   std::string_view line_;
   // Where each field ends: field n lies between ends_[n] + 1 and ends_[n + 1]; ends_[0] is -1,
   // before the address. Left uninitialised beyond count_: a line is split at every sentence.

@@ -62,13 +62,19 @@ char digit_at(const Decimal& v, int index) {
 
 }  // namespace
 
-void append_number(std::string& out, const Decimal& value, std::string_view pattern,
+namespace {
+
+// The patterns of the read-outs, parsed once at compile time rather than on every read-out.
+constexpr Pattern tenths = parse_pattern("#0.0");
+constexpr Pattern three_digits = parse_pattern("000");
+constexpr Pattern minutes_pattern = parse_pattern("00.00");
+
+void append_number(std::string& out, const Decimal& value, const Pattern& p,
                    std::string_view decimal_point) {
   if (!value.finite) {
     out += placeholder;
     return;
   }
-  const Pattern p = parse_pattern(pattern);
   Decimal v = value;
   if (v.is_zero() || !round_digits(v, p.decimals)) {
     v.count = 0;
@@ -89,6 +95,13 @@ void append_number(std::string& out, const Decimal& value, std::string_view patt
     for (char c : decimal_point) *w++ = c;
     for (int i = 0; i < p.decimals; ++i) *w++ = digit_at(v, v.point + i);
   }
+}
+
+}  // namespace
+
+void append_number(std::string& out, const Decimal& value, std::string_view pattern,
+                   std::string_view decimal_point) {
+  append_number(out, value, parse_pattern(pattern), decimal_point);
 }
 
 void append_latin1(std::string& out, std::string_view latin1) {
@@ -171,13 +184,13 @@ void append_position_text(std::string& out, std::string_view degrees,
   }
   int whole_degrees = whole_number(degrees);
   std::string shown_minutes;
-  append_number(shown_minutes, *minutes, "00.00", dp);
+  append_number(shown_minutes, *minutes, minutes_pattern, dp);
   // 59.996' reads as a full degree more, not as "60.00'"; minutes of 60 or more as received are
   // shown as they are.
   if (below_sixty(*minutes) && shown_minutes.starts_with("60")) {
     ++whole_degrees;
     shown_minutes.clear();
-    append_number(shown_minutes, 0, "00.00", dp);
+    append_number(shown_minutes, 0, minutes_pattern, dp);
   }
   if (beyond_range(whole_degrees, shown_minutes, degrees_pattern.size())) {
     out += placeholder;
@@ -194,7 +207,7 @@ void append_position_text(std::string& out, std::string_view degrees,
 namespace {
 
 // The common shape of the one-number recipes: prefix, number, suffix, or the placeholder.
-void append_value(std::string& out, const std::optional<Decimal>& value, std::string_view pattern,
+void append_value(std::string& out, const std::optional<Decimal>& value, const Pattern& pattern,
                   std::string_view prefix, std::string_view suffix, std::string_view dp) {
   if (!value || !value->finite) {
     out += placeholder;
@@ -208,7 +221,7 @@ void append_value(std::string& out, const std::optional<Decimal>& value, std::st
 }  // namespace
 
 void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp) {
-  append_value(out, course, "#0.0", "", degree_sign, dp);
+  append_value(out, course, tenths, "", degree_sign, dp);
 }
 
 namespace {
@@ -221,26 +234,26 @@ std::string_view unit_suffix(Unit unit) {
 
 void append_speed_text(std::string& out, std::optional<Decimal> speed, Unit unit,
                        std::string_view dp) {
-  append_value(out, speed, "#0.0", "", unit_suffix(unit), dp);
+  append_value(out, speed, tenths, "", unit_suffix(unit), dp);
 }
 
 void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit,
                        std::string_view dp) {
-  append_value(out, depth, "#0.0", "", unit_suffix(unit), dp);
+  append_value(out, depth, tenths, "", unit_suffix(unit), dp);
 }
 
 void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
                                    std::string_view unit, std::string_view dp) {
-  append_value(out, temperature, "#0.0", "", "\u00B0 ", dp);
+  append_value(out, temperature, tenths, "", "\u00B0 ", dp);
   if (temperature && temperature->finite) append_latin1(out, unit);
 }
 
 void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
                             std::string_view dp) {
   if (side == "R") {
-    append_value(out, angle, "000", ">> ", degree_sign, dp);
+    append_value(out, angle, three_digits, ">> ", degree_sign, dp);
   } else {
-    append_value(out, angle, "000", "", "\u00B0 <<", dp);
+    append_value(out, angle, three_digits, "", "\u00B0 <<", dp);
   }
 }
 

@@ -68,6 +68,10 @@ class Readings {
     r.stand_in = false;
     return r;
   }
+  // Takes back the newest reading (one that proved out of range).
+  void remove_last() {
+    if (count_ > 0) --count_;
+  }
   // Marks every reading so far as sent without a fix.
   void mark_no_fix() {
     for (std::size_t i = 0; i < count_; ++i) items_[i].no_fix = true;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -325,5 +329,151 @@ TEST(ReadNumber, ToDoubleIsTheCorrectlyRoundedDouble) {
     std::snprintf(kept, sizeof kept, "%s0.%.*se%d", value->negative ? "-" : "", value->count,
                   value->digits.data(), static_cast<int>(value->point));
     EXPECT_EQ(value->to_double(), value->count == 0 ? 0.0 : std::strtod(kept, nullptr)) << text;
+  }
+}
+
+namespace {
+
+// A small generator, the same run after run.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t operator()(std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  }
+};
+
+// What a plain number's text means, worked out by hand: its significant digits without trailing
+// zeros and where its point stands; beyond fifteen digits, the double the text reads as, as
+// Decimal keeps one.
+Decimal meaning_of(const std::string& text) {
+  Decimal d;
+  std::string digits;
+  int point = 0;
+  bool after_point = false;
+  for (char c : text) {
+    if (c == '-') d.negative = true;
+    if (c == '.') after_point = true;
+    if (c < '0' || c > '9') continue;
+    if (digits.empty() && c == '0') {
+      point -= after_point ? 1 : 0;
+      continue;
+    }
+    digits += c;
+    point += after_point ? 0 : 1;
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.size() > static_cast<std::size_t>(Decimal::max_digits)) {
+    return Decimal(std::strtod(text.c_str(), nullptr));
+  }
+  d.count = static_cast<std::uint8_t>(digits.size());
+  d.point = static_cast<std::int16_t>(digits.empty() ? 0 : point);
+  std::copy(digits.begin(), digits.end(), d.digits.begin());
+  return d;
+}
+
+std::string spelled(const std::optional<Decimal>& d) {
+  if (!d) return "none";
+  return std::string(d->negative ? "-" : "+") + "0." + std::string(d->digits.data(), d->count) +
+         "e" + std::to_string(d->point) + (d->finite ? "" : " infinite");
+}
+
+}  // namespace
+
+// A field reads the same whatever ends it (a comma, the checksum's "*", the line's end) and
+// whether it takes the quick way for plain fields or the scanner's (a blank inside, an exponent,
+// more digits than the quick way holds): leading and trailing zeros, signs, a point anywhere,
+// up to twenty digits.
+TEST(ReadNumber, PlainFieldsReadAlikeWhateverEndsThem) {
+  Random random{25};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random(3) == 0 ? "-" : random(8) == 0 ? "+" : "";
+    const int digits = 1 + static_cast<int>(random(20));
+    for (int d = 0; d < digits; ++d) {
+      text += random(3) == 0 ? '0' : static_cast<char>('0' + random(10));
+    }
+    if (random(4) != 0) text.insert(text.size() - random(digits + 1), ".");
+    const std::string expected = spelled(meaning_of(text));
+    for (const char* end : {"", ",N", "*1F", ".", "x"}) {
+      EXPECT_EQ(spelled(read_decimal(text + end)), expected) << text << end;
+    }
+    // A blank inside a number is skipped, and an exponent counts.
+    std::string blank = text;
+    blank.insert(blank.size() - random(2), " ");
+    EXPECT_EQ(spelled(read_decimal(blank)), expected) << '"' << blank << '"';
+    EXPECT_EQ(spelled(read_decimal(text + "e0")), expected) << text << "e0";
+  }
+}
+
+// The fields of a line split at its commas up to the checksum's "*", at most FieldList::most of
+// them, whatever the line's length and where its commas fall within a word of eight bytes.
+TEST(FieldList, SplitsAtEveryCommaBeforeTheChecksum) {
+  Random random{2026};
+  for (int i = 0; i < 5000; ++i) {
+    std::string line = "$";
+    const std::size_t length = random(140);
+    for (std::size_t c = 0; c < length; ++c) line += ",,,A1.-$"[random(8)];
+    if (random(2) == 0) line.insert(random(line.size() + 1), "*");
+    // A byte at a time: where each field ends, and where the split stops.
+    const std::size_t star = std::min(line.find('*'), line.size());
+    std::vector<long> ends = {-1};
+    std::size_t stop = star;
+    for (std::size_t k = 0; k < star; ++k) {
+      if (line[k] != ',') continue;
+      ends.push_back(static_cast<long>(k));
+      if (ends.size() - 1 == FieldList::most) {
+        stop = k + 1;
+        break;
+      }
+    }
+    ends.push_back(static_cast<long>(stop));
+    const bool spliced = stop > 1 && line.substr(1, stop - 1).find('$') != std::string::npos;
+
+    const FieldList list(line);
+    ASSERT_EQ(list.size(), ends.size() - 2) << line;
+    for (std::size_t n = 1; n + 1 < ends.size(); ++n) {
+      const auto from = static_cast<std::size_t>(ends[n] + 1);
+      EXPECT_EQ(list[n], line.substr(from, static_cast<std::size_t>(ends[n + 1]) - from))
+          << line << " field " << n;
+    }
+    EXPECT_EQ(list[ends.size() - 1], "") << line;
+    EXPECT_EQ(list.spliced(), spliced) << line;
+  }
+}
+
+// A value Pelorix works out (a true heading from a compass heading and a variation) keeps the
+// fifteen significant digits of its double, correctly rounded as printing them rounds them: for
+// sums of instrument figures, for magnitudes from 1e-9 to 1e17, and next to a half in the fifteenth
+// digit and to a power of ten.
+TEST(DecimalOfDouble, KeepsTheFifteenDigitsPrintingGives) {
+  Random random{15};
+  std::vector<double> values = {1e15 - 0.5, 999999999999999.4,   99999999999999.95,
+                                0.1 + 0.2,  1.0000000000000005,  123456789012345.5,
+                                1e-7,       9.999999999999995e-8};
+  for (int i = 0; i < 20000; ++i) {
+    const double a = static_cast<double>(random(36000)) / 10;
+    const double b = static_cast<double>(random(400)) / 10 - 20;
+    values.push_back(a + b);
+    values.push_back(static_cast<double>(random(1000000007)) *
+                     std::pow(10.0, static_cast<int>(random(27)) - 18));
+    values.push_back(static_cast<double>(100000000000000 + random(900000000000000)) / 1e15 +
+                     0.5e-15);
+  }
+  for (const double value : values) {
+    if (value == 0) continue;  // no digits at all
+    for (const double signed_value : {value, -value}) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.14e", signed_value);
+      const double exponent = std::strtod(std::strchr(text, 'e') + 1, nullptr);
+      std::string digits;
+      for (const char* p = text; *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') digits += *p;
+      }
+      while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+      const Decimal d(signed_value);
+      EXPECT_EQ(std::string(d.digits.data(), d.count), digits) << text;
+      EXPECT_EQ(d.point, exponent + 1) << text;
+      EXPECT_EQ(d.negative, signed_value < 0) << text;
+    }
   }
 }
