@@ -28,7 +28,7 @@ enum class Key : std::uint8_t {
   speed_over_ground,
   latitude,
   longitude,
-  // Issue 25: what a modern instrument bus sends. None is on the default pages.
+  // What a modern instrument bus sends. None is on the default pages.
   true_wind_angle,
   true_wind_speed,
   wind_direction_true,
