@@ -111,7 +111,15 @@ GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units) {
   const quantity::UnitRow& row = quantity::unit_row(unit);
   const QString suffix = QString::fromUtf8(row.monitor_suffix.data(),
                                            static_cast<qsizetype>(row.monitor_suffix.size()));
-  return {1 / row.factor(), -row.offset / row.factor(), suffix.trimmed(), 1};
+  const quantity::Row& quantity_row = quantity::row(key);
+  const bool bearing = quantity_row.dimension == Dimension::angle && quantity_row.range.lowest >= 0;
+  return {1 / row.factor(), -row.offset / row.factor(), suffix.trimmed(), 1, bearing};
+}
+
+double GraphUnit::label(double shown) const {
+  if (!bearing) return shown;
+  const double turned = std::fmod(shown, 360.0);
+  return turned < 0 ? turned + 360.0 : turned + 0.0;  // never "-0"
 }
 
 HistoryGraph::HistoryGraph(history::Key key, QWidget* parent)
@@ -255,7 +263,9 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     const bool above = (value == hi) == defaults_.downward;
     const QRectF box(plot.left() + 2, above ? y - text - 1 : y + 1, text * 8, text);
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("%1 %2").arg(QLatin1String(label)).arg(value, 0, 'f', unit.decimals));
+               QStringLiteral("%1 %2")
+                   .arg(QLatin1String(label))
+                   .arg(unit.label(value), 0, 'f', unit.decimals));
   }
 
   // The values: band and line, broken at each gap.

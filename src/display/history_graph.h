@@ -32,6 +32,12 @@ struct GraphUnit {
   double offset = 0;
   QString suffix;
   int decimals = 1;
+  // A bearing from north (a course, a heading): its band may reach across north, 350° drawn as
+  // -10° beside 10°, and its labels read as a compass does.
+  bool bearing = false;
+
+  // A shown value as its label writes it.
+  double label(double shown) const;
 };
 GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units);
 

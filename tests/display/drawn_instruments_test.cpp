@@ -88,6 +88,7 @@ class DrawnInstrumentsTest : public QObject {
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
   void graph_units_follow_the_users_choice();
+  void graph_labels_read_bearings_as_a_compass_does();
   void face_with_a_graph_keeps_its_history_between_runs();
   void a_damaged_history_file_is_told_in_the_data_monitor();
   void the_default_face_keeps_no_history_file();
@@ -255,6 +256,24 @@ void DrawnInstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() 
   }
   QVERIFY(ink_in_column(x_of(570)) > 0);
   QVERIFY(ink_in_column(x_of(60)) > 0);
+}
+
+// A course's band across north runs from -10° to 10°; its labels read 350 and 10, as a compass.
+// A wind angle's -10 is 10° to port and stays so; a depth is never turned.
+void DrawnInstrumentsTest::graph_labels_read_bearings_as_a_compass_does() {
+  using quantity::Key;
+  const struct {
+    Key key;
+    double shown;
+    double label;
+  } cases[] = {
+      {Key::course_over_ground, -10, 350},  {Key::course_over_ground, 10, 10},
+      {Key::heading_true, 365, 5},          {Key::heading_magnetic, -360, 0},
+      {Key::apparent_wind_angle, -10, -10}, {Key::depth, -0.5, -0.5},
+  };
+  for (const auto& c : cases) {
+    QCOMPARE(graph_unit(c.key, {}).label(c.shown), c.label);
+  }
 }
 
 void DrawnInstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_next() {
