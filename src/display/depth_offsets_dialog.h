@@ -12,6 +12,8 @@ namespace pelorix {
 class SettingsStore;
 
 class DepthOffsetsDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // Starts from the offsets `settings` hold; OK keeps both as one choice. `settings` must outlive
   // the dialog.
