@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 
+#include "nmea/words.h"
+
 namespace pelorix::nmea {
 namespace {
 
@@ -20,7 +22,6 @@ std::optional<unsigned> hex_digit(char c) {
 // Eight characters at a time: every sentence passes through here. A word's bytes are summed
 // together and folded at the end; the tests for bytes outside 0x20..0x7e are the usual
 // word-at-a-time ones (a byte with its top bit set; a byte below 0x20; a byte equal to 0x7f).
-constexpr std::uint64_t each_byte = 0x0101010101010101;
 constexpr std::uint64_t top_bits = 0x8080808080808080;
 
 std::uint64_t outside_printable(std::uint64_t word) {
@@ -28,14 +29,6 @@ std::uint64_t outside_printable(std::uint64_t word) {
   const std::uint64_t del = word ^ (each_byte * 0x7f);
   const std::uint64_t is_del = (del - each_byte) & ~del & top_bits;
   return (word & top_bits) | below_space | is_del;
-}
-
-// The eight bytes at `p`, the first in the lowest byte whatever the machine's byte order.
-std::uint64_t first_byte_lowest(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
 }
 
 // Fewer than eight characters as one word, the first in the lowest byte, zeros above them.
@@ -64,7 +57,7 @@ std::optional<unsigned> exclusive_or(std::string_view characters) {
   if (rest > 0) {
     const std::uint64_t word =
         characters.size() >= 8
-            ? first_byte_lowest(characters.data() + characters.size() - 8) >> (8 * (8 - rest))
+            ? word_at(characters.data() + characters.size() - 8) >> (8 * (8 - rest))
             : bytes_of(characters);
     sum ^= word;
     outside |= outside_printable(word | (each_byte * ' ') << (8 * rest));

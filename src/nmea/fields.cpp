@@ -7,21 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nmea/words.h"
+
 namespace pelorix::nmea {
 
 namespace {
 
 // A sentence's commas are found eight bytes at a time, as the checksum sums them.
-constexpr std::uint64_t each_byte = 0x0101010101010101;
 constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
-
-// The eight bytes at `p`, the first in the lowest byte whatever the machine's byte order.
-std::uint64_t word_at(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
 
 // The top bit of each byte of `word` that is a comma, and no other bit: exact, with no borrow
 // from one byte into the next.
