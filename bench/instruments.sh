@@ -27,15 +27,15 @@ echo "== Start-up to the first paint with a full 24-hour history file (median of
 rm -f "$history"*
 ./build/bench/instrument-page-bench fill "$history" >/dev/null
 echo "  history file: $(du -k "$history" | cut -f1) KiB"
-for kind in pelorix graphs graphs-read; do
+for kind in pelorix graphs graphs-read day-read; do
   results=$(for _ in $(seq 15); do PROBE_T0_NS=$(date +%s%N) ./build/bench/startup-probe $kind 2>/dev/null; done)
   ms=$(awk '{print $1}' <<<"$results" | median)
   kib=$(awk '{print $3}' <<<"$results" | median)
   printf '  %-12s %8s ms %8s KiB\n' "$kind" "$ms" "$kib"
-  if [[ $kind == graphs-read ]]; then
+  if [[ $kind == *-read ]]; then
     echo "  the window's thread taking the history in: $(awk '{print $6}' <<<"$results" | median) ms"
   fi
   eval "${kind//-/_}_ms=$ms"
 done
-awk -v a="$graphs_ms" -v b="$graphs_read_ms" -v c="$pelorix_ms" \
-  'BEGIN {printf "  graphs / today: first paint %.2fx, history drawn %.2fx\n", a / c, b / c}'
+awk -v a="$graphs_ms" -v b="$graphs_read_ms" -v d="$day_read_ms" -v c="$pelorix_ms" \
+  'BEGIN {printf "  graphs / today: first paint %.2fx, graphs drawn from the file %.2fx, whole day in %.2fx\n", a / c, b / c, d / c}'

@@ -4,10 +4,12 @@
 //   startup-probe bare        a bare Qt Widgets window of the same size: the floor
 //   startup-probe graphs      the window with a fifth page of four history graphs on show, which
 //                             reads $XDG_STATE_HOME/pelorix/history.sqlite back as it starts
-//   startup-probe graphs-read the same, exiting at the first paint after the history is read;
-//                             it also prints how long the window's thread took to take the
-//                             history in (from the writer's queued call to `loaded`), the time
-//                             the display stands still for it
+//   startup-probe graphs-read the same, exiting at the first paint of a graph after the graphs'
+//                             own quantities are read back (they come first); it also prints how
+//                             long the window's thread took to take them in (from the writer's
+//                             queued call to `loaded`), the time the display stands still for it
+//   startup-probe day-read    the same, exiting when the whole day of every quantity is taken in
+//                             (the graphs on show drew theirs before and need no new paint)
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
@@ -32,28 +34,31 @@ class FirstPaint : public QObject {
   bool armed = true;        // exits at the next paint
   double handover_ms = -1;  // printed when set
 
+  // Prints the time since the launcher's timestamp and the peak RSS, and ends the program.
+  void report_and_exit() const {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double t0 = std::atof(qgetenv("PROBE_T0_NS").constData());
+    const double ms = ((now.tv_sec * 1e9 + now.tv_nsec) - t0) / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.2f ms %ld KiB", ms, usage.ru_maxrss);
+    if (handover_ms >= 0) std::printf(" handover %.3f ms", handover_ms);
+    std::printf("\n");
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("PROBE_SMAPS")) {
+      QFile smaps(QStringLiteral("/proc/self/smaps"));
+      smaps.open(QIODevice::ReadOnly);
+      QFile out(QString::fromLocal8Bit(qgetenv("PROBE_SMAPS")));
+      out.open(QIODevice::WriteOnly);
+      out.write(smaps.readAll());
+    }
+    _exit(0);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && armed) {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      const double t0 = std::atof(qgetenv("PROBE_T0_NS").constData());
-      const double ms = ((now.tv_sec * 1e9 + now.tv_nsec) - t0) / 1e6;
-      rusage usage{};
-      getrusage(RUSAGE_SELF, &usage);
-      std::printf("%.2f ms %ld KiB", ms, usage.ru_maxrss);
-      if (handover_ms >= 0) std::printf(" handover %.3f ms", handover_ms);
-      std::printf("\n");
-      std::fflush(stdout);
-      if (qEnvironmentVariableIsSet("PROBE_SMAPS")) {
-        QFile smaps(QStringLiteral("/proc/self/smaps"));
-        smaps.open(QIODevice::ReadOnly);
-        QFile out(QString::fromLocal8Bit(qgetenv("PROBE_SMAPS")));
-        out.open(QIODevice::WriteOnly);
-        out.write(smaps.readAll());
-      }
-      _exit(0);
-    }
+    if (event->type() == QEvent::Paint && armed) report_and_exit();
     return QObject::eventFilter(watched, event);
   }
 };
@@ -101,16 +106,19 @@ int main(int argc, char* argv[]) {
   QTemporaryDir ports;  // no device: start-up opens nothing
   // The settings file as pelorix reads it (set XDG_CONFIG_HOME for one of a test's own).
   pelorix::SettingsStore settings(pelorix::settings_file_from_environment());
-  const bool graphs = std::strncmp(argv[1], "graphs", 6) == 0;
+  const bool graphs = std::strcmp(argv[1], "pelorix") != 0;
   pelorix::Form1 form(settings, graphs ? with_graphs() : pelorix::default_layout(),
                       pelorix::PortMapping{ports.path(), nullptr});
   Handover handover;
-  if (std::strcmp(argv[1], "graphs-read") == 0) {
+  const bool whole_day = std::strcmp(argv[1], "day-read") == 0;
+  if (whole_day || std::strcmp(argv[1], "graphs-read") == 0) {
     // The graphs paint themselves; the probe waits for their paint after the history is in.
     probe.armed = false;
     form.history()->installEventFilter(&handover);
     QObject::connect(form.history(), &pelorix::HistoryKeeping::loaded, [&] {
+      if (whole_day && !form.history()->whole_day_in()) return;
       probe.handover_ms = handover.since_call.nsecsElapsed() / 1e6;
+      if (whole_day) probe.report_and_exit();
       probe.armed = true;
     });
     for (QWidget* graph : form.findChildren<QWidget*>(QStringLiteral("Graph1_5"))) {

@@ -122,8 +122,10 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
 }
 
 void Form1::keep_history() {
-  history_ =
-      new HistoryKeeping(history::default_history_path(), {}, HistoryKeeping::wall_clock(), this);
+  // The graphs' quantities come off the file first: the face's graphs do not wait for a day of
+  // every other quantity.
+  history_ = new HistoryKeeping(history::default_history_path(), {}, HistoryKeeping::wall_clock(),
+                                quantities_of(layout_shown_, InstrumentKind::graph), this);
   connect(history_, &HistoryKeeping::loaded, this,
           [this] { follow_instruments(every_quantity()); });
   connect(history_, &HistoryKeeping::fault, monitoring_, &Monitoring::show_history_fault);

@@ -18,19 +18,20 @@ constexpr int save_interval_ms = 10'000;
 }  // namespace
 
 HistoryKeeping::HistoryKeeping(const std::string& path, history::HistoryStore::Options options,
-                               Clock clock, QObject* parent)
+                               Clock clock, std::vector<quantity::Key> first, QObject* parent)
     : QObject(parent), clock_(std::move(clock)), timer_(new QTimer(this)) {
   timer_->setInterval(save_interval_ms);
   connect(timer_, &QTimer::timeout, this, &HistoryKeeping::save);
   timer_->start();
   writer_ = std::make_unique<history::HistoryWriter>(
-      path, options, clock_(),
-      [this](std::unique_ptr<history::History> kept) {
+      path, options, clock_(), std::move(first),
+      [this](std::unique_ptr<history::History> kept, bool whole_day) {
         // Shared, as a queued call's function is copied.
         QMetaObject::invokeMethod(
             this,
-            [this, kept = std::shared_ptr<history::History>(std::move(kept))] {
+            [this, kept = std::shared_ptr<history::History>(std::move(kept)), whole_day] {
               history_.take_in(std::move(*kept));
+              whole_day_in_ = whole_day;
               emit loaded();
             },
             Qt::QueuedConnection);

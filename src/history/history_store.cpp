@@ -24,13 +24,6 @@ constexpr const char* schema =
 
 constexpr int blob_bytes = block_seconds * sizeof(float);
 
-std::optional<Key> key_of(std::string_view word) {
-  for (const quantity::Row& row : quantity::rows) {
-    if (row.word == word) return row.key;
-  }
-  return std::nullopt;
-}
-
 // A prepared statement that finalizes itself.
 class Statement {
  public:
@@ -97,45 +90,50 @@ bool HistoryStore::run(const char* sql) {
   return false;
 }
 
-// The rows come in the table's own order (quantity, then minute), which reads the file front to
-// back: through the index by minute each row would be a look-up of its own, about three times
-// slower on a full day. Each row goes into the history at once, so that a day's 16 MB of values
-// is never held twice.
-History HistoryStore::load(Seconds now) {
+// Each quantity's rows are one range of the table's own order (quantity, then minute), read
+// front to back: through the index by minute each row would be a look-up of its own, about three
+// times slower on a full day. Each row goes into the history at once, so that a day's 16 MB of
+// values is never held twice.
+History HistoryStore::load(Seconds now, std::span<const Key> keys) {
   History history;
   if (!db_) return history;
-  Statement select(db_, "SELECT quantity, minute, seconds FROM history WHERE +minute > ?");
+  Statement select(db_, "SELECT minute, seconds FROM history WHERE quantity = ? AND +minute > ?");
   if (!select) {
     fail("cannot read it");
     return {};
   }
-  sqlite3_bind_int64(select.get(), 1, now - kept_seconds - block_seconds);
-  int step;
-  // A quantity's rows come together: its word is looked up once.
-  std::string word;
-  std::optional<Key> key;
-  while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    if (!text) continue;
-    if (word != text) {
-      word = text;
-      key = key_of(word);
+  for (const Key key : keys) {
+    if (!read_rows(select.get(), key, now, history)) {
+      fail("cannot read it");
+      return {};
     }
-    const Seconds minute = sqlite3_column_int64(select.get(), 1);
-    // A row of another length or an unknown quantity is not ours to read: it is skipped.
-    if (!key || sqlite3_column_bytes(select.get(), 2) != blob_bytes ||
-        minute != block_start(minute)) {
-      continue;
-    }
-    Block b{*key, minute, {}};
-    std::memcpy(b.values.data(), sqlite3_column_blob(select.get(), 2), blob_bytes);
-    history.put(b);
-  }
-  if (step != SQLITE_DONE) {
-    fail("cannot read it");
-    return {};
   }
   return history;
+}
+
+History HistoryStore::load(Seconds now) {
+  std::vector<Key> keys;
+  for (const quantity::Row& row : quantity::rows) {
+    if (has_history(row.key)) keys.push_back(row.key);
+  }
+  return load(now, keys);
+}
+
+bool HistoryStore::read_rows(sqlite3_stmt* select, Key key, Seconds now, History& into) {
+  const std::string_view word = quantity::row(key).word;
+  sqlite3_reset(select);
+  sqlite3_bind_text(select, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(select, 2, now - kept_seconds - block_seconds);
+  int step;
+  while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+    const Seconds minute = sqlite3_column_int64(select, 0);
+    // A row of another length is not ours to read: it is skipped.
+    if (sqlite3_column_bytes(select, 1) != blob_bytes || minute != block_start(minute)) continue;
+    Block b{key, minute, {}};
+    std::memcpy(b.values.data(), sqlite3_column_blob(select, 1), blob_bytes);
+    into.put(b);
+  }
+  return step == SQLITE_DONE;
 }
 
 bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "history/history.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace pelorix::history {
 
@@ -29,8 +31,10 @@ class HistoryStore {
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
 
-  // The 24 hours before `now`, put into a history of their own as each row is read; an empty
-  // history after a fault.
+  // The 24 hours before `now` of the quantities `keys`, put into a history of their own as each
+  // row is read; an empty history after a fault.
+  History load(Seconds now, std::span<const Key> keys);
+  // The same for every quantity that has a history.
   History load(Seconds now);
   // Writes the blocks in one transaction and drops rows older than 24 hours before `now`. False
   // after a fault, with nothing of this batch written.
@@ -42,6 +46,8 @@ class HistoryStore {
 
  private:
   bool run(const char* sql);
+  // Puts the rows of `key` kept in the day before `now` into `into`; false on a read fault.
+  static bool read_rows(sqlite3_stmt* select, Key key, Seconds now, History& into);
   bool fail(const std::string& what);
   void close();
 

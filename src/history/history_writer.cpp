@@ -1,16 +1,38 @@
 // One thread and a queue of closures: batches come every ten seconds, so nothing finer is needed.
 #include "history/history_writer.h"
 
+#include <algorithm>
+
 namespace pelorix::history {
 
+namespace {
+
+// Every quantity with a history that is not in `first`.
+std::vector<Key> all_but(const std::vector<Key>& first) {
+  std::vector<Key> rest;
+  for (const quantity::Row& row : quantity::rows) {
+    if (has_history(row.key) && std::find(first.begin(), first.end(), row.key) == first.end()) {
+      rest.push_back(row.key);
+    }
+  }
+  return rest;
+}
+
+}  // namespace
+
 HistoryWriter::HistoryWriter(std::string path, HistoryStore::Options options, Seconds now,
-                             Loaded loaded, Fault fault)
+                             std::vector<Key> first, Loaded loaded, Fault fault)
     : fault_(std::move(fault)), thread_([this] { run(); }) {
-  post([this, path = std::move(path), options, now, loaded = std::move(loaded)] {
+  post([this, path = std::move(path), options, now, first = std::move(first),
+        loaded = std::move(loaded)] {
     store_ = std::make_unique<HistoryStore>(path, options);
-    auto kept = std::make_unique<History>(store_->load(now));
-    report();
-    loaded(std::move(kept));
+    const auto read = [&](const std::vector<Key>& keys, bool whole_day) {
+      auto kept = std::make_unique<History>(store_->load(now, keys));
+      report();
+      loaded(std::move(kept), whole_day);
+    };
+    read(first, false);
+    read(all_but(first), true);
   });
 }
 

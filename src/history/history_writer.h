@@ -18,14 +18,17 @@ namespace pelorix::history {
 
 class HistoryWriter {
  public:
-  using Loaded = std::function<void(std::unique_ptr<History> kept)>;
+  // Called twice: with the quantities asked for first, then with the rest (`whole_day` true).
+  using Loaded = std::function<void(std::unique_ptr<History> kept, bool whole_day)>;
   using Fault = std::function<void(const std::string& why)>;
 
   // Opens the store at `path` on the writer's thread, reads the last 24 hours before `now` back
   // into a history of their own there and hands that to `loaded`, so that whoever takes it in
-  // takes finished rings, not a day of values; on a fault, `fault` is told why, once.
-  HistoryWriter(std::string path, HistoryStore::Options options, Seconds now, Loaded loaded,
-                Fault fault);
+  // takes finished rings, not a day of values; on a fault, `fault` is told why, once. The
+  // quantities `first` (those the graphs on the face draw) are read and handed over before the
+  // others, so that the graphs do not wait for a day of every quantity.
+  HistoryWriter(std::string path, HistoryStore::Options options, Seconds now,
+                std::vector<Key> first, Loaded loaded, Fault fault);
   // Writes what was handed over, then ends the thread.
   ~HistoryWriter();
   HistoryWriter(const HistoryWriter&) = delete;

@@ -72,6 +72,19 @@ bool holds(const Layout& layout, InstrumentKind kind) {
   return false;
 }
 
+std::vector<nmea::Quantity> quantities_of(const Layout& layout, InstrumentKind kind) {
+  std::vector<nmea::Quantity> shown;
+  for (const PageLayout& page : layout) {
+    for (const std::optional<InstrumentChoice>& instrument : page.instruments) {
+      if (instrument && instrument->kind == kind &&
+          std::find(shown.begin(), shown.end(), instrument->quantity) == shown.end()) {
+        shown.push_back(instrument->quantity);
+      }
+    }
+  }
+  return shown;
+}
+
 bool readable(const LayoutWords& words) {
   return why_unreadable(words).empty();
 }

@@ -74,6 +74,8 @@ std::optional<LayoutPlace> first_place(const Layout& layout, nmea::Quantity quan
 
 // Whether any page holds an instrument of `kind`: a history is kept only for a face with graphs.
 bool holds(const Layout& layout, InstrumentKind kind);
+// The quantities that instruments of `kind` show, each once, in page and slot order.
+std::vector<nmea::Quantity> quantities_of(const Layout& layout, InstrumentKind kind);
 
 // A page as the settings file keeps it: its title and its instruments' names in slot order (see
 // layout/catalogue.h); an empty name is an empty slot.

@@ -218,25 +218,57 @@ TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
 
 TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeItEnds) {
   History history = an_hour_of_depths();
-  std::unique_ptr<History> loaded_first;
+  int calls = 0;
   {
     HistoryWriter writer(
-        path_, {}, t0, [&](std::unique_ptr<History> kept) { loaded_first = std::move(kept); },
+        path_, {}, t0, {},
+        [&](std::unique_ptr<History> kept, bool) {
+          ++calls;
+          EXPECT_FALSE(kept->has(Key::depth));
+        },
         [](const std::string& why) { ADD_FAILURE() << why; });
     writer.save(history.take_unsaved(), t0 + 3600);
   }  // ends without a drain: the batch is written all the same
-  ASSERT_TRUE(loaded_first);
-  EXPECT_FALSE(loaded_first->has(Key::depth));
+  EXPECT_EQ(calls, 2);
   // The hour comes back as a history of its own, built on the writer's thread.
-  std::unique_ptr<History> loaded;
+  History loaded;
   HistoryWriter writer(
-      path_, {}, t0 + 3600, [&](std::unique_ptr<History> kept) { loaded = std::move(kept); },
+      path_, {}, t0 + 3600, {},
+      [&](std::unique_ptr<History> kept, bool) { loaded.take_in(std::move(*kept)); },
       [](const std::string& why) { ADD_FAILURE() << why; });
   writer.drain();
-  ASSERT_TRUE(loaded);
-  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0), 2.0F);
-  EXPECT_FLOAT_EQ(loaded->at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
-  EXPECT_TRUE(std::isnan(loaded->at(Key::depth, t0 + 3600)));
+  EXPECT_FLOAT_EQ(loaded.at(Key::depth, t0), 2.0F);
+  EXPECT_FLOAT_EQ(loaded.at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  EXPECT_TRUE(std::isnan(loaded.at(Key::depth, t0 + 3600)));
+}
+
+// The graphs on the face wait only for their own quantities: those come in the first hand-over,
+// every other quantity in the second, and each quantity comes once.
+TEST_F(HistoryFile, TheWriterHandsOverTheQuantitiesAskedForFirstThenTheRest) {
+  History history = an_hour_of_depths();
+  for (Seconds s = 0; s < 3600; s += 7) {
+    history.add(Key::apparent_wind_speed, 5, t0 + s);
+    history.add(Key::speed_over_ground, 3, t0 + s);
+  }
+  ASSERT_TRUE(HistoryStore(path_).save(history.take_unsaved(), t0 + 3600));
+
+  std::vector<std::pair<std::vector<Key>, bool>> handed;
+  HistoryWriter writer(
+      path_, {}, t0 + 3600, {Key::speed_over_ground, Key::depth},
+      [&](std::unique_ptr<History> kept, bool whole_day) {
+        std::vector<Key> keys;
+        for (const quantity::Row& row : quantity::rows) {
+          if (kept->has(row.key)) keys.push_back(row.key);
+        }
+        handed.emplace_back(keys, whole_day);
+      },
+      [](const std::string& why) { ADD_FAILURE() << why; });
+  writer.drain();
+  ASSERT_EQ(handed.size(), 2U);
+  EXPECT_EQ(handed[0].first, (std::vector<Key>{Key::depth, Key::speed_over_ground}));
+  EXPECT_FALSE(handed[0].second);
+  EXPECT_EQ(handed[1].first, std::vector<Key>{Key::apparent_wind_speed});
+  EXPECT_TRUE(handed[1].second);
 }
 
 TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
@@ -244,7 +276,7 @@ TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
   int told = 0;
   std::string why;
   HistoryWriter writer(
-      path_, {}, t0, [](std::unique_ptr<History>) {},
+      path_, {}, t0, {Key::depth}, [](std::unique_ptr<History>, bool) {},
       [&](const std::string& reason) {
         ++told;
         why = reason;

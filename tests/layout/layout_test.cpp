@@ -95,6 +95,24 @@ TEST(Layout, first_place_counts_pages_from_one_and_slots_from_the_top) {
   EXPECT_EQ(pelorix::caption_of(*layout[1].instruments[2]), "Depth");
 }
 
+// The history file is read back for the graphs' quantities first: each once, in page order.
+TEST(Layout, quantities_of_a_kind_are_each_named_once_in_page_order) {
+  using pelorix::InstrumentChoice;
+  using pelorix::InstrumentKind;
+  const auto graph = [](Quantity q) { return InstrumentChoice{InstrumentKind::graph, q, {}}; };
+  pelorix::Layout layout = default_layout();
+  layout.push_back({"&G",
+                    "",
+                    "G",
+                    {graph(Quantity::speed_over_ground), std::nullopt, graph(Quantity::depth),
+                     graph(Quantity::speed_over_ground)}});
+  layout.push_back({"&H", "", "H", {graph(Quantity::apparent_wind_speed), graph(Quantity::depth)}});
+  EXPECT_EQ(pelorix::quantities_of(layout, InstrumentKind::graph),
+            (std::vector<Quantity>{Quantity::speed_over_ground, Quantity::depth,
+                                   Quantity::apparent_wind_speed}));
+  EXPECT_TRUE(pelorix::quantities_of(default_layout(), InstrumentKind::graph).empty());
+}
+
 Readings of(std::initializer_list<Quantity> quantities) {
   Readings readings;
   for (Quantity q : quantities) readings.add(q, Unit::none, 1.0);
