@@ -97,7 +97,7 @@ bool HistoryStore::run(const char* sql) {
 History HistoryStore::load(Seconds now, std::span<const Key> keys) {
   History history;
   if (!db_) return history;
-  Statement select(db_, "SELECT minute, seconds FROM history WHERE quantity = ? AND +minute > ?");
+  Statement select(db_, "SELECT minute, seconds FROM history WHERE quantity = ? AND minute > ?");
   if (!select) {
     fail("cannot read it");
     return {};
