@@ -126,7 +126,10 @@ void Dialog::refuse(const QString& entry, const QString& problem) {
   box->open();
 }
 
+// The dialog stays, hidden, with the Port box as the user left it; the list of sources goes back
+// to what is kept, so that the next opening does not show edits that were never applied.
 void Dialog::on_CancelButton_clicked() {
+  if (more_sources_) more_sources_->set_sources(owner_.more_sources());
   hide();
 }
 

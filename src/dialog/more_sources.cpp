@@ -38,13 +38,12 @@ MoreSources::MoreSources(const QStringList& sources, QWidget* parent)
   SourceList->setToolTip(
       QStringLiteral("Sources read beside the port, the most wanted first: each value comes from "
                      "the first one that delivers it. Add takes the entry above."));
-  for (const QString& entry : sources) add(entry);
+  set_sources(sources);
   connect(AddButton, &QPushButton::clicked, this, &MoreSources::add_asked);
   connect(RemoveButton, &QPushButton::clicked, this, [this] { delete SourceList->currentItem(); });
   connect(UpButton, &QPushButton::clicked, this, [this] { move_by(-1); });
   connect(DownButton, &QPushButton::clicked, this, [this] { move_by(1); });
   connect(SourceList, &QListWidget::currentRowChanged, this, &MoreSources::follow_selection);
-  follow_selection();
 }
 
 void MoreSources::add(const QString& entry) {
@@ -52,6 +51,12 @@ void MoreSources::add(const QString& entry) {
   auto* item = new QListWidgetItem(shown(entry), SourceList);
   item->setData(Qt::UserRole, entry);
   SourceList->setCurrentItem(item);
+}
+
+void MoreSources::set_sources(const QStringList& sources) {
+  SourceList->clear();
+  for (const QString& entry : sources) add(entry);
+  follow_selection();
 }
 
 QStringList MoreSources::sources() const {

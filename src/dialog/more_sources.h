@@ -24,6 +24,8 @@ class MoreSources : public QWidget {
   // listed is not added again.
   void add(const QString& entry);
   QStringList sources() const;
+  // Lists `sources` instead of what the list holds now: what is kept, after a Cancel.
+  void set_sources(const QStringList& sources);
 
   QListWidget* SourceList;
   QPushButton* AddButton;

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include "display/dial_geometry.h"
 #include "display/instrument_face.h"
@@ -18,6 +20,9 @@ namespace {
 
 using history::Seconds;
 using quantity::Dimension;
+
+// Every angle is shown in degrees.
+constexpr double turn = 360;
 
 struct DefaultsRow {
   std::string_view path_prefix;
@@ -96,6 +101,107 @@ quantity::Unit shown_unit(const quantity::Row& row, const nmea::UnitChoice& unit
   }
 }
 
+// The columns where the graph draws them: each turning angle's mean the one of its values a turn
+// apart nearest the mean before it, so that 359° then 1° is drawn as 359° then 361°, the short
+// way round. Also across a gap: the line breaks there, but takes up where it left off.
+void place_columns(std::span<const history::Column> columns, const GraphUnit& unit,
+                   std::vector<PlacedColumn>& out) {
+  out.assign(columns.size(), PlacedColumn{});
+  auto shown = [&](float si) { return si * unit.per_si + unit.offset; };
+  double previous = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const history::Column& col = columns[i];
+    if (col.empty()) continue;
+    const double mean = shown(col.mean);
+    const bool joined = unit.turns && !std::isnan(previous);
+    const double shift = joined ? turn * std::round((previous - mean) / turn) : 0;
+    out[i] = {shown(col.min) + shift, mean + shift, shown(col.max) + shift, false};
+    previous = mean + shift;
+  }
+}
+
+// The values the plot runs over, bottom to top.
+struct Scale {
+  double bottom = 0;
+  double top = 0;
+  // A turning angle spread over more than a turn: its plot is one turn, and a value past one edge
+  // is drawn a turn back, in from the other.
+  bool wraps = false;
+
+  // What to add to `v` to bring it inside the plot: whole turns, none for a plot that does not
+  // wrap.
+  double into_plot(double v) const { return wraps ? -turn * std::floor((v - bottom) / turn) : 0; }
+};
+
+// A little room above and below, and some height for a steady value; not below zero for values
+// that never are.
+Scale plain_scale(double lo, double hi) {
+  const double pad = std::max((hi - lo) * 0.08, std::max(0.05 * std::abs(hi), 0.1));
+  return {std::max(lo - pad, lo >= 0 ? 0.0 : lo - pad), hi + pad};
+}
+
+// The direction the columns' means point to on the whole, in degrees; `otherwise` for means
+// spread evenly round.
+double mean_direction(std::span<const PlacedColumn> placed, double otherwise) {
+  constexpr double radians = quantity::pi / 180;
+  double east = 0, north = 0;
+  int n = 0;
+  for (const PlacedColumn& c : placed) {
+    if (c.empty) continue;
+    east += std::sin(c.mean * radians);
+    north += std::cos(c.mean * radians);
+    ++n;
+  }
+  return std::hypot(east, north) <= 1e-6 * n ? otherwise : std::atan2(east, north) / radians;
+}
+
+// A turning angle: room above and below, 10° at least so that a steady course's wobble stays
+// small, and a turn at most, since a direction must not stand at two heights. Values that span
+// more than a turn wrap within the turn around their mean direction, rounded to a compass point
+// so that the edges stand for one of 0°, 90°, 180° and 270°.
+Scale turning_scale(double lo, double hi, std::span<const PlacedColumn> placed,
+                    const GraphUnit& unit) {
+  const double pad = std::max((hi - lo) * 0.08, 5.0);
+  if (hi - lo + 2 * pad < turn) return {lo - pad, hi + pad};
+  if (hi - lo <= turn) return {(lo + hi - turn) / 2, (lo + hi + turn) / 2};
+  const double centre = 90 * std::round(mean_direction(placed, unit.bearing ? 180 : 0) / 90);
+  return {centre - turn / 2, centre + turn / 2, true};
+}
+
+// Where values and columns stand in the plot.
+struct PlotGeometry {
+  QRect plot;
+  Scale scale;
+  bool downward;
+  int count;
+
+  double y_of(double v) const {
+    const double t = (v - scale.bottom) / (scale.top - scale.bottom);
+    return downward ? plot.top() + t * plot.height() : plot.bottom() - t * plot.height();
+  }
+  double x_of(int i) const { return plot.left() + (i + 0.5) * plot.width() / count; }
+};
+
+// The line on to `to`, a column further: where it leaves a plot that wraps at one edge, it comes
+// back in at the other, in two pieces. Returns what the line added to `to` to stay inside: no
+// turn, or one either way.
+double join(QPainterPath& line, const PlotGeometry& g, double x, double to) {
+  const Scale& s = g.scale;
+  const double edge = std::clamp(to, s.bottom, s.top);
+  if (!s.wraps || edge == to) {
+    line.lineTo(x, g.y_of(to));
+    return 0;
+  }
+  const QPointF from = line.currentPosition();
+  const double at_edge = (g.y_of(edge) - from.y()) / (g.y_of(to) - from.y());
+  const double x_edge = from.x() + at_edge * (x - from.x());
+  const double back = to > s.top ? -turn : turn;
+  line.lineTo(x_edge, g.y_of(edge));
+  line.moveTo(x_edge, g.y_of(edge + back));
+  line.lineTo(x, g.y_of(to + back));
+  return back;
+}
+
 }  // namespace
 
 GraphDefaults graph_defaults(std::string_view signalk_path) {
@@ -111,15 +217,21 @@ GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units) {
   const quantity::UnitRow& row = quantity::unit_row(unit);
   const QString suffix = QString::fromUtf8(row.monitor_suffix.data(),
                                            static_cast<qsizetype>(row.monitor_suffix.size()));
-  const quantity::Row& quantity_row = quantity::row(key);
-  const bool bearing = quantity_row.dimension == Dimension::angle && quantity_row.range.lowest >= 0;
-  return {1 / row.factor(), -row.offset / row.factor(), suffix.trimmed(), 1, bearing};
+  GraphUnit graph{1 / row.factor(), -row.offset / row.factor(), suffix.trimmed()};
+  const quantity::Range range = quantity::row(key).range;
+  graph.turns = unit == quantity::Unit::degrees && range.highest - range.lowest >= turn;
+  graph.bearing = graph.turns && range.lowest >= 0;
+  return graph;
 }
 
 double GraphUnit::label(double shown) const {
-  if (!bearing) return shown;
-  const double turned = std::fmod(shown, 360.0);
-  return turned < 0 ? turned + 360.0 : turned + 0.0;  // never "-0"
+  if (!turns) return shown;
+  if (!bearing) {
+    const double a = std::remainder(shown, turn);  // [-180, 180]
+    return a <= -turn / 2 ? a + turn : a + 0.0;    // 180 rather than -180, never "-0"
+  }
+  const double turned = std::fmod(shown, turn);
+  return turned < 0 ? turned + turn : turned + 0.0;  // never "-0"
 }
 
 HistoryGraph::HistoryGraph(history::Key key, QWidget* parent)
@@ -179,6 +291,49 @@ void HistoryGraph::follow(const history::History* history, Seconds now,
   update();
 }
 
+namespace {
+
+// Minimum and maximum: dashed lines with their values, inside the plot: below the line at its top,
+// above it at its bottom. A plot that wraps has neither, its values having gone all the way round:
+// its edges are marked with the direction they stand for.
+void draw_extremes(QPainter& p, const PlotGeometry& g, double lo, double hi, const GraphUnit& unit,
+                   int text) {
+  const DialColours& c = dial_colours();
+  const bool wraps = g.scale.wraps;
+  const std::pair<double, const char*> marks[] = {{wraps ? g.scale.top : hi, "max "},
+                                                  {wraps ? g.scale.bottom : lo, "min "}};
+  p.setFont(graph_font(text * 0.9, true));
+  for (const auto& [value, word] : marks) {
+    const double y = g.y_of(value);
+    p.setPen(QPen(c.faint, 1, Qt::DashLine));
+    p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
+    p.setPen(c.faint);
+    const bool above = (value == marks[0].first) == g.downward;
+    const QRectF box(g.plot.left() + 2, above ? y - text - 1 : y + 1, text * 8, text);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("%1%2")
+                   .arg(wraps ? QString() : QLatin1String(word))
+                   .arg(unit.label(value), 0, 'f', unit.decimals));
+  }
+}
+
+// A column's band from its minimum to its maximum, moved as its mean was by `shift`; what lies past
+// an edge of a plot that wraps is drawn in from the other.
+void draw_band(QPainter& p, const PlotGeometry& g, double x, const PlacedColumn& col,
+               double shift) {
+  if (!(col.max > col.min)) return;
+  const Scale& s = g.scale;
+  for (const double turns : {-turn, 0.0, turn}) {
+    if (!s.wraps && turns != 0) continue;
+    const double from = col.min + shift + turns, to = col.max + shift + turns;
+    const double lo = s.wraps ? std::max(from, s.bottom) : from;
+    const double hi = s.wraps ? std::min(to, s.top) : to;
+    if (hi > lo) p.drawLine(QPointF(x, g.y_of(lo)), QPointF(x, g.y_of(hi)));
+  }
+}
+
+}  // namespace
+
 void HistoryGraph::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const DialColours& c = dial_colours();
@@ -195,12 +350,12 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   painted_current_ = history_ ? history_->at(key_, now_) : history::no_value;
 
   const GraphUnit unit = graph_unit(key_, units_);
-  auto shown = [&](float si) { return si * unit.per_si + unit.offset; };
+  place_columns(columns_, unit, placed_);
   double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-  for (const history::Column& col : columns_) {
-    if (col.empty()) continue;
-    lo = std::min(lo, shown(col.min));
-    hi = std::max(hi, shown(col.max));
+  for (const PlacedColumn& col : placed_) {
+    if (col.empty) continue;
+    lo = std::min(lo, col.min);
+    hi = std::max(hi, col.max);
   }
   const bool any = lo <= hi;
   const history::Column& last = columns_.back();
@@ -217,9 +372,10 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   p.setPen(ink);
   p.setFont(graph_font(text * 1.5, true));
   const QString now_text =
-      last.empty()
-          ? QStringLiteral("---")
-          : QStringLiteral("%1 %2").arg(shown(last.mean), 0, 'f', unit.decimals).arg(unit.suffix);
+      last.empty() ? QStringLiteral("---")
+                   : QStringLiteral("%1 %2")
+                         .arg(last.mean * unit.per_si + unit.offset, 0, 'f', unit.decimals)
+                         .arg(unit.suffix);
   p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, now_text);
 
   // The time axis: a tick and a label each step back from now.
@@ -243,55 +399,35 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   }
   if (!any) return;
 
-  // Values to pixels: a little room above and below, and some height for a steady value.
-  const double pad = std::max((hi - lo) * 0.08, std::max(0.05 * std::abs(hi), 0.1));
-  const double top = hi + pad, bottom = std::max(lo - pad, lo >= 0 ? 0.0 : lo - pad);
-  auto y_of = [&](double v) {
-    const double t = (v - bottom) / (top - bottom);
-    return defaults_.downward ? plot.top() + t * plot.height() : plot.bottom() - t * plot.height();
-  };
-  auto x_of = [&](int i) { return plot.left() + (i + 0.5) * plot.width() / count; };
-
-  // Minimum and maximum: dashed lines with their values.
-  p.setFont(graph_font(text * 0.9, true));
-  for (const auto& [value, label] : {std::pair{hi, "max"}, std::pair{lo, "min"}}) {
-    const double y = y_of(value);
-    p.setPen(QPen(c.faint, 1, Qt::DashLine));
-    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-    p.setPen(c.faint);
-    // Inside the plot: below the line at its top, above it at its bottom.
-    const bool above = (value == hi) == defaults_.downward;
-    const QRectF box(plot.left() + 2, above ? y - text - 1 : y + 1, text * 8, text);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("%1 %2")
-                   .arg(QLatin1String(label))
-                   .arg(unit.label(value), 0, 'f', unit.decimals));
-  }
+  const PlotGeometry g{plot,
+                       unit.turns ? turning_scale(lo, hi, placed_, unit) : plain_scale(lo, hi),
+                       defaults_.downward, count};
+  draw_extremes(p, g, lo, hi, unit, text);
 
   // The values: band and line, broken at each gap.
   p.setRenderHint(QPainter::Antialiasing);
   QColor band = ink;
   band.setAlpha(70);
+  p.setPen(QPen(band, std::max(1.0, double(plot.width()) / count)));
   QPainterPath line;
   bool drawing = false;
+  double moved = 0;  // the turns the line added to the placed means, to stay inside the plot
   for (int i = 0; i < count; ++i) {
-    const history::Column& col = columns_[static_cast<std::size_t>(i)];
-    if (col.empty()) {
+    const PlacedColumn& col = placed_[static_cast<std::size_t>(i)];
+    if (col.empty) {
       drawing = false;
       continue;
     }
-    const double x = x_of(i);
-    if (col.max > col.min) {
-      p.setPen(QPen(band, std::max(1.0, double(plot.width()) / count)));
-      p.drawLine(QPointF(x, y_of(shown(col.min))), QPointF(x, y_of(shown(col.max))));
-    }
-    const QPointF at(x, y_of(shown(col.mean)));
+    const double x = g.x_of(i);
     if (drawing) {
-      line.lineTo(at);
+      moved += join(line, g, x, col.mean + moved);
     } else {
+      moved = g.scale.into_plot(col.mean);
+      const QPointF at(x, g.y_of(col.mean + moved));
       line.moveTo(at);
       line.lineTo(at + QPointF(0.5, 0));  // a lone value still shows as a dot
     }
+    draw_band(p, g, x, col, moved);
     drawing = true;
   }
   p.setPen(QPen(ink, std::max(1.5, text / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -302,7 +438,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     const double r = std::max(2.5, text / 3.0);
-    p.drawEllipse(QPointF(x_of(count - 1), y_of(shown(last.mean))), r, r);
+    p.drawEllipse(QPointF(g.x_of(count - 1), g.y_of(placed_.back().mean + moved)), r, r);
   }
 }
 

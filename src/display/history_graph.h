@@ -32,14 +32,29 @@ struct GraphUnit {
   double offset = 0;
   QString suffix;
   int decimals = 1;
-  // A bearing from north (a course, a heading): its band may reach across north, 350° drawn as
-  // -10° beside 10°, and its labels read as a compass does.
+  // An angle that goes all the way round (a course, a heading, a wind angle): values a turn
+  // apart are one direction, so that its graph joins the columns the short way round, 350° drawn
+  // as -10° beside 10°, and wraps at the plot's edges once the values span more than a turn.
+  bool turns = false;
+  // A turning angle counted from north, 0 to 360 (a course, a heading): its labels read as a
+  // compass does. Any other turning angle (a wind angle) is labelled in -180 to 180, port
+  // negative.
   bool bearing = false;
 
   // A shown value as its label writes it.
   double label(double shown) const;
 };
 GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units);
+
+// A column in shown values where the graph draws it: a turning angle's mean a whole number of
+// turns from the history's, the one nearest the column drawn before it, and its band moved
+// alongside.
+struct PlacedColumn {
+  double min = 0;
+  double mean = 0;
+  double max = 0;
+  bool empty = true;
+};
 
 class HistoryGraph : public QWidget {
   Q_OBJECT
@@ -73,7 +88,9 @@ class HistoryGraph : public QWidget {
   history::Seconds painted_column_ = -1;
   float painted_current_ = history::no_value;
   bool dimmed_ = false;
-  std::vector<history::Column> columns_;  // kept, so that a repaint allocates nothing
+  // Kept, so that a repaint allocates nothing.
+  std::vector<history::Column> columns_;
+  std::vector<PlacedColumn> placed_;
 };
 
 }  // namespace pelorix

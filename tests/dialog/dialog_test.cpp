@@ -374,6 +374,52 @@ class DialogTest : public QObject {
     again.form.port_dialog()->show_more_sources();
     QCOMPARE(again.form.port_dialog()->more_sources()->sources(), chosen);
   }
+
+  // Abbrechen applies nothing of the list, and the dialog opened again lists what is kept, not the
+  // edits thrown away: none added, removed or moved. OK after that keeps the kept list.
+  void abbrechen_puts_the_list_back_to_what_is_kept() {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("pelorix.ini")));
+    StartedOnFake rig(settings);
+    rig.form.show_port_dialog();
+    Dialog* d = rig.form.port_dialog();
+    d->show_more_sources();
+    MoreSources* more = d->more_sources();
+    const QStringList kept = {"udp://:10110", "2"};
+    for (const QString& entry : kept) {
+      d->Port->setEditText(entry);
+      QTest::mouseClick(more->AddButton, Qt::LeftButton);
+    }
+    d->Port->setEditText(QStringLiteral("COM1"));
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    QCOMPARE(settings.values().more_sources, kept);
+
+    rig.form.show_port_dialog();
+    QCOMPARE(rig.form.port_dialog(), d);
+    d->Port->setEditText(QStringLiteral("tcp://192.168.1.10:10110"));
+    QTest::mouseClick(more->AddButton, Qt::LeftButton);
+    QTest::mouseClick(more->UpButton, Qt::LeftButton);
+    more->SourceList->setCurrentRow(0);
+    QTest::mouseClick(more->RemoveButton, Qt::LeftButton);
+    QCOMPARE(more->sources(), QStringList({"tcp://192.168.1.10:10110", "2"}));
+    QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(settings.values().more_sources, kept);
+    QCOMPARE(rig.form.session().source_count(), std::size_t{3});
+
+    rig.form.show_port_dialog();
+    QCOMPARE(rig.form.port_dialog(), d);
+    QCOMPARE(d->more_sources(), more);
+    QCOMPARE(more->sources(), kept);
+    QCOMPARE(more->SourceList->item(1)->text(), QStringLiteral("COM2"));
+    QCOMPARE(more->SourceList->currentRow(), 1);  // as on opening: the last one chosen
+    QVERIFY(more->UpButton->isEnabled() && !more->DownButton->isEnabled());
+    d->Port->setEditText(QStringLiteral("COM1"));
+    QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    QCOMPARE(settings.values().more_sources, kept);
+    QCOMPARE(rig.form.session().entry_at(1), kept[0]);
+    QCOMPARE(rig.form.session().entry_at(2), kept[1]);
+  }
 };
 
 QTEST_MAIN(DialogTest)

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
-
-#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "display/compass_dial.h"
 #include "display/dial_geometry.h"
@@ -84,6 +84,7 @@ class DrawnInstrumentsTest : public QObject {
   void night_pictures_hold_no_green_or_blue_data();
   void night_pictures_hold_no_green_or_blue();
   void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
+  void graph_joins_angles_the_short_way_round_and_wraps_at_its_edges();
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
@@ -258,6 +259,174 @@ void DrawnInstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() 
   QVERIFY(ink_in_column(x_of(60)) > 0);
 }
 
+namespace {
+
+// A stretch of a quantity's values on a 15-minute graph: from each point to the next in a straight
+// line, a reading a second, in the unit the graph shows; silence from a point without a value.
+struct TrackPoint {
+  Seconds back;  // from now
+  double value;
+};
+
+// Where the line stands in the column of a moment: its middle between `from` and `to`, as
+// fractions of the plot's height from its bottom; no line at all where both are negative.
+struct LineAt {
+  Seconds back;
+  double from;
+  double to;
+};
+
+constexpr double silence = std::numeric_limits<double>::quiet_NaN();
+constexpr LineAt no_line(Seconds back) {
+  return {back, -1, -1};
+}
+
+// An angle as a source sends it: a course 0 to 360, a wind angle -180 to 180; others as given.
+double as_sent(quantity::Key key, double degrees) {
+  const quantity::Range range = quantity::row(key).range;
+  if (range.highest - range.lowest < 360) return degrees;
+  const double a = std::remainder(degrees, 360.0);
+  return range.lowest >= 0 && a < 0 ? a + 360 : a;
+}
+
+history::History track_history(quantity::Key key, const std::vector<TrackPoint>& track,
+                               Seconds now) {
+  const GraphUnit unit = graph_unit(key, {});
+  const bool angle = quantity::row(key).dimension == quantity::Dimension::angle;
+  history::History history;
+  for (std::size_t i = 0; i + 1 < track.size(); ++i) {
+    const TrackPoint a = track[i], b = track[i + 1];
+    if (std::isnan(a.value)) continue;
+    for (Seconds back = a.back; back > b.back; --back) {
+      const double shown =
+          a.value + (b.value - a.value) * double(a.back - back) / (a.back - b.back);
+      const double value = angle ? as_sent(key, shown) : shown;
+      history.add(key, (value - unit.offset) / unit.per_si, now - back);
+    }
+  }
+  return history;
+}
+
+// The plot of a 900 x 300 graph: its rows, and its columns a little under a second each.
+constexpr int plot_top = 52, plot_bottom = 259, plot_left = 4, plot_width = 882;
+
+int column_of(Seconds back) {
+  return plot_left + static_cast<int>(plot_width * (1 - double(back) / 900));
+}
+
+// The rows of a column where the line is: the ink itself, not its smoothed edge nor the band.
+std::vector<int> line_rows(const QImage& image, int x) {
+  std::vector<int> rows;
+  for (int y = plot_top - 2; y <= plot_bottom + 1; ++y) {
+    if (QColor(image.pixel(x, y)) == dial_colours().ink) rows.push_back(y);
+  }
+  return rows;
+}
+
+int longest_run(const std::vector<int>& rows) {
+  int longest = 0, run = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    run = i > 0 && rows[i] == rows[i - 1] + 1 ? run + 1 : 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+}  // namespace
+
+// A course or a wind angle crossing the end of its range is joined the short way round: a swing
+// across north stays one smooth line, a step from 350 to 10 goes up 20 degrees rather than down
+// 340, and where the values span more than a turn the line leaves the plot at one edge and comes
+// in at the other, never drawn across it. Other quantities, a rudder angle among them, are
+// drawn as they come.
+void DrawnInstrumentsTest::graph_joins_angles_the_short_way_round_and_wraps_at_its_edges() {
+  using quantity::Key;
+  const struct {
+    const char* name;
+    Key key;
+    std::vector<TrackPoint> track;
+    std::vector<LineAt> line;
+    bool smooth;  // no column holds a line a quarter of the plot high
+  } cases[] = {
+      {"a course swings from 340 across north to 20",
+       Key::course_over_ground,
+       {{900, 340}, {1, 380}},
+       {{880, 0, 0.25}, {450, 0.4, 0.6}, {30, 0.75, 1}},
+       true},
+      {"a course steps from 350 to 10",
+       Key::course_over_ground,
+       {{900, 350}, {451, 350}, {450, 370}, {1, 370}},
+       {{700, 0, 0.3}, {200, 0.7, 1}},
+       false},
+      {"a wind angle swings from 160 across astern to -160",
+       Key::apparent_wind_angle,
+       {{900, 160}, {1, 200}},
+       {{880, 0, 0.25}, {450, 0.4, 0.6}, {30, 0.75, 1}},
+       true},
+      {"a wind angle steps from 170 to -170",
+       Key::true_wind_angle,
+       {{900, 170}, {451, 170}, {450, 190}, {1, 190}},
+       {{700, 0, 0.3}, {200, 0.7, 1}},
+       false},
+      {"a course falls silent at 358 and comes back at 2",
+       Key::course_over_ground,
+       {{900, 340}, {540, 358}, {539, silence}, {300, 362}, {1, 380}},
+       {{560, 0.3, 0.6}, no_line(500), no_line(420), no_line(340), {280, 0.45, 0.75}},
+       true},
+      {"a course of 180 turns a circle, out at the top, in at the bottom",
+       Key::course_over_ground,
+       {{900, 180}, {300, 180}, {1, 560}},
+       {{600, 0.4, 0.6}, {175, 0.85, 1}, {140, 0, 0.15}, {20, 0.4, 0.6}},
+       true},
+      {"a wind angle of -40 turns a circle, out at the top, in at the bottom",
+       Key::apparent_wind_angle,
+       {{900, -40}, {300, -40}, {1, 340}},
+       {{600, 0.3, 0.5}, {150, 0.85, 1}, {100, 0, 0.15}, {20, 0.3, 0.5}},
+       true},
+      {"a rudder from 80 to starboard to 80 to port goes down, not round",
+       Key::rudder_angle,
+       {{900, 80}, {451, 80}, {450, -80}, {1, -80}},
+       {{700, 0.7, 1}, {200, 0, 0.3}},
+       false},
+      {"a speed from 7.5 to 0.5 kn goes down",
+       Key::speed_over_ground,
+       {{900, 7.5}, {451, 7.5}, {450, 0.5}, {1, 0.5}},
+       {{700, 0.7, 1}, {200, 0, 0.3}},
+       false},
+  };
+  const Seconds now = t0 + 900;
+  for (const auto& c : cases) {
+    const history::History history = track_history(c.key, c.track, now);
+    for (const bool night : {false, true}) {
+      set_night_mode(night);
+      const QString name =
+          QStringLiteral("%1%2").arg(QLatin1String(c.name), night ? QStringLiteral(", night") : "");
+      HistoryGraph graph(c.key);
+      graph.set_window(900);
+      graph.follow(&history, now, {});
+      const QImage image = picture(graph, QSize(900, 300));
+      for (const LineAt& at : c.line) {
+        const std::vector<int> rows = line_rows(image, column_of(at.back));
+        const QString here = QStringLiteral("%1: %2 s ago").arg(name).arg(at.back);
+        if (at.to < 0) {
+          QVERIFY2(rows.empty(), qPrintable(here));
+          continue;
+        }
+        QVERIFY2(!rows.empty(), qPrintable(here));
+        const double middle = (rows.front() + rows.back()) / 2.0;
+        const double height = (plot_bottom - middle) / (plot_bottom - plot_top + 1);
+        QVERIFY2(height >= at.from && height <= at.to,
+                 qPrintable(QStringLiteral("%1: line at %2 of the height").arg(here).arg(height)));
+      }
+      if (!c.smooth) continue;
+      for (int x = plot_left + 2; x < column_of(12); ++x) {
+        QVERIFY2(longest_run(line_rows(image, x)) < (plot_bottom - plot_top) / 4,
+                 qPrintable(QStringLiteral("%1: a line across the plot at x %2").arg(name).arg(x)));
+      }
+    }
+  }
+}
+
 // A course's band across north runs from -10° to 10°; its labels read 350 and 10, as a compass.
 // A wind angle's -10 is 10° to port and stays so; a depth is never turned.
 void DrawnInstrumentsTest::graph_labels_read_bearings_as_a_compass_does() {
@@ -267,9 +436,18 @@ void DrawnInstrumentsTest::graph_labels_read_bearings_as_a_compass_does() {
     double shown;
     double label;
   } cases[] = {
-      {Key::course_over_ground, -10, 350},  {Key::course_over_ground, 10, 10},
-      {Key::heading_true, 365, 5},          {Key::heading_magnetic, -360, 0},
-      {Key::apparent_wind_angle, -10, -10}, {Key::depth, -0.5, -0.5},
+      {Key::course_over_ground, -10, 350},
+      {Key::course_over_ground, 10, 10},
+      {Key::heading_true, 365, 5},
+      {Key::heading_magnetic, -360, 0},
+      {Key::apparent_wind_angle, -10, -10},
+      {Key::depth, -0.5, -0.5},
+      // A wind angle joined the short way across astern: 190 is 170 to port.
+      {Key::apparent_wind_angle, 190, -170},
+      {Key::true_wind_angle, -180, 180},
+      {Key::true_wind_angle, 540, 180},
+      {Key::rudder_angle, 100, 100},
+      {Key::latitude, -100, -100},
   };
   for (const auto& c : cases) {
     QCOMPARE(graph_unit(c.key, {}).label(c.shown), c.label);
