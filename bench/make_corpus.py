@@ -12,6 +12,7 @@ captures (HDG 2,139 lines, MWV 1,830, DPT 1,375, DBT 1,284, VHW 715, VLW 345, VT
 XTE, RMB and APB 215 each, HDM 146, VWR 165), with a GPS's GLL, GGA, RMC and GSV beside them.
 """
 import argparse
+import os
 import random
 
 
@@ -109,6 +110,8 @@ def main():
         kinds = r.choices(list(MODERN), list(MODERN.values()), k=args.count)
     else:
         kinds = r.choices(KINDS, WEIGHTS, k=args.count)
+    # The corpus folder is git-ignored, so a fresh clone has none.
+    os.makedirs(os.path.dirname(args.output) or ".", exist_ok=True)
     with open(args.output, "w", newline="") as out:
         out.writelines(checksum(sentence(kind, r, i)) for i, kind in enumerate(kinds))
 
