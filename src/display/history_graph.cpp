@@ -2,13 +2,16 @@
 // line, so that a gust or a shoal between two pixels still shows.
 #include "display/history_graph.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "display/dial_geometry.h"
 #include "display/instrument_face.h"
@@ -295,27 +298,80 @@ namespace {
 
 // Minimum and maximum: dashed lines with their values, inside the plot: below the line at its top,
 // above it at its bottom. A plot that wraps has neither, its values having gone all the way round:
-// its edges are marked with the direction they stand for.
-void draw_extremes(QPainter& p, const PlotGeometry& g, double lo, double hi, const GraphUnit& unit,
-                   int text) {
-  const DialColours& c = dial_colours();
-  const bool wraps = g.scale.wraps;
-  const std::pair<double, const char*> marks[] = {{wraps ? g.scale.top : hi, "max "},
-                                                  {wraps ? g.scale.bottom : lo, "min "}};
-  p.setFont(graph_font(text * 0.9, true));
-  for (const auto& [value, word] : marks) {
-    const double y = g.y_of(value);
-    p.setPen(QPen(c.faint, 1, Qt::DashLine));
-    p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
-    p.setPen(c.faint);
-    const bool above = (value == marks[0].first) == g.downward;
-    const QRectF box(g.plot.left() + 2, above ? y - text - 1 : y + 1, text * 8, text);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("%1%2")
-                   .arg(wraps ? QString() : QLatin1String(word))
-                   .arg(unit.label(value), 0, 'f', unit.decimals));
+// its edges are marked with the direction they stand for. The lines go under the values; the
+// values' texts go over them on the face's own colour, so that a line running along an extreme
+// never hides the number a sailor reads there.
+// The rows a column's values were drawn over: its band, its line's point and the line coming in
+// from the column before. None for a gap.
+struct DrawnRows {
+  double top = std::numeric_limits<double>::infinity();
+  double bottom = -std::numeric_limits<double>::infinity();
+
+  bool empty() const { return top > bottom; }
+  void cover(double y) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
   }
-}
+};
+
+struct Extremes {
+  const PlotGeometry& g;
+  const GraphUnit& unit;
+  std::array<double, 2> values;  // the top mark, then the bottom one
+  int text;
+
+  Extremes(const PlotGeometry& geometry, double lo, double hi, const GraphUnit& graph_unit,
+           int text_pixels)
+      : g(geometry),
+        unit(graph_unit),
+        values{geometry.scale.wraps ? geometry.scale.top : hi,
+               geometry.scale.wraps ? geometry.scale.bottom : lo},
+        text(text_pixels) {}
+
+  void draw_lines(QPainter& p) const {
+    p.setPen(QPen(dial_colours().faint, 1, Qt::DashLine));
+    for (const double value : values) {
+      const double y = g.y_of(value);
+      p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
+    }
+  }
+
+  // Each label stands at the left of the plot, or at the right where the values leave the left
+  // one no room; where they cross both, at the left over them.
+  void draw_labels(QPainter& p, const std::vector<DrawnRows>& drawn) const {
+    const DialColours& c = dial_colours();
+    p.setFont(graph_font(text * 0.9, true));
+    const QFontMetricsF metrics(p.font());
+    constexpr std::array<const char*, 2> words{"max ", "min "};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const double y = g.y_of(values[i]);
+      const QString label = QStringLiteral("%1%2")
+                                .arg(g.scale.wraps ? QString() : QLatin1String(words[i]))
+                                .arg(unit.label(values[i]), 0, 'f', unit.decimals);
+      const bool above = (i == 0) == g.downward;
+      const double width = metrics.horizontalAdvance(label) + 3;
+      const QRectF left(g.plot.left() + 2, above ? y - text - 1 : y + 1, width, text);
+      const QRectF right = left.translated(g.plot.width() - width - 4 - text, 0);
+      const QRectF box = crossed(left, drawn) && !crossed(right, drawn) ? right : left;
+      p.fillRect(box, c.face);
+      p.setPen(c.faint);
+      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+  }
+
+  // Whether the values drawn pass through `box`, the line's width around them included.
+  bool crossed(const QRectF& box, const std::vector<DrawnRows>& drawn) const {
+    const double column = double(g.plot.width()) / g.count;
+    const double pen = std::max(1.5, text / 7.0);
+    for (int i = 0; i < g.count; ++i) {
+      const DrawnRows& rows = drawn[static_cast<std::size_t>(i)];
+      const double x = g.x_of(i);
+      if (rows.empty() || x < box.left() - column || x > box.right() + column) continue;
+      if (rows.bottom + pen >= box.top() && rows.top - pen <= box.bottom()) return true;
+    }
+    return false;
+  }
+};
 
 // A column's band from its minimum to its maximum, moved as its mean was by `shift`; what lies past
 // an edge of a plot that wraps is drawn in from the other.
@@ -402,7 +458,8 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   const PlotGeometry g{plot,
                        unit.turns ? turning_scale(lo, hi, placed_, unit) : plain_scale(lo, hi),
                        defaults_.downward, count};
-  draw_extremes(p, g, lo, hi, unit, text);
+  const Extremes extremes(g, lo, hi, unit, text);
+  extremes.draw_lines(p);
 
   // The values: band and line, broken at each gap.
   p.setRenderHint(QPainter::Antialiasing);
@@ -410,6 +467,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   band.setAlpha(70);
   p.setPen(QPen(band, std::max(1.0, double(plot.width()) / count)));
   QPainterPath line;
+  std::vector<DrawnRows> drawn(static_cast<std::size_t>(count));
   bool drawing = false;
   double moved = 0;  // the turns the line added to the placed means, to stay inside the plot
   for (int i = 0; i < count; ++i) {
@@ -419,7 +477,9 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
       continue;
     }
     const double x = g.x_of(i);
+    DrawnRows& rows = drawn[static_cast<std::size_t>(i)];
     if (drawing) {
+      rows.cover(line.currentPosition().y());
       moved += join(line, g, x, col.mean + moved);
     } else {
       moved = g.scale.into_plot(col.mean);
@@ -428,6 +488,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
       line.lineTo(at + QPointF(0.5, 0));  // a lone value still shows as a dot
     }
     draw_band(p, g, x, col, moved);
+    for (const double v : {col.min, col.mean, col.max}) rows.cover(g.y_of(v + moved));
     drawing = true;
   }
   p.setPen(QPen(ink, std::max(1.5, text / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -440,6 +501,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     const double r = std::max(2.5, text / 3.0);
     p.drawEllipse(QPointF(g.x_of(count - 1), g.y_of(placed_.back().mean + moved)), r, r);
   }
+  extremes.draw_labels(p, drawn);
 }
 
 }  // namespace pelorix

@@ -85,6 +85,7 @@ class DrawnInstrumentsTest : public QObject {
   void night_pictures_hold_no_green_or_blue();
   void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
   void graph_joins_angles_the_short_way_round_and_wraps_at_its_edges();
+  void graph_line_along_its_maximum_leaves_the_number_readable();
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
@@ -257,6 +258,65 @@ void DrawnInstrumentsTest::graph_leaves_a_gap_open_and_never_draws_it_at_zero() 
   }
   QVERIFY(ink_in_column(x_of(570)) > 0);
   QVERIFY(ink_in_column(x_of(60)) > 0);
+}
+
+// A boat sailing steadily at its fastest draws its line along the maximum's dashed line, right
+// where "max" and its number stand. The number moves to the right end where that is clear of the
+// values, and leaves the line in view; where the values pass under both ends, it stays at the left
+// on the face's own colour, readable over the line.
+void DrawnInstrumentsTest::graph_line_along_its_maximum_leaves_the_number_readable() {
+  struct Case {
+    const char* legend;
+    Seconds fast_until;  // seconds from the start of the graph's 30 minutes at the top speed
+    Seconds fast_again;  // and again from here to now
+    bool label_on_the_left;
+  };
+  const Case cases[] = {
+      {"fast for the first ten minutes", 600, 1800, false},
+      {"fast at the start and at the end", 600, 1400, true},
+  };
+  // Exact colours: the label's smoothed edges come near the ink's darkness.
+  const auto is_faint = [](QRgb rgb) { return QColor(rgb) == dial_colours().faint; };
+  const auto is_line = [](QRgb rgb) { return QColor(rgb) == dial_colours().ink; };
+  for (const Case& c : cases) {
+    history::History history;
+    const Seconds now = t0 + 1800;
+    // Between 9.72 and 10.0 kn (the line a few pixels under the maximum), else 2 kn.
+    for (Seconds s = 0; s < 1800; ++s) {
+      const bool fast = s < c.fast_until || s >= c.fast_again;
+      const double knots = !fast ? 2.0 : (s % 2 == 0 ? 10.0 : 9.72);
+      history.add(quantity::Key::speed_over_ground, knots * 1852.0 / 3600.0, now - 1799 + s);
+    }
+    HistoryGraph graph(quantity::Key::speed_over_ground);
+    graph.follow(&history, now, {});
+    const QImage image = picture(graph, QSize(900, 300));
+    // The maximum's dashed line: the first row below the header that is mostly faint where the
+    // values are far below it.
+    int dashes = -1;
+    for (int y = 30; y < image.height() / 2 && dashes < 0; ++y) {
+      int faint = 0;
+      for (int x = 350; x < 650; ++x) faint += is_faint(image.pixel(x, y));
+      if (faint > 100) dashes = y;
+    }
+    QVERIFY2(dashes > 0, c.legend);
+    // Ink and text in the rows under the dashed line, at the left end and the right end.
+    const auto count = [&](int from_x, int to_x, auto is) {
+      int n = 0;
+      for (int y = dashes + 2; y <= dashes + 14; ++y) {
+        for (int x = from_x; x < to_x; ++x) n += is(image.pixel(x, y));
+      }
+      return n;
+    };
+    const int left_ink = count(7, 60, is_line), left_text = count(7, 60, is_faint);
+    const int right_text = count(780, 880, is_faint);
+    if (c.label_on_the_left) {
+      QVERIFY2(left_text > 20, qPrintable(QStringLiteral("%1: %2").arg(c.legend).arg(left_text)));
+      QVERIFY2(left_ink == 0, qPrintable(QStringLiteral("%1: %2").arg(c.legend).arg(left_ink)));
+    } else {
+      QVERIFY2(right_text > 20, c.legend);
+      QVERIFY2(left_ink > 0, c.legend);  // the line, in view where the number used to stand
+    }
+  }
 }
 
 namespace {
