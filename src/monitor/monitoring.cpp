@@ -10,6 +10,7 @@
 
 #include "monitor/data_monitor.h"
 #include "nmea/format.h"
+#include "nmea/quoted.h"
 #include "quantity/quantity.h"
 #include "serial/port_mapping.h"
 #include "session/session.h"

@@ -116,25 +116,6 @@ void append_latin1(std::string& out, std::string_view latin1) {
   }
 }
 
-void append_quoted(std::string& out, std::string_view latin1) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xF];
-    } else {
-      append_latin1(out, std::string_view(&c, 1));
-    }
-  }
-  out += '"';
-}
-
 namespace {
 
 bool all_digits(std::string_view text, std::size_t length) {

@@ -44,8 +44,5 @@ void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std:
 
 // Bytes 0x80 to 0xFF become their two-byte UTF-8 form; ASCII passes unchanged.
 void append_latin1(std::string& out, std::string_view latin1);
-// Latin-1 text as a JSON string, as Signal K writes a text value: in double quotes, a quote and a
-// backslash escaped, a control character (which no name holds) as \u00XX, the rest as UTF-8.
-void append_quoted(std::string& out, std::string_view latin1);
 
 }  // namespace pelorix::nmea

@@ -46,10 +46,9 @@ struct Reading {
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded by the sentence
-// that may yield the most (APB: cross-track error, three bearings, each true or magnetic, the
-// destination's id and the arrival), and a
-// handler that tried to add one more is a programming error caught at once, not a silent
-// overwrite.
+// that may yield the most (APB: cross-track error, arrival, three bearings, each true or magnetic,
+// and the destination's id), and a handler that tried to add one more is a programming error
+// caught at once, not a silent overwrite.
 class Readings {
  public:
   static constexpr std::size_t capacity = most_readings();

@@ -116,8 +116,8 @@ void name_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std:
 void arrival_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 
 // A name a sentence sends (a waypoint's id) is Latin-1 text of 1 to `longest_name` characters,
-// none of them a control character: anything else is no name, never shown cut or garbled. No RMB
-// that keeps to NMEA 0183's 82 characters has room for a longer one beside its numbers.
+// none of them a control character: anything else is no name, never shown cut or garbled. An RMB
+// that keeps to NMEA 0183's 82 characters has room for about 17 beside its numbers.
 inline constexpr std::size_t longest_name = 20;
 
 constexpr bool is_name_character(char c) {

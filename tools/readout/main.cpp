@@ -24,6 +24,7 @@
 #include "model/boat_state.h"
 #include "model/derivation.h"
 #include "nmea/format.h"
+#include "nmea/quoted.h"
 #include "nmea/sentence_stream.h"
 #include "nmea/units.h"
 #include "nmea/user_decimal_point.h"
