@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ struct Case {
   const char* line;
   Values expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.line;
+}
 
 void expect_values(const Case& c) {
   const Values got = values_of(c.line);
