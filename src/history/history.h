@@ -41,10 +41,10 @@ struct Block {
   std::array<float, block_seconds> values{};
 };
 
-// Whether a quantity has a history: a number that changes over time, not a moment (the date).
+// Whether a quantity has a history: an amount that changes over time, not a moment (the date), a
+// name (a waypoint's id) or a yes or no (arrived).
 constexpr bool has_history(Key key) {
-  const quantity::Dimension d = quantity::row(key).dimension;
-  return d != quantity::Dimension::time && d != quantity::Dimension::none;
+  return quantity::is_amount(quantity::row(key).dimension);
 }
 
 class History {

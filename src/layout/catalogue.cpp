@@ -34,9 +34,10 @@ bool any_quantity(const quantity::Row&) {
           starts_with(row.signalk_path, "navigation.heading"));
 }
 
-// A graph shows a number over time; a latitude or longitude alone makes no sense as one.
+// A graph shows an amount over time; a latitude or longitude alone makes no sense as one, nor
+// does a moment, a name or a yes or no.
 [[maybe_unused]] bool plotted_over_time(const quantity::Row& row) {
-  return row.signalk_member.empty();
+  return row.signalk_member.empty() && quantity::is_amount(row.dimension);
 }
 
 // The kinds this Pelorix draws. A kind joins with its enumerator in InstrumentKind: until the
@@ -71,6 +72,7 @@ constexpr SubjectRow subject_rows[] = {
     {"navigation.courseOverGround", Subject::heading},
     {"navigation.position", Subject::position},
     {"navigation.", Subject::navigation},
+    {"notifications.arrivalCircleEntered", Subject::navigation},
     {"", Subject::environment},
 };
 

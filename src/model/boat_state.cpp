@@ -123,6 +123,7 @@ void BoatState::keep(const nmea::Reading& r) {
   l.value = r.value;
   l.letter.assign(r.letter);
   l.degrees.assign(r.degrees);
+  l.text.assign(r.text);
   l.other_units = r.other_units;
   l.no_fix = r.no_fix;
   l.origin = Origin::sent;
@@ -232,6 +233,7 @@ nmea::Reading BoatState::reading(Key k) const {
   r.value = l.value;
   r.letter = l.letter.view();
   r.degrees = l.degrees.view();
+  r.text = l.text.view();
   r.other_units = l.other_units;
   r.no_fix = l.no_fix;
   return r;

@@ -50,11 +50,12 @@ class QuantitySet {
   std::uint64_t bits_ = 0;
 };
 
-// A few characters cut from a sentence (a hemisphere, a side, a unit letter, degree digits), kept
-// in place: the reading's view dies with its line.
-class Chars {
+// A few characters cut from a sentence (a hemisphere, a side, a unit letter, degree digits, a
+// waypoint's id), kept in place: the reading's view dies with its line.
+template <std::size_t n>
+class FixedChars {
  public:
-  static constexpr std::size_t capacity = 4;  // degrees have three digits, letters one
+  static constexpr std::size_t capacity = n;
 
   // A byte at a time: the texts are a few bytes, and a call to memcpy costs more than they do.
   void assign(std::string_view text) {
@@ -67,6 +68,8 @@ class Chars {
   std::array<char, capacity> bytes_{};
   std::uint8_t size_ = 0;
 };
+using Chars = FixedChars<4>;  // degrees have three digits, letters one
+using Name = FixedChars<quantity::longest_name>;
 
 // Where a value came from: an instrument sent it, or Pelorix worked it out from other values
 // (model/derived.h). One quantity either way: a true wind angle is the same Signal K path whether
@@ -80,6 +83,7 @@ struct Latest {
   std::optional<nmea::Decimal> value;  // the field's own digits; for a position its minutes
   Chars letter;
   Chars degrees;
+  Name text;  // a name's text (quantity/quantity.h: is_name)
   std::array<nmea::OtherUnit, 2> other_units{};
   bool no_fix = false;
   Origin origin = Origin::sent;

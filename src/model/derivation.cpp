@@ -163,7 +163,7 @@ bool dampable(Key k) {
   const quantity::Row& row = quantity::row(k);
   const bool position =
       row.recipe == quantity::latitude_text || row.recipe == quantity::longitude_text;
-  return !position && row.dimension != quantity::Dimension::time;
+  return !position && quantity::is_amount(row.dimension);
 }
 
 QuantitySet Derivation::update(BoatState& state, QuantitySet changed, double now) {

@@ -33,7 +33,7 @@ struct DerivationChoice {
 };
 
 // A position is no angle to damp (damping it would draw a track that was never sailed), nor is
-// a moment of time.
+// a moment of time, a name or a yes or no.
 bool dampable(Key k);
 
 class Derivation {

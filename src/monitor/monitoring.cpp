@@ -10,6 +10,7 @@
 
 #include "monitor/data_monitor.h"
 #include "nmea/format.h"
+#include "nmea/quoted.h"
 #include "quantity/quantity.h"
 #include "serial/port_mapping.h"
 #include "session/session.h"
@@ -31,12 +32,25 @@ constexpr std::string_view value_pattern = "0.0";
 // The minutes of a position to a thousandth, under two metres.
 constexpr std::string_view minutes_pattern = "0.000";
 
+// A yes or no as 1 or 0, as `pelorix-readout --values` writes it.
+constexpr std::string_view flag_pattern = "0";
+
 std::string value_text(const nmea::Reading& reading) {
+  std::string text;
+  if (!reading.text.empty()) {
+    nmea::append_quoted(text, reading.text);  // a name, as a Signal K server sends it
+    return text;
+  }
   if (!reading.value) return "null";
   const bool position = !reading.degrees.empty();
-  std::string text(reading.degrees);
+  const bool flag = quantity::row(reading.quantity).dimension == quantity::Dimension::flag;
+  text = reading.degrees;
   if (position) text += "\u00B0 ";
-  nmea::append_number(text, *reading.value, position ? minutes_pattern : value_pattern, ".");
+  nmea::append_number(text, *reading.value,
+                      position ? minutes_pattern
+                      : flag   ? flag_pattern
+                               : value_pattern,
+                      ".");
   text += position ? std::string_view("'") : quantity::unit_row(reading.unit).monitor_suffix;
   if (!reading.letter.empty()) text += " " + std::string(reading.letter);
   return text;

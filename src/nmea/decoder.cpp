@@ -379,18 +379,33 @@ void decode_xte(Context& x, const FieldList& f) {
   if (unit != Unit::none) put_cross_track(x, f, 3, unit);
 }
 
+// A name at field n as sent (a waypoint's id): only one that is there, not too long and free of
+// control characters (quantity::is_name). It has no number; its text points into the line.
+void put_name(Context& x, const FieldList& f, Quantity q, std::size_t n) {
+  if (quantity::is_name(f[n])) x.out.add(q, Unit::none, std::nullopt).text = f[n];
+}
+
+// An arrival at field n: A arrived (1), V not yet (0); anything else, nothing.
+void put_arrival(Context& x, const FieldList& f, std::size_t n) {
+  if (f[n] == "A" || f[n] == "V") {
+    put(x, Quantity::waypoint_arrived, Unit::flag, Decimal(f[n] == "A" ? 1.0 : 0.0));
+  }
+}
+
 // $--RMB,A,x.x,a,c--c,c--c,llll.ll,a,yyyyy.yy,a,x.x,x.x,x.x,A,m*hh  1 status  2 cross-track
 //   error, NM  3 steer L or R  4 origin id  5 destination id  6 destination latitude  7 N/S
 //   8 longitude  9 E/W  10 range, NM  11 bearing true  12 closing velocity, knots  13 arrived
-//   14 mode (N: not valid)
+//   (A: the arrival circle entered, V: not)  14 mode (N: not valid)
 void decode_rmb(Context& x, const FieldList& f) {
   if (f[1] != "A" || f[14] == "N") return;
   put_cross_track(x, f, 2, Unit::nautical_miles);
+  put_name(x, f, Quantity::waypoint_id, 5);
   put_position(x, f, Quantity::waypoint_latitude, 6, 2, "N", "S");
   put_position(x, f, Quantity::waypoint_longitude, 8, 3, "E", "W");
   put(x, Quantity::waypoint_distance, Unit::nautical_miles, f.number(10));
   put(x, Quantity::waypoint_bearing_true, Unit::degrees, f.number(11));
   put(x, Quantity::waypoint_closing_speed, Unit::knots, f.number(12));
+  put_arrival(x, f, 13);
 }
 
 // $--APB,A,A,x.x,a,N,A,A,x.x,a,c--c,x.x,a,x.x,a,m*hh  1 status  2 status  3 cross-track error
@@ -403,7 +418,9 @@ void decode_apb(Context& x, const FieldList& f) {
                     : f[5] == "K" ? Unit::kilometres
                                   : Unit::none;
   if (unit != Unit::none) put_cross_track(x, f, 3, unit);
+  put_arrival(x, f, 6);
   put_true_or_magnetic(x, f, 8, Quantity::track_bearing_true, Quantity::track_bearing_magnetic);
+  put_name(x, f, Quantity::waypoint_id, 10);
   put_true_or_magnetic(x, f, 11, Quantity::bearing_to_waypoint_true,
                        Quantity::bearing_to_waypoint_magnetic);
   put_true_or_magnetic(x, f, 13, Quantity::heading_to_steer_true,

@@ -33,6 +33,7 @@ struct Reading {
   std::optional<Decimal> value;  // for a position: its minutes
   std::string_view letter;       // hemisphere, wind side or temperature unit, as received
   std::string_view degrees;      // for a position: the degree digits, as received
+  std::string_view text;         // a name's text as received (quantity::is_name); no value then
   // A depth's other two units (DBT sends feet, metres and fathoms), so that a chosen unit shows
   // the sounder's own figure; Unit::none where the sentence sent nothing more.
   std::array<OtherUnit, 2> other_units{};
@@ -45,9 +46,9 @@ struct Reading {
 };
 
 // The readings of one sentence, in the order their read-outs are written. Bounded by the sentence
-// that may yield the most (APB: cross-track error and three bearings, each true or magnetic), and a
-// handler that tried to add one more is a programming error caught at once, not a silent
-// overwrite.
+// that may yield the most (APB: cross-track error, arrival, three bearings, each true or magnetic,
+// and the destination's id), and a handler that tried to add one more is a programming error
+// caught at once, not a silent overwrite.
 class Readings {
  public:
   static constexpr std::size_t capacity = most_readings();
@@ -63,6 +64,7 @@ class Readings {
     r.value = value;
     r.letter = letter;
     r.degrees = degrees;
+    r.text = {};
     r.other_units = {};
     r.no_fix = false;
     r.stand_in = false;

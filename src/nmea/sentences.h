@@ -53,13 +53,19 @@ inline constexpr Q vtg[] = {Q::course_over_ground, Q::course_over_ground_magneti
                             Q::speed_over_ground};
 inline constexpr Q vlw[] = {Q::log_total, Q::log_trip};
 inline constexpr Q xte[] = {Q::cross_track_error};
-inline constexpr Q rmb[] = {Q::cross_track_error,     Q::waypoint_latitude,
-                            Q::waypoint_longitude,    Q::waypoint_distance,
-                            Q::waypoint_bearing_true, Q::waypoint_closing_speed};
-inline constexpr Q apb[] = {
-    Q::cross_track_error,        Q::track_bearing_true,           Q::track_bearing_magnetic,
-    Q::bearing_to_waypoint_true, Q::bearing_to_waypoint_magnetic, Q::heading_to_steer_true,
-    Q::heading_to_steer_magnetic};
+inline constexpr Q rmb[] = {Q::cross_track_error,      Q::waypoint_id,
+                            Q::waypoint_latitude,      Q::waypoint_longitude,
+                            Q::waypoint_distance,      Q::waypoint_bearing_true,
+                            Q::waypoint_closing_speed, Q::waypoint_arrived};
+inline constexpr Q apb[] = {Q::cross_track_error,
+                            Q::waypoint_arrived,
+                            Q::track_bearing_true,
+                            Q::track_bearing_magnetic,
+                            Q::waypoint_id,
+                            Q::bearing_to_waypoint_true,
+                            Q::bearing_to_waypoint_magnetic,
+                            Q::heading_to_steer_true,
+                            Q::heading_to_steer_magnetic};
 inline constexpr Q zda[] = {Q::date_time};
 inline constexpr Q mta[] = {Q::air_temperature};
 inline constexpr Q mda[] = {Q::air_pressure,        Q::air_temperature,

@@ -52,6 +52,8 @@ enum class Key : std::uint8_t {
   waypoint_distance,
   waypoint_bearing_true,
   waypoint_closing_speed,
+  waypoint_id,
+  waypoint_arrived,
   track_bearing_true,
   track_bearing_magnetic,
   bearing_to_waypoint_true,
@@ -110,6 +112,26 @@ void pressure_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, 
 void percent_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 void turn_rate_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
 void date_time_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void name_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+void arrival_text(std::string&, const nmea::Reading&, const nmea::UnitChoice&, std::string_view);
+
+// A name a sentence sends (a waypoint's id) is Latin-1 text of 1 to `longest_name` characters,
+// none of them a control character: anything else is no name, never shown cut or garbled. An RMB
+// that keeps to NMEA 0183's 82 characters has room for about 17 beside its numbers.
+inline constexpr std::size_t longest_name = 20;
+
+constexpr bool is_name_character(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0;
+}
+
+constexpr bool is_name(std::string_view text) {
+  if (text.empty() || text.size() > longest_name) return false;
+  for (char c : text) {
+    if (!is_name_character(c)) return false;
+  }
+  return true;
+}
 
 // Lifetime that a reading gives its quantity, in ticks of the one-second timer.
 inline constexpr int lifetime = 10;
@@ -141,7 +163,8 @@ struct Row {
 // metres, knots, degrees, degrees Celsius, hectopascals, percent, degrees a minute, seconds. A
 // depth below the keel may be a little negative (a sounder's noise over a shoal); a log reads to
 // 999,999.9 NM; a cross-track error at most half the earth's girth; air temperatures and
-// pressures beyond the records ever measured at the surface; a moment from 1980 to 2099.
+// pressures beyond the records ever measured at the surface; a moment from 1980 to 2099. A
+// waypoint's id is a name with no number to range; the arrival is 1 (arrived) or 0 (not yet).
 // clang-format off
 inline constexpr Row rows[] = {
     {Key::depth, "depth", "Depth", Dimension::length,
@@ -237,6 +260,15 @@ inline constexpr Row rows[] = {
     {Key::waypoint_closing_speed, "waypoint_closing_speed", "Speed to Waypoint", Dimension::speed,
      "navigation.courseRhumbline.nextPoint.velocityMadeGood", "",
      lifetime, Key::waypoint_closing_speed, true, {-300, 300}, speed_text},
+    // The Signal K schema names neither of the next two. Its project's NMEA 0183 parser keeps
+    // APB's destination id at nextPoint.ID and APB's arrival circle as the notification
+    // arrivalCircleEntered (an alarm, or null when not entered); Pelorix uses the same paths.
+    {Key::waypoint_id, "waypoint_id", "Waypoint", Dimension::text,
+     "navigation.courseRhumbline.nextPoint.ID", "",
+     lifetime, Key::waypoint_id, true, {0, 0}, name_text},
+    {Key::waypoint_arrived, "waypoint_arrived", "Arrived", Dimension::flag,
+     "notifications.arrivalCircleEntered", "",
+     lifetime, Key::waypoint_arrived, true, {0, 1}, arrival_text},
     {Key::track_bearing_true, "track_bearing_true", "Track Bearing", Dimension::angle,
      "navigation.courseRhumbline.bearingOriginToDestinationTrue", "",
      lifetime, Key::track_bearing_true, true, {0, 360, 0.05}, course_text},

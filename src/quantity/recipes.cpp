@@ -149,3 +149,26 @@ void date_time_text(std::string& out, const Reading& r, const UnitChoice&, std::
 }
 
 }  // namespace pelorix::quantity
+
+namespace pelorix::quantity {
+
+// A name as the sentence sent it.
+void name_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view) {
+  if (r.text.empty()) {
+    out += nmea::placeholder;
+    return;
+  }
+  nmea::append_latin1(out, r.text);
+}
+
+// What a sailor looks for: that the boat has arrived. Not yet is a dash, a known "no", unlike the
+// placeholder of no news at all.
+void arrival_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view) {
+  if (!r.value || !r.value->finite) {
+    out += nmea::placeholder;
+    return;
+  }
+  out += r.value->is_zero() ? "\u2014" : "ARRIVED";
+}
+
+}  // namespace pelorix::quantity

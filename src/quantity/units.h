@@ -20,7 +20,16 @@ enum class Dimension : std::uint8_t {
   ratio,         // a fraction of a whole: relative humidity
   angular_rate,  // a rate of turn
   time,          // a moment: seconds since 1970-01-01 00:00 UTC
+  text,          // a name as sent (a waypoint's id): no number at all
+  flag,          // a yes or no: 1 yes, 0 no
 };
+
+// Whether the values of `dimension` are amounts on a scale, that a graph can plot and damping can
+// steady: not a moment, a name or a yes or no.
+constexpr bool is_amount(Dimension dimension) {
+  return dimension != Dimension::none && dimension != Dimension::time &&
+         dimension != Dimension::text && dimension != Dimension::flag;
+}
 
 // The unit a value arrived in or shows in. A water temperature arrives with its unit as a letter
 // (Reading::letter), so celsius and fahrenheit name only what the user may choose.
@@ -44,6 +53,7 @@ enum class Unit : std::uint8_t {
   percent,
   degrees_per_minute,
   seconds,
+  flag,  // 1 yes, 0 no
 };
 
 struct UnitRow {
@@ -95,6 +105,7 @@ inline constexpr UnitRow unit_rows[] = {
     {Unit::degrees_per_minute, Dimension::angular_rate, "°/min", "°/min", "", "degrees_per_minute",
      "", pi, 180 * 60},
     {Unit::seconds, Dimension::time, " s", " s", "", "seconds", "", 1},
+    {Unit::flag, Dimension::flag, "", "", "", "flag", "", 1},
 };
 inline constexpr std::size_t unit_count = std::size(unit_rows);
 
@@ -108,7 +119,7 @@ constexpr Unit range_unit(Dimension dimension) {
   constexpr Unit units[] = {
       Unit::none,    Unit::metres,       Unit::knots,   Unit::degrees,
       Unit::celsius, Unit::hectopascals, Unit::percent, Unit::degrees_per_minute,
-      Unit::seconds};
+      Unit::seconds, Unit::none,         Unit::flag};
   return units[static_cast<std::size_t>(dimension)];
 }
 

@@ -21,6 +21,7 @@ using nmea::Quantity;
 using nmea::Readings;
 using nmea::Unit;
 using Degrees = std::array<std::array<char, 4>, 2>;
+using Name = std::array<char, quantity::longest_name>;
 
 constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 constexpr double knots_per_metre_per_second = 3600.0 / 1852.0;  // a knot is 1852 m an hour
@@ -49,6 +50,7 @@ struct Out {
   Readings& shown;
   Readings& out_of_range;
   Degrees& degrees;
+  Name& name;
 
   // The reading of a value shown as it is checked; nullptr when it is out of range.
   nmea::Reading* add(Quantity q, Unit unit, const Decimal& value, std::string_view letter = {}) {
@@ -191,6 +193,48 @@ void iso_time(Quantity q, const json::Value& value, Out& out) {
   out.add(q, Unit::seconds, Decimal(seconds));
 }
 
+// UTF-8 as Latin-1 into `out`: its length, or none for a character beyond Latin-1 or text longer
+// than `out`.
+std::optional<std::size_t> latin1_of(std::string_view utf8, Name& out) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i, ++n) {
+    if (n == out.size()) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out[n] = utf8[i];
+    } else if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      out[n] =
+          static_cast<char>((byte & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return n;
+}
+
+// A name (a waypoint's id): a string of Latin-1 characters that is a name as a sentence would
+// send it (quantity::is_name).
+void name(Quantity q, const json::Value& value, Out& out) {
+  if (!value.is(json::Value::Type::string)) return;
+  const auto size = latin1_of(value.text, out.name);
+  if (!size) return;
+  const std::string_view text(out.name.data(), *size);
+  if (quantity::is_name(text)) out.shown.add(q, Unit::none, std::nullopt).text = text;
+}
+
+// A notification: raised (any state beyond normal) is yes, null or a normal state is no. Signal K
+// keeps a flag such as the arrival circle entered this way.
+void raised(Quantity q, const json::Value& value, Out& out) {
+  if (value.is(json::Value::Type::null)) {
+    out.add(q, Unit::flag, Decimal(0.0));
+    return;
+  }
+  const auto state = value.string_member("state");
+  if (!value.is(json::Value::Type::object) || !state) return;
+  out.add(q, Unit::flag, Decimal(*state == "normal" || *state == "nominal" ? 0.0 : 1.0));
+}
+
 // A member of an object at the subscribed path ("environment.current" holds "drift"): its
 // quantity's row names the member.
 template <Convert convert>
@@ -209,8 +253,8 @@ constexpr Convert converters[] = {
     knots, degrees, degrees, degrees, east_west, east_west, degrees,
     // log, trip, cross-track error
     metres, metres, metres,
-    // the next waypoint: latitude, longitude, distance, bearing, closing speed
-    latitude, longitude, metres, degrees, knots,
+    // the next waypoint: latitude, longitude, distance, bearing, closing speed, id, arrived
+    latitude, longitude, metres, degrees, knots, name, raised,
     // track bearings, bearings to the destination, headings to steer: true, magnetic
     degrees, degrees, degrees, degrees, degrees, degrees,
     // date and time; air temperature, pressure, humidity
@@ -280,7 +324,7 @@ void MessageReader::read_value(const json::Value& entry) {
   Value& slot = values_[value_count_];
   slot.readings.clear();
   slot.out_of_range.clear();
-  Out out{slot.readings, slot.out_of_range, slot.degrees};
+  Out out{slot.readings, slot.out_of_range, slot.degrees, slot.name};
   // Every quantity kept under the path, in the table's order: a position gives both.
   for (const quantity::Row& row : quantity::rows) {
     if (quantity::subscribed_path(row) == *path) {

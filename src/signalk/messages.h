@@ -63,11 +63,13 @@ class MessageReader {
   const std::string& self() const { return self_; }
 
  private:
-  // One value's readings, with the degree texts of a position that its readings point to.
+  // One value's readings, with the degree texts of a position and the Latin-1 text of a name
+  // that its readings point to.
   struct Value {
     nmea::Readings readings;
     nmea::Readings out_of_range;
     std::array<std::array<char, 4>, 2> degrees{};
+    std::array<char, quantity::longest_name> name{};
   };
 
   Kind parse(std::string_view message);

@@ -115,6 +115,27 @@ class ArrangedPagesTest : public QObject {
     QVERIFY2(!rig.box("Text2_2"), "an empty place holds nothing");
   }
 
+  // A sailor's Waypoint and Arrived read-outs: the id as sent, whole even at its longest in the
+  // smallest place, and the arrival in words.
+  void the_waypoint_and_the_arrival_read_as_sent() {
+    const std::string id = "navigation.courseRhumbline.nextPoint.ID";
+    const std::string arrived = "notifications.arrivalCircleEntered";
+    Rig rig({page("Passage", {id, arrived, sog, depth, cog, id})});
+    rig.activate();
+    QCOMPARE(rig.form().findChild<QLabel*>("Label1_1")->text(), QStringLiteral("Waypoint"));
+    QCOMPARE(rig.form().findChild<QLabel*>("Label2_1")->text(), QStringLiteral("Arrived"));
+    rig.window->fake->send("$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V\r\n");
+    QCOMPARE(value_text(rig.form(), "Text1", 1), QStringLiteral("004"));
+    QCOMPARE(value_text(rig.form(), "Text2", 1), QStringLiteral("\u2014"));
+    rig.window->fake->send("$GPRMB,A,,,,WWWWWWWWWWWWWWWWWWWW,,,,,,,,A\r\n");
+    QCOMPARE(value_text(rig.form(), "Text2", 1), QStringLiteral("ARRIVED"));
+    QLineEdit* widest = rig.box("Text6_1");
+    QVERIFY(widest);
+    QCOMPARE(widest->text(), QString(20, QLatin1Char('W')));
+    const QString fault = clipping_of(*widest);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
+
   void alt_and_a_number_turn_to_that_page_also_full_screen_data() {
     QTest::addColumn<bool>("full_screen");
     QTest::newRow("window") << false;

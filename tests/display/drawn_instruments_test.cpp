@@ -544,6 +544,8 @@ void DrawnInstrumentsTest::a_dial_needs_an_angle() {
   QVERIFY(drawable({InstrumentKind::graph, Key::depth, {}}));
   QVERIFY(drawable({InstrumentKind::graph, Key::air_pressure, {}}));
   QVERIFY(!drawable({InstrumentKind::graph, Key::date_time, {}}));
+  QVERIFY(!drawable({InstrumentKind::graph, Key::waypoint_id, {}}));
+  QVERIFY(!drawable({InstrumentKind::graph, Key::waypoint_arrived, {}}));
 }
 
 void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {

@@ -1,4 +1,5 @@
 // libFuzzer target: arbitrary lines through the decoder and the read-out table.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,9 @@ pelorix::nmea::UnitChoice units_from(std::uint8_t byte) {
   return units;
 }
 
-// Every sentence, the newer ones' values included: each value is inside its quantity's range, its
-// recipe writes a text without "nan" or "inf", and the text is the same whatever follows the line.
+// Every sentence, the newer ones' values included: each value is inside its quantity's range, a
+// name is one, its recipe writes a number without "nan" or "inf" and a name without a control
+// character, and the text is the same whatever follows the line.
 std::string every_value(std::string_view line, const pelorix::nmea::UnitChoice& units) {
   using namespace pelorix;
   nmea::Readings readings;
@@ -43,9 +45,22 @@ std::string every_value(std::string_view line, const pelorix::nmea::UnitChoice& 
                    std::string(quantity::row(r.quantity).word).c_str());
       std::abort();
     }
+    // A name is the field's whole text, one a name may be, and no number.
+    if (!r.text.empty() && (r.value || !quantity::is_name(r.text))) {
+      std::fprintf(stderr, "invariant broken: %s is no name\n",
+                   std::string(quantity::row(r.quantity).word).c_str());
+      std::abort();
+    }
     std::string text;
     quantity::row(r.quantity).recipe(text, r, units, ".");
-    if (text.find("nan") != std::string::npos || text.find("inf") != std::string::npos) {
+    // A number never shows as "nan" or "inf", while a name ("Winfield") may hold those letters;
+    // a name never shows a control character.
+    const bool name = !r.text.empty();
+    const bool broken =
+        name ? std::any_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })
+             : text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+    if (broken) {
       std::fprintf(stderr, "invariant broken: %s\n", text.c_str());
       std::abort();
     }

@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (readings.empty() || readings.size() > 2)
                   broken("a value gave no or many readings");
                 ++values;
+                for (const pelorix::nmea::Reading& r : readings) {
+                  if (!r.text.empty() && (r.value || !pelorix::quantity::is_name(r.text)))
+                    broken("a text that is no name");
+                }
                 pelorix::place_readings(readings, ".", update);
                 for (int i = 0; i < update.write_count; ++i) {
                   const pelorix::ReadoutWrite& w = update.writes[i];

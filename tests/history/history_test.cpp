@@ -226,11 +226,15 @@ TEST(History, QuantitiesKeepTheirOwnSeconds) {
   EXPECT_TRUE(std::isnan(history.at(Key::latitude, t0)));
 }
 
-TEST(History, TheDateHasNoHistory) {
+// Neither a moment, nor a name (a waypoint's id), nor a yes or no (arrived) is an amount to plot.
+TEST(History, TheDateTheWaypointAndTheArrivalHaveNoHistory) {
   History history;
-  history.add(Key::date_time, 1.8e9, t0);
-  EXPECT_FALSE(history.has(Key::date_time));
-  EXPECT_TRUE(std::isnan(history.at(Key::date_time, t0)));
+  for (Key k : {Key::date_time, Key::waypoint_id, Key::waypoint_arrived}) {
+    history.add(k, 1, t0);
+    EXPECT_FALSE(history.has(k)) << quantity::row(k).word;
+    EXPECT_TRUE(std::isnan(history.at(k, t0))) << quantity::row(k).word;
+  }
+  EXPECT_EQ(history.bytes_held(), History().bytes_held());
 }
 
 TEST(History, MemoryGrowsOnlyWithTheQuantitiesThatArrived) {

@@ -44,6 +44,8 @@ TEST(Catalogue, groups_the_instruments_by_subject) {
       {Quantity::course_over_ground, Subject::heading},
       {Quantity::latitude, Subject::position},
       {Quantity::water_temperature, Subject::environment},
+      {Quantity::waypoint_id, Subject::navigation},
+      {Quantity::waypoint_arrived, Subject::navigation},
   };
   for (const auto& c : cases) {
     const auto entry = std::find_if(catalogue().begin(), catalogue().end(),
@@ -53,6 +55,26 @@ TEST(Catalogue, groups_the_instruments_by_subject) {
   }
   EXPECT_TRUE(std::is_sorted(catalogue().begin(), catalogue().end(),
                              [](const auto& a, const auto& b) { return a.subject < b.subject; }));
+}
+
+// A name, a yes or no and a moment have read-outs, but no graph: there is no amount to plot.
+TEST(Catalogue, offers_a_graph_only_of_an_amount) {
+  const struct {
+    const char* name;
+    bool offered;
+  } cases[] = {
+      {"navigation.courseRhumbline.nextPoint.ID", true},
+      {"notifications.arrivalCircleEntered", true},
+      {"navigation.courseRhumbline.nextPoint.ID:graph", false},
+      {"notifications.arrivalCircleEntered:graph", false},
+      {"navigation.datetime:graph", false},
+      {"navigation.courseRhumbline.nextPoint.distance:graph", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(instrument_named(c.name).has_value(), c.offered) << c.name;
+  for (const CatalogueEntry& entry : catalogue()) {
+    if (entry.choice.kind != InstrumentKind::graph) continue;
+    EXPECT_TRUE(quantity::is_amount(quantity::row(entry.choice.quantity).dimension)) << entry.name;
+  }
 }
 
 // The default layout, written as words and read back, is the default layout itself: buttons,

@@ -367,6 +367,43 @@ TEST(Keeping, OutlivesTheLine) {
   EXPECT_EQ(readout(state, Key::longitude), "011\u00B0 31.00' E");
 }
 
+// A waypoint's id is kept as text, whole up to the longest a name may be, after its line is gone;
+// the arrival is a yes or no. Neither has a number a graph or damping could take.
+TEST(Keeping, AWaypointsIdAndArrivalReadAsSent) {
+  const struct {
+    const char* line;
+    const char* id;
+    const char* arrived;
+  } cases[] = {
+      {"$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V", "004", "\u2014"},
+      {"$GPRMB,A,,,,ABCDEFGHIJKLMNOPQRST,,,,,,,,A", "ABCDEFGHIJKLMNOPQRST", "ARRIVED"},
+      {"$GPRMB,A,,,,S\374d \"7\",,,,,,,,A", "S\u00FCd \"7\"", "ARRIVED"},
+      {"$GPRMB,A,,,,,,,,,,,,", "- - - - -", "- - - - -"},
+      {"$GPRMB,V,,,,WP7,,,,,,,,A", "- - - - -", "- - - - -"},
+  };
+  for (const auto& c : cases) {
+    BoatState state;
+    std::string line = c.line;
+    nmea::Readings readings;
+    nmea::decode_sentence(line, readings);
+    state.apply(readings);
+    line.assign(line.size(), 'x');
+    EXPECT_EQ(readout(state, Key::waypoint_id), c.id) << c.line;
+    EXPECT_EQ(readout(state, Key::waypoint_arrived), c.arrived) << c.line;
+    EXPECT_FALSE(state.si(Key::waypoint_id)) << c.line;
+  }
+  BoatState state;
+  nmea::Readings readings;
+  nmea::decode_sentence("$GPRMB,A,,,,WP7,,,,,,,,A", readings);
+  state.apply(readings);
+  EXPECT_EQ(state.si(Key::waypoint_arrived), 1.0);
+  // Ten ticks fresh, as every read-out; then gone.
+  for (int tick = 0; tick < 10; ++tick) state.tick();
+  EXPECT_EQ(readout(state, Key::waypoint_id), "WP7");
+  EXPECT_EQ(state.tick(), (QuantitySet{Key::waypoint_id, Key::waypoint_arrived}));
+  EXPECT_EQ(readout(state, Key::waypoint_id), "- - - - -");
+}
+
 TEST(Keeping, ApplyGivesTheQuantitiesThatGotAReading) {
   const struct {
     const char* line;

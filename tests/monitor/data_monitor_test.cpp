@@ -350,7 +350,8 @@ class DataMonitorTest : public QObject {
   }
 
   // SI values as a server sends them: converting them leaves float noise (6.379 m/s is
-  // 12.39999... kn), and the degree sign is UTF-8 like the rest of the server's text.
+  // 12.39999... kn), and the degree sign is UTF-8 like the rest of the server's text, as is a
+  // waypoint's name.
   void signal_k_values_show_in_utf8_at_the_precision_of_their_unit() {
     SignalKTestServer server;
     QVERIFY(server.listen());
@@ -370,6 +371,11 @@ class DataMonitorTest : public QObject {
         {"environment.wind.speedApparent", "6.379", "12.4 kn"},
         {"navigation.courseOverGroundTrue", "4.0463", "231.8\u00B0"},
         {"navigation.speedOverGround", "3.29", "6.4 kn"},
+        // A name in quotes, as the server sent it; a yes or no as 1 or 0.
+        {"navigation.courseRhumbline.nextPoint.ID", "\"S\\u00fcd \\\"7\\\"\"",
+         "\"S\u00FCd \\\"7\\\"\""},
+        {"notifications.arrivalCircleEntered", R"({"state":"alarm","message":"arrived"})", "1"},
+        {"notifications.arrivalCircleEntered", "null", "0"},
         {"navigation.position", R"({"latitude":54.0800583,"longitude":-11.12})",
          "54\u00B0 4.803' N"},
     };
@@ -381,7 +387,7 @@ class DataMonitorTest : public QObject {
     expected.last().replace(QStringLiteral("navigation.position"),
                             QStringLiteral("navigation.position.latitude"));
     expected << QStringLiteral("navigation.position.longitude 011\u00B0 7.200' W");
-    QTRY_COMPARE(window.monitoring()->traffic().line_count(), std::size_t{8});
+    QTRY_COMPARE(window.monitoring()->traffic().line_count(), std::size_t{11});
     QTest::keyClick(&window, Qt::Key_M);
     auto* monitor = window.findChild<DataMonitor*>(QStringLiteral("DataMonitor"));
     QVERIFY(monitor);

@@ -2,6 +2,7 @@
 #include "nmea/format.h"
 
 #include "nmea/fields.h"
+#include "nmea/quoted.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,21 @@ TEST(FormatNumber, FieldDigitsAndTheirDoubleRenderAlike) {
       ASSERT_EQ(format_number(*digits, pattern, "."), format_number(value, pattern, "."))
           << text << " with " << pattern;
     }
+  }
+}
+
+// A name for scripts: a JSON string that a JSON reader gives back as the name, never a broken
+// line or an unterminated string.
+TEST(Quoted, IsAJsonStringOfTheName) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"WP7", R"("WP7")"},     {"004", R"("004")"},          {R"(Pier "B")", R"("Pier \"B\"")"},
+      {R"(a\b)", R"("a\\b")"}, {"S\374d", "\"S\303\274d\""}, {"a\tb\n", R"("a\u0009b\u000a")"},
+      {"", R"("")"},
+  };
+  for (const auto& [name, json] : cases) {
+    std::string out;
+    append_quoted(out, name);
+    EXPECT_EQ(out, json) << name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,21 @@
 namespace {
 
 using namespace pelorix::nmea;
-using Values = std::vector<std::pair<std::string, double>>;
+
+// A name's text, where a value has one instead of a number.
+struct Name {
+  std::string text;
+};
+
+// A value by its Signal K path: its SI number, or a name's text.
+struct Value {
+  Value(std::string p, double v) : path(std::move(p)), si(v) {}
+  Value(std::string p, Name n) : path(std::move(p)), text(std::move(n.text)) {}
+  std::string path;
+  double si = NAN;
+  std::string text;
+};
+using Values = std::vector<Value>;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg(double degrees) {
@@ -35,8 +50,14 @@ Values values_of(std::string_view line) {
   decode_sentence(line, readings, FaceSources::every_sentence);
   Values out;
   for (const Reading& r : readings) {
+    const std::string path(pelorix::quantity::row(r.quantity).signalk_path);
+    if (!r.text.empty()) {
+      EXPECT_FALSE(r.value) << line << ": a name has no number";
+      out.emplace_back(path, Name{std::string(r.text)});
+      continue;
+    }
     const auto si = value_in_si(r);
-    out.emplace_back(pelorix::quantity::row(r.quantity).signalk_path, si ? *si : NAN);
+    out.emplace_back(path, si ? *si : NAN);
   }
   return out;
 }
@@ -46,13 +67,20 @@ struct Case {
   Values expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.line;
+}
+
 void expect_values(const Case& c) {
   const Values got = values_of(c.line);
   ASSERT_EQ(got.size(), c.expected.size()) << c.line;
   for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].first, c.expected[i].first) << c.line;
-    EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9 * std::max(1.0, std::abs(got[i].second)))
-        << c.line << " " << got[i].first;
+    const Value& want = c.expected[i];
+    EXPECT_EQ(got[i].path, want.path) << c.line;
+    EXPECT_EQ(got[i].text, want.text) << c.line << " " << got[i].path;
+    if (!want.text.empty()) continue;
+    EXPECT_NEAR(got[i].si, want.si, 1e-9 * std::max(1.0, std::abs(got[i].si)))
+        << c.line << " " << got[i].path;
   }
 }
 
@@ -156,16 +184,20 @@ const Case navigation[] = {
     {"$GPXTE,A,A,,R,N,D*06", {}},
     {"$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V",
      {{"navigation.courseRhumbline.crossTrackError", nm(0.66)},
+      {"navigation.courseRhumbline.nextPoint.ID", Name{"004"}},
       {"navigation.courseRhumbline.nextPoint.position.latitude", 49 + 17.24 / 60},
       {"navigation.courseRhumbline.nextPoint.position.longitude", -(123 + 9.57 / 60)},
       {"navigation.courseRhumbline.nextPoint.distance", nm(1.3)},
       {"navigation.courseRhumbline.nextPoint.bearingTrue", deg(52.5)},
-      {"navigation.courseRhumbline.nextPoint.velocityMadeGood", kn(0.5)}}},
+      {"navigation.courseRhumbline.nextPoint.velocityMadeGood", kn(0.5)},
+      {"notifications.arrivalCircleEntered", 0}}},
     {"$GPRMB,V,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V", {}},
     {"$GPRMB,,,,,,,,,,,,,,N*04", {}},
     {"$GPAPB,A,A,0.10,R,N,V,V,011,M,DEST,012,T,013,M",
      {{"navigation.courseRhumbline.crossTrackError", -nm(0.1)},
+      {"notifications.arrivalCircleEntered", 0},
       {"navigation.courseRhumbline.bearingOriginToDestinationMagnetic", deg(11)},
+      {"navigation.courseRhumbline.nextPoint.ID", Name{"DEST"}},
       {"navigation.courseRhumbline.bearingToDestinationTrue", deg(12)},
       {"steering.autopilot.target.headingMagnetic", deg(13)}}},
     {"$GPAPB,A,V,0.10,R,N,V,V,011,M,DEST,012,T,013,M", {}},
@@ -182,6 +214,32 @@ const Case navigation[] = {
       {"navigation.speedOverGround", kn(5.3)},
       {"navigation.magneticVariation", -deg(1.4)},
       {"navigation.datetime", 1534758457}}},
+};
+
+// The destination's id is its field's own text or nothing: never cut short, never with a control
+// character in it. The arrival is A (1) or V (0). A status V or mode N gives neither.
+constexpr const char* id = "navigation.courseRhumbline.nextPoint.ID";
+constexpr const char* arrived = "notifications.arrivalCircleEntered";
+
+const Case waypoint[] = {
+    {"$GPRMB,A,,,,WP7,,,,,,,,A", {{id, Name{"WP7"}}, {arrived, 1}}},
+    {"$GPRMB,A,,,,,,,,,,,,V", {{arrived, 0}}},                               // no id
+    {"$GPRMB,A,,,,Harbour Ent,,,,,,,,", {{id, Name{"Harbour Ent"}}}},        // no arrival
+    {"$GPRMB,A,,,START,END,,,,,,,,A,A", {{id, Name{"END"}}, {arrived, 1}}},  // not the origin
+    {"$GPRMB,A,,,,ABCDEFGHIJKLMNOPQRST,,,,,,,,V",  // twenty characters, the longest
+     {{id, Name{"ABCDEFGHIJKLMNOPQRST"}}, {arrived, 0}}},
+    {"$GPRMB,A,,,,ABCDEFGHIJKLMNOPQRSTU,,,,,,,,V", {{arrived, 0}}},         // too long: not cut
+    {"$GPRMB,A,,,,S\374d,,,,,,,,V", {{id, Name{"S\374d"}}, {arrived, 0}}},  // Latin-1 ü
+    {"$GPRMB,A,,,,WP\t7,,,,,,,,V", {{arrived, 0}}},     // control characters: C0,
+    {"$GPRMB,A,,,,WP\1777,,,,,,,,V", {{arrived, 0}}},   // DEL
+    {"$GPRMB,A,,,,WP\2057,,,,,,,,V", {{arrived, 0}}},   // and C1
+    {"$GPRMB,A,,,,WP7,,,,,,,,a", {{id, Name{"WP7"}}}},  // an arrival only as A or V
+    {"$GPRMB,A,,,,WP7,,,,,,,,X", {{id, Name{"WP7"}}}},
+    {"$GPRMB,V,,,,WP7,,,,,,,,A", {}},
+    {"$GPRMB,A,,,,WP7,,,,,,,,A,N", {}},
+    {"$GPAPB,A,A,,,,A,V,,,WP7,,,,", {{arrived, 1}, {id, Name{"WP7"}}}},
+    {"$GPAPB,A,A,,,,,,,,,,,,", {}},
+    {"$GPAPB,V,A,,,,A,V,,,WP7,,,,", {}},
 };
 
 const Case environment[] = {
@@ -227,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Wind, Instruments, testing::ValuesIn(wind));
 INSTANTIATE_TEST_SUITE_P(Depth, Instruments, testing::ValuesIn(depth));
 INSTANTIATE_TEST_SUITE_P(HeadingAndSpeed, Instruments, testing::ValuesIn(heading_and_speed));
 INSTANTIATE_TEST_SUITE_P(Navigation, Instruments, testing::ValuesIn(navigation));
+INSTANTIATE_TEST_SUITE_P(Waypoint, Instruments, testing::ValuesIn(waypoint));
 INSTANTIATE_TEST_SUITE_P(Environment, Instruments, testing::ValuesIn(environment));
 
 // The default pages keep their seven sentences: a newer one's depth, apparent wind, course and

@@ -89,7 +89,8 @@ TEST(SentenceTable, EachRowYieldsWhatItsHandlerDecodes) {
           << sentence.formatter << " never yields key " << static_cast<int>(k);
     }
   }
-  EXPECT_EQ(nmea::Readings::capacity, 7u);  // APB: cross-track error and three bearings, T and M
+  // APB: cross-track error, arrival, three bearings (T and M) and the destination's id
+  EXPECT_EQ(nmea::Readings::capacity, 9u);
 }
 
 // The user's settings file and menu keep the words and names they always had.
@@ -182,6 +183,8 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseRhumbline.nextPoint.distance",
       "navigation.courseRhumbline.nextPoint.bearingTrue",
       "navigation.courseRhumbline.nextPoint.velocityMadeGood",
+      "navigation.courseRhumbline.nextPoint.ID",
+      "notifications.arrivalCircleEntered",
       "navigation.courseRhumbline.bearingOriginToDestinationTrue",
       "navigation.courseRhumbline.bearingOriginToDestinationMagnetic",
       "navigation.courseRhumbline.bearingToDestinationTrue",

@@ -23,7 +23,7 @@ if (!quantityHeader) {
 // The lines as Pelorix counts them: each ends in CR LF; what follows the last CR LF is no line.
 const lines = fs.readFileSync(logFile, 'latin1').split('\r\n').slice(0, -1)
 const knownPaths = new Set(
-  [...fs.readFileSync(quantityHeader, 'utf8').matchAll(/"((?:environment|navigation|steering)\.[A-Za-z.]+)"/g)].map((m) => m[1]))
+  [...fs.readFileSync(quantityHeader, 'utf8').matchAll(/"((?:environment|navigation|steering|notifications)\.[A-Za-z.]+)"/g)].map((m) => m[1]))
 
 // The parser names one of Pelorix's paths otherwise.
 const aliases = { 'environment.outside.humidity': 'environment.outside.relativeHumidity' }
@@ -32,12 +32,17 @@ const isAngle = (path) =>
   /angle|direction|heading|courseOverGround|bearing|set(True|Magnetic)|magnetic(Variation|Deviation)|attitude|rudder/i.test(path)
 
 function close(path, a, b) {
+  if (typeof a === 'string' || typeof b === 'string') return a === b
   let d = Math.abs(a - b)
   if (isAngle(path)) d = Math.min(d, Math.abs(d - 2 * Math.PI))
   return d <= 1e-6 * Math.max(Math.abs(a), Math.abs(b)) || d <= 1e-12
 }
 
-// Each value of a Signal K delta by path; objects (a position, the current) by member.
+// A notification that stands for a yes or no (the arrival circle entered): raised is 1, null 0.
+const flags = new Set(['notifications.arrivalCircleEntered'])
+
+// Each value of a Signal K delta by path; objects (a position, the current) by member. A name
+// (a waypoint's id) stays a string.
 function referenceValues(line) {
   const out = []
   let delta
@@ -51,9 +56,12 @@ function referenceValues(line) {
       const add = (p, v) => {
         p = aliases[p] || p
         if (path === 'navigation.datetime' && typeof v === 'string') v = Date.parse(v) / 1000
-        if (typeof v === 'number' && Number.isFinite(v) && knownPaths.has(p)) out.push([p, v])
+        const usable = (typeof v === 'number' && Number.isFinite(v)) || typeof v === 'string'
+        if (usable && knownPaths.has(p)) out.push([p, v])
       }
-      if (value !== null && typeof value === 'object') {
+      if (flags.has(path)) {
+        add(path, value === null ? 0 : 1)
+      } else if (value !== null && typeof value === 'object') {
         for (const [member, v] of Object.entries(value)) add(`${path}.${member}`, v)
       } else {
         add(path, value)
@@ -83,8 +91,13 @@ const rules = [
     },
   },
   {
-    name: 'an empty field is no value (the parser reads some as 0)',
-    missing: (line, path, theirs) => theirs === 0,
+    name: 'an empty field is no value (the parser reads some as 0, an id as "")',
+    missing: (line, path, theirs) => theirs === 0 || theirs === '',
+  },
+  {
+    name: 'RMB\'s destination id and arrival (the parser reads neither from RMB, only from APB)',
+    extra: (line, path) =>
+      formatter(line) === 'RMB' && ['navigation.courseRhumbline.nextPoint.ID', 'notifications.arrivalCircleEntered'].includes(path),
   },
   {
     name: 'an MWV speed with an unknown unit letter is no speed (the parser takes it as m/s)',
@@ -122,14 +135,14 @@ function explained(kind, ...args) {
   return rule !== undefined
 }
 
-// Pelorix's values by line: LINE<TAB>PATH<TAB>VALUE.
+// Pelorix's values by line: LINE<TAB>PATH<TAB>VALUE, a name's VALUE a JSON string.
 const ours = new Map()
 for (const row of fs.readFileSync(valuesFile, 'utf8').split('\n')) {
   if (!row) continue
   const [n, path, value] = row.split('\t')
   const number = Number(n)
   if (!ours.has(number)) ours.set(number, [])
-  ours.get(number).push([path, Number(value)])
+  ours.get(number).push([path, value.startsWith('"') ? JSON.parse(value) : Number(value)])
 }
 
 const problems = []

@@ -305,9 +305,13 @@ const RangeCase range_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Paths, OutOfRange, testing::ValuesIn(range_cases));
 
-// Every path Pelorix reads has a row above.
+// Every path Pelorix reads has a row above, but for a name's and a yes or no's: they have no number
+// that could lie outside a range (NewerQuantities below has what they refuse).
 TEST(OutOfRangeTable, covers_every_subscribed_path) {
   for (std::string_view path : signalk::subscribed_paths) {
+    const auto row = std::find_if(std::begin(quantity::rows), std::end(quantity::rows),
+                                  [path](const auto& r) { return r.signalk_path == path; });
+    if (row != std::end(quantity::rows) && !quantity::is_amount(row->dimension)) continue;
     EXPECT_TRUE(std::any_of(std::begin(range_cases), std::end(range_cases),
                             [path](const RangeCase& c) { return c.path == path; }))
         << path;
@@ -526,6 +530,60 @@ TEST(NewerQuantities, ComeFromTheirPathsWithTheirSiValues) {
     const auto si = nmea::value_in_si(got[0]);
     ASSERT_TRUE(si) << c.path;
     EXPECT_NEAR(*si, c.si, 1e-9 * std::max(1.0, std::abs(c.si))) << c.path;
+  }
+}
+
+// A waypoint's id is a string of Latin-1 characters, a name as RMB or APB sends it
+// (quantity::is_name); the arrival circle a notification: raised is arrived, null or a normal
+// state is not. What the decoder would refuse, the reader refuses too.
+TEST(NewerQuantities, AWaypointsIdAndArrivalComeAsFromASentence) {
+  constexpr const char* id = "navigation.courseRhumbline.nextPoint.ID";
+  constexpr const char* arrived = "notifications.arrivalCircleEntered";
+  constexpr double nothing = NAN;
+  const struct {
+    const char* legend;
+    const char* path;
+    const char* value;
+    const char* text;  // the name's Latin-1 text, or nullptr
+    double si;         // the arrival, or nothing
+  } cases[] = {
+      {"an id", id, R"("WP7")", "WP7", nothing},
+      {"an escaped Latin-1 letter", id, R"("S\u00fcd")", "S\374d", nothing},
+      {"a UTF-8 Latin-1 letter", id, "\"S\303\274d\"", "S\374d", nothing},
+      {"the longest id", id, R"("ABCDEFGHIJKLMNOPQRST")", "ABCDEFGHIJKLMNOPQRST", nothing},
+      {"an id too long", id, R"("ABCDEFGHIJKLMNOPQRSTU")", nullptr, nothing},
+      {"a control character", id, R"("WP\t7")", nullptr, nothing},
+      {"an empty id", id, R"("")", nullptr, nothing},
+      {"a letter beyond Latin-1", id, "\"WP\xE2\x82\xAC\"", nullptr, nothing},
+      {"a number for an id", id, "7", nullptr, nothing},
+      {"null for an id", id, "null", nullptr, nothing},
+      {"an alarm raised", arrived,
+       R"({"state":"alarm","method":["sound","visual"],"message":"WP arrival circle entered!"})",
+       nullptr, 1},
+      {"the alarm cleared", arrived, "null", nullptr, 0},
+      {"a normal state", arrived, R"({"state":"normal"})", nullptr, 0},
+      {"a notification without a state", arrived, R"({"message":"x"})", nullptr, nothing},
+      {"true for a notification", arrived, "true", nullptr, nothing},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader;
+    std::vector<nmea::Reading> got;
+    reader.read(delta(c.path, c.value), [&](const nmea::Readings& readings) {
+      for (const nmea::Reading& r : readings) got.push_back(r);
+    });
+    if (c.text == nullptr && std::isnan(c.si)) {
+      EXPECT_TRUE(got.empty()) << c.legend;
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u) << c.legend;
+    if (c.text != nullptr) {
+      EXPECT_EQ(got[0].quantity, nmea::Quantity::waypoint_id) << c.legend;
+      EXPECT_EQ(got[0].text, c.text) << c.legend;
+      EXPECT_FALSE(got[0].value) << c.legend;
+    } else {
+      EXPECT_EQ(got[0].quantity, nmea::Quantity::waypoint_arrived) << c.legend;
+      EXPECT_EQ(nmea::value_in_si(got[0]), c.si) << c.legend;
+    }
   }
 }
 

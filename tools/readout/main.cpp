@@ -24,6 +24,7 @@
 #include "model/boat_state.h"
 #include "model/derivation.h"
 #include "nmea/format.h"
+#include "nmea/quoted.h"
 #include "nmea/sentence_stream.h"
 #include "nmea/units.h"
 #include "nmea/user_decimal_point.h"
@@ -44,7 +45,8 @@ constexpr const char* usage =
     "                          Pelorix reads: LINE<TAB>PATH<TAB>VALUE, where LINE counts the\n"
     "                          input's lines from 1, PATH is the value's Signal K path and VALUE\n"
     "                          its SI value (a position in decimal degrees), printed so that it\n"
-    "                          reads back to the same double; a stable interface for scripts\n"
+    "                          reads back to the same double (a waypoint's id is text: a JSON\n"
+    "                          string; the arrival 1 or 0); a stable interface for scripts\n"
     "  --derived               with --values: after each line also the values Pelorix works out\n"
     "                          from the newest ones (true wind, its direction, ground wind, VMG,\n"
     "                          a true heading from magnetic and variation, depths from the\n"
@@ -105,7 +107,10 @@ void print_write(std::string& out, std::string_view box, int page, std::string_v
 enum class Mode { writes, final, readings, values };
 
 // SI units by dimension, as the readings mode names them.
-constexpr std::string_view si_units[] = {"", "m", "m/s", "rad", "K", "Pa", "ratio", "rad/s", "s"};
+constexpr std::string_view si_units[] = {"",      "m",     "m/s", "rad", "K",   "Pa",
+                                         "ratio", "rad/s", "s",   "",    "flag"};
+static_assert(std::size(si_units) ==
+              static_cast<std::size_t>(pelorix::quantity::Dimension::flag) + 1);
 
 // A line as the readings mode shows it: bytes that are not printable ASCII as <XX>, so that each
 // line of the check file is one line of the log.
@@ -124,15 +129,29 @@ void append_visible(std::string& out, std::string_view line) {
   }
 }
 
-// "LINE<TAB>PATH<TAB>VALUE", the value as the shortest text that reads back to the same double.
-void append_value_line(std::string& out, unsigned long long line, std::string_view path,
-                       double si) {
+void append_line_and_path(std::string& out, unsigned long long line, std::string_view path) {
   char text[32];
   out.append(text, std::to_chars(text, text + sizeof text, line).ptr);
   out += '\t';
   out += path;
   out += '\t';
+}
+
+// "LINE<TAB>PATH<TAB>VALUE", the value as the shortest text that reads back to the same double.
+void append_value_line(std::string& out, unsigned long long line, std::string_view path,
+                       double si) {
+  append_line_and_path(out, line, path);
+  char text[32];
   out.append(text, std::to_chars(text, text + sizeof text, si + 0.0).ptr);  // no "-0"
+  out += '\n';
+}
+
+// "LINE<TAB>PATH<TAB>"TEXT"": a name as a JSON string, as Signal K writes it, so that a script
+// tells it from a number ("004" is a waypoint's id, not 4).
+void append_name_line(std::string& out, unsigned long long line, std::string_view path,
+                      std::string_view latin1) {
+  append_line_and_path(out, line, path);
+  pelorix::nmea::append_quoted(out, latin1);
   out += '\n';
 }
 
@@ -189,12 +208,15 @@ class Readout {
 
  private:
   // "LINE<TAB>PATH<TAB>VALUE" for each value the line gave, in the readings' order. A value is
-  // printed as the shortest text that reads back to the same double.
+  // printed as the shortest text that reads back to the same double, a name as a JSON string.
   void print_values(const pelorix::nmea::Received& received) {
     for (const pelorix::nmea::Reading& r : received.readings) {
-      const auto si = pelorix::nmea::value_in_si(r);
-      if (!si) continue;
-      append_value_line(out_, line_number_, pelorix::quantity::row(r.quantity).signalk_path, *si);
+      const std::string_view path = pelorix::quantity::row(r.quantity).signalk_path;
+      if (!r.text.empty()) {
+        append_name_line(out_, line_number_, path, r.text);
+      } else if (const auto si = pelorix::nmea::value_in_si(r)) {
+        append_value_line(out_, line_number_, path, *si);
+      }
     }
     if (derived_) print_derived(received);
   }
