@@ -1,6 +1,7 @@
 // The read-out instrument and the table of instrument kinds.
 #include "display/instrument.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <cmath>
@@ -58,6 +59,23 @@ constexpr Kind kinds[] = {
      }},
 };
 
+// A caption in a smaller size where it would not fit its place in the face's size (a long caption
+// in a narrow slot), down to the smallest that still reads; a caption longer than that ends in
+// "…" and is whole in the hover hint. Full screen scales it as it scales the rest.
+void fit_caption(QLabel& label, const QString& caption, int width) {
+  QFont font = caption_font();
+  constexpr int smallest_pixels = 9;
+  const auto too_wide = [&] { return QFontMetrics(font).horizontalAdvance(caption) > width - 2; };
+  while (font.pixelSize() > smallest_pixels && too_wide()) font.setPixelSize(font.pixelSize() - 1);
+  label.setFont(font);
+  if (!too_wide()) {
+    label.setText(caption);
+    return;
+  }
+  label.setText(QFontMetrics(font).elidedText(caption, Qt::ElideRight, width - 2));
+  label.setToolTip(caption);
+}
+
 }  // namespace
 
 QString placeholder_text() {
@@ -79,12 +97,11 @@ ReadoutInstrument::ReadoutInstrument(const InstrumentChoice& choice, QWidget& fr
   // Sized once its place is known: a fit against a box not yet placed would shrink its font.
   if (size != 1) box_->set_size(size);
   box_->setAccessibleName(caption);
-  caption_->setText(caption);
   caption_->setObjectName(name("Label", place.slot, place.page));
   caption_->setGeometry(slot.left() + side, slot.top() + scaled(caption_top, size), width,
                         caption_height);
   caption_->setAlignment(Qt::AlignCenter);
-  caption_->setFont(caption_font());
+  fit_caption(*caption_, caption, width);
 }
 
 void ReadoutInstrument::show(const QString& text) {

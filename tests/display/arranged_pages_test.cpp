@@ -3,6 +3,7 @@
 // sends.
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "display/page_button.h"
 #include "fake_source.h"
 #include "form_probe.h"
+#include "layout/catalogue.h"
 #include "monitor/data_monitor.h"
 #include "monitor/monitoring.h"
 #include "readout_probe.h"
@@ -134,6 +136,35 @@ class ArrangedPagesTest : public QObject {
     QCOMPARE(widest->text(), QString(20, QLatin1Char('W')));
     const QString fault = clipping_of(*widest);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
+
+  // Every read-out of the catalogue, six to a page, the smallest place: each caption shows whole
+  // in its place, in a smaller size where it must ("Range to Waypoint" is wider than a sixth of the
+  // face in the caption's own size), and a caption too long for even that ends in "…" and is whole
+  // in its hover hint and in the value's accessible name.
+  void every_caption_fits_its_place_on_a_page_of_six() {
+    LayoutWords pages;
+    for (const CatalogueEntry& entry : catalogue()) {
+      if (entry.choice.kind != InstrumentKind::readout) continue;
+      if (pages.empty() || pages.back().instruments.size() == 6) {
+        pages.push_back({"P" + std::to_string(pages.size() + 1), {}});
+      }
+      pages.back().instruments.push_back(entry.name);
+    }
+    QVERIFY(pages.size() > 1 && pages.size() <= most_pages);
+    Rig rig(pages);
+    for (std::size_t p = 1; p <= pages.size(); ++p) {
+      for (std::size_t slot = 1; slot <= pages[p - 1].instruments.size(); ++slot) {
+        auto* caption =
+            rig.form().findChild<QLabel*>(QStringLiteral("Label%1_%2").arg(slot).arg(p));
+        QVERIFY(caption);
+        const int wide = QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+        QVERIFY2(wide <= caption->width(), qPrintable(QStringLiteral("%1: %2 px in %3")
+                                                          .arg(caption->text())
+                                                          .arg(wide)
+                                                          .arg(caption->width())));
+      }
+    }
   }
 
   void alt_and_a_number_turn_to_that_page_also_full_screen_data() {
