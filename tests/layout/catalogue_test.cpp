@@ -171,6 +171,20 @@ TEST(BoatPages, adds_a_page_for_each_subject_that_arrived_after_the_users_own) {
       << "asked again, it adds nothing";
 }
 
+// A boat that follows a route (RMB) gets a Waypoint page with what its plotter sends, in the
+// table's order, the rest of the page left empty.
+TEST(BoatPages, a_route_gives_a_waypoint_page) {
+  const auto added = with_boat_pages({}, [](Quantity q) {
+    return q == Quantity::waypoint_id || q == Quantity::waypoint_distance ||
+           q == Quantity::cross_track_error;
+  });
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0], (PageWords{"Waypoint",
+                                 {"navigation.courseRhumbline.nextPoint.ID",
+                                  "navigation.courseRhumbline.nextPoint.distance",
+                                  "navigation.courseRhumbline.crossTrackError", ""}}));
+}
+
 TEST(BoatPages, never_makes_more_pages_than_a_face_holds) {
   const LayoutWords full(most_pages - 1, PageWords{"A", {"environment.depth.belowTransducer"}});
   const LayoutWords added = with_boat_pages(full, [](Quantity) { return true; });
