@@ -301,6 +301,11 @@ namespace {
 // its edges are marked with the direction they stand for. The lines go under the values; the
 // values' texts go over them on the face's own colour, so that a line running along an extreme
 // never hides the number a sailor reads there.
+// The values' line, thicker with the graph's text.
+double line_width(int text_pixels) {
+  return std::max(1.5, text_pixels / 7.0);
+}
+
 // The rows a column's values were drawn over: its band, its line's point and the line coming in
 // from the column before. None for a gap.
 struct DrawnRows {
@@ -362,7 +367,7 @@ struct Extremes {
   // Whether the values drawn pass through `box`, the line's width around them included.
   bool crossed(const QRectF& box, const std::vector<DrawnRows>& drawn) const {
     const double column = double(g.plot.width()) / g.count;
-    const double pen = std::max(1.5, text / 7.0);
+    const double pen = line_width(text);
     for (int i = 0; i < g.count; ++i) {
       const DrawnRows& rows = drawn[static_cast<std::size_t>(i)];
       const double x = g.x_of(i);
@@ -491,7 +496,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     for (const double v : {col.min, col.mean, col.max}) rows.cover(g.y_of(v + moved));
     drawing = true;
   }
-  p.setPen(QPen(ink, std::max(1.5, text / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(ink, line_width(text), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(line);
   // The current value: a dot at the right end.

@@ -148,10 +148,6 @@ void date_time_text(std::string& out, const Reading& r, const UnitChoice&, std::
   append_two_digits(out, time % 60);
 }
 
-}  // namespace pelorix::quantity
-
-namespace pelorix::quantity {
-
 // A name as the sentence sent it.
 void name_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view) {
   if (r.text.empty()) {
