@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +54,7 @@ HistoryStore::HistoryStore(const std::string& path, Options options) : path_(pat
   }
   // WAL lets a second Pelorix read while this one writes; NORMAL syncs at checkpoints only, so a
   // batch costs no wait on a slow card. A crash loses at most the last batches, never the file.
-  if (!run("PRAGMA journal_mode=WAL") || !run("PRAGMA synchronous=NORMAL") || !run(schema)) return;
+  if (!switch_to_wal(options.busy_ms) || !run("PRAGMA synchronous=NORMAL") || !run(schema)) return;
   if (options.max_page_count) {
     run(("PRAGMA max_page_count=" + std::to_string(*options.max_page_count)).c_str());
   }
@@ -78,6 +79,21 @@ bool HistoryStore::fail(const std::string& what) {
   fault_ = reason;
   close();
   return false;
+}
+
+// Switching a new file to WAL turns a read lock into an exclusive one within one statement.
+// SQLite answers "locked" at once there instead of calling the busy handler, as waiting could
+// deadlock; so two programs that open the same new file together would lose the history of one.
+// Trying again until the busy timeout is what the busy handler would have done.
+bool HistoryStore::switch_to_wal(int busy_ms) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_ms);
+  while (db_ && std::chrono::steady_clock::now() < give_up) {
+    const int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) return true;
+    if ((result & 0xff) != SQLITE_BUSY) break;
+    sqlite3_sleep(5);
+  }
+  return run("PRAGMA journal_mode=WAL");
 }
 
 bool HistoryStore::run(const char* sql) {

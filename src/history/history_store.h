@@ -46,6 +46,7 @@ class HistoryStore {
 
  private:
   bool run(const char* sql);
+  bool switch_to_wal(int busy_ms);
   // Puts the rows of `key` kept in the day before `now` into `into`; false on a read fault.
   static bool read_rows(sqlite3_stmt* select, Key key, Seconds now, History& into);
   bool fail(const std::string& what);

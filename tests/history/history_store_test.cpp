@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -214,6 +215,27 @@ TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
   const History read = store.load(t0 + 2000);
   EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 1999), 199.9F);
   EXPECT_FLOAT_EQ(read.at(Key::apparent_wind_speed, t0 + 1999), 199.9F);
+}
+
+// Two programs started together both make the new file theirs: the one that switches it to WAL
+// second waits for the first, as it does for a write, instead of being told "locked".
+TEST_F(HistoryFile, TwoProgramsOpeningANewFileTogetherBothKeepIt) {
+  for (int round = 0; round < 40; ++round) {
+    const std::string path = (folder_ / ("new-" + std::to_string(round) + ".sqlite")).string();
+    std::atomic<int> ready = 0;
+    auto open = [&](std::string& fault) {
+      ++ready;
+      while (ready < 2) std::this_thread::yield();
+      HistoryStore store(path);
+      fault = store.fault();
+    };
+    std::string first_fault, second_fault;
+    std::thread first(open, std::ref(first_fault));
+    std::thread second(open, std::ref(second_fault));
+    first.join();
+    second.join();
+    ASSERT_EQ(first_fault + second_fault, "") << "round " << round;
+  }
 }
 
 TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeItEnds) {
