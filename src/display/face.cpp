@@ -167,6 +167,10 @@ void Face::make_page_keys() {
   }
 }
 
+void Face::name_last_page() {
+  title_->setText(QString::fromStdString(page_layout(page_count()).title));
+}
+
 void Face::turn_to(int page) {
   if (page == page_) return;
   frame(page).show();

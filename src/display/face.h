@@ -42,6 +42,8 @@ class Face : public QObject {
   // The row's buttons from the top, More included.
   const std::vector<QPushButton*>& buttons() const { return row_; }
 
+  // Before start() turns to it, the title band names the last page: the one shown first.
+  void name_last_page();
   // Shows `page` before hiding the one on show, so that the field never flashes empty.
   void turn_to(int page);
   int page() const { return page_; }

@@ -21,10 +21,12 @@ namespace pelorix {
 class CockpitMenu;
 class DataLight;
 class Face;
+class FaceFeed;
 class HistoryKeeping;
 class FullScreen;
 class Monitoring;
 class Session;
+class ShownPages;
 class Watchkeeper;
 class StatusBar;
 namespace test {
@@ -54,7 +56,7 @@ class Form1 : public QWidget, public ComportOwner {
   SettingsStore& settings() const { return settings_; }
   CockpitMenu* cockpit_menu() const { return menu_; }
   // The history the graphs draw; null on a face without graphs.
-  HistoryKeeping* history() const { return history_; }
+  HistoryKeeping* history() const;
   // The data monitor and recording.
   Monitoring* monitoring() const { return monitoring_; }
   // The data path; its source factory may be replaced before start().
@@ -83,26 +85,16 @@ class Form1 : public QWidget, public ComportOwner {
  private:
   friend struct test::Form1Probe;
 
-  void build_pages();
+  void build_face(const Layout& layout);
   void build_status_bar();
-  void order_tabs();
-  void show_pages();
-  void edit_pages();
-  void add_boat_pages();
-  void on_readings_received(const nmea::Readings& readings);
-  void on_derived_changed(model::QuantitySet quantities);
   void stop_reading();
   void follow_settings();
   void show_night();
   void ask_alarm_limit();
-  void keep_history();
-  void follow_instruments(model::QuantitySet changed);
 
-  // Pages given in place of those the settings hold (a test's); empty: the settings' pages.
-  Layout layout_;
   std::unique_ptr<Face> face_;
-  HistoryKeeping* history_ = nullptr;  // made only for a face with graphs
-  Layout layout_shown_;
+  FaceFeed* feed_ = nullptr;
+  ShownPages* pages_ = nullptr;
   StatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
   DataLight* light_ = nullptr;
@@ -110,9 +102,7 @@ class Form1 : public QWidget, public ComportOwner {
   PortMapping mapping_;
   Session* session_ = nullptr;
 
-  std::string text_;  // a read-out's text, its capacity kept from one to the next
   bool starting_ = false;
-  std::string decimal_point_;
   PortDialogOpener port_dialog_;
 
   SettingsStore& settings_;
