@@ -448,15 +448,17 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
         return window_ <= s.window_up_to;
       })->step;
   const double px_per_second = double(plot.width()) / double(span * count);
+  const auto x_of = [&](Seconds back) {
+    return plot.right() - static_cast<int>(std::lround(back * px_per_second));
+  };
   for (Seconds back = 0; back <= window_; back += step) {
-    const int x = plot.right() - static_cast<int>(std::lround(back * px_per_second));
-    p.drawLine(x, plot.bottom(), x, plot.bottom() + 3);
-    const Qt::Alignment align = back == 0         ? Qt::AlignRight
-                                : back == window_ ? Qt::AlignLeft
-                                                  : Qt::AlignHCenter;
-    const int w = text * 6;
-    const int left = align == Qt::AlignRight ? x - w : align == Qt::AlignLeft ? x : x - w / 2;
-    p.drawText(QRect(left, plot.bottom() + 3, w, text + 2), align | Qt::AlignTop, back_label(back));
+    p.drawLine(x_of(back), plot.bottom(), x_of(back), plot.bottom() + 3);
+  }
+  const QFontMetrics metrics = p.fontMetrics();
+  const auto width_of = [&](Seconds back) { return metrics.horizontalAdvance(back_label(back)); };
+  for (const AxisLabel& l : time_axis_labels(window_, step, x_of, width_of, text / 2)) {
+    p.drawText(QRect(l.left, plot.bottom() + 3, l.right - l.left, text + 2),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, back_label(l.back));
   }
   if (!any) return;
 

@@ -56,6 +56,39 @@ struct PlacedColumn {
   bool empty = true;
 };
 
+// A label of the time axis: how far back it stands and the pixels its text covers.
+struct AxisLabel {
+  history::Seconds back;
+  int left;
+  int right;
+};
+// Which of the time axis' labels are written, a step apart back from now over `window`, where
+// `x_of` places a moment and `width_of` measures its label: "now" at the right end first, then
+// the window's start at the left end, then each step between from the right, each only where it
+// keeps `gap` pixels clear of those already written. A small graph then writes fewer labels,
+// never two run together. The ticks stand at every step all the same.
+template <typename XOf, typename WidthOf>
+std::vector<AxisLabel> time_axis_labels(history::Seconds window, history::Seconds step, XOf x_of,
+                                        WidthOf width_of, int gap) {
+  auto label = [&](history::Seconds back) {
+    const int x = x_of(back), w = width_of(back);
+    if (back == 0) return AxisLabel{back, x - w, x};
+    if (back == window) return AxisLabel{back, x, x + w};
+    return AxisLabel{back, x - w / 2, x - w / 2 + w};
+  };
+  std::vector<AxisLabel> written;
+  auto write_if_clear = [&](const AxisLabel& l) {
+    for (const AxisLabel& w : written) {
+      if (l.left < w.right + gap && w.left < l.right + gap) return;
+    }
+    written.push_back(l);
+  };
+  write_if_clear(label(0));
+  write_if_clear(label(window));
+  for (history::Seconds back = step; back < window; back += step) write_if_clear(label(back));
+  return written;
+}
+
 class HistoryGraph : public QWidget {
   Q_OBJECT
 

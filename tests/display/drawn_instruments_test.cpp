@@ -87,6 +87,7 @@ class DrawnInstrumentsTest : public QObject {
   void graph_joins_angles_the_short_way_round_and_wraps_at_its_edges();
   void graph_line_along_its_maximum_leaves_the_number_readable();
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
+  void graph_time_axis_writes_only_labels_that_stand_clear();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
   void graph_units_follow_the_users_choice();
@@ -529,6 +530,45 @@ void DrawnInstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_ne
   graph.set_window(24 * 3600);
   QTest::mouseClick(&graph, Qt::LeftButton);
   QCOMPARE(graph.window(), Seconds(5 * 60));  // round to the shortest
+}
+
+// On a page of four in the small window a 15-minute graph's axis is some 90 pixels wide, and its
+// labels ran together ("-15 min-10 min"). Each label now stands clear of its neighbours or is
+// left out; "now" and the window's start come first. Labels here are 7 pixels a character.
+void DrawnInstrumentsTest::graph_time_axis_writes_only_labels_that_stand_clear() {
+  struct Case {
+    const char* legend;
+    Seconds window, step;
+    int plot_width;
+    std::vector<Seconds> written;  // in the order they are chosen
+  };
+  const Case cases[] = {
+      {"full screen: every step", 900, 300, 900, {0, 900, 300, 600}},
+      {"a page of four: the ends and what fits between", 900, 300, 140, {0, 900, 300}},
+      {"a slot of six: the ends alone", 900, 300, 92, {0, 900}},
+      {"narrower than two labels: now alone", 900, 300, 40, {0}},
+      {"a day in hours", 24 * 3600, 6 * 3600, 300, {0, 86400, 21600, 43200, 64800}},
+  };
+  for (const Case& c : cases) {
+    const auto x_of = [&](Seconds back) {
+      return c.plot_width - static_cast<int>(std::lround(double(back) * c.plot_width / c.window));
+    };
+    const auto width_of = [](Seconds back) {
+      const int chars = back == 0          ? 3
+                        : back % 3600 == 0 ? 3 + int(std::to_string(back / 3600).size())
+                                           : 5 + int(std::to_string(back / 60).size());
+      return 7 * chars;
+    };
+    const std::vector<AxisLabel> labels = time_axis_labels(c.window, c.step, x_of, width_of, 4);
+    std::vector<Seconds> written;
+    for (const AxisLabel& l : labels) written.push_back(l.back);
+    QVERIFY2(written == c.written, c.legend);
+    for (const AxisLabel& a : labels) {
+      for (const AxisLabel& b : labels) {
+        if (&a != &b) QVERIFY2(a.right + 4 <= b.left || b.right + 4 <= a.left, c.legend);
+      }
+    }
+  }
 }
 
 void DrawnInstrumentsTest::a_dial_needs_an_angle() {
