@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,19 +83,27 @@ bool HistoryStore::fail(const std::string& what) {
   return false;
 }
 
-// Switching a new file to WAL turns a read lock into an exclusive one within one statement.
-// SQLite answers "locked" at once there instead of calling the busy handler, as waiting could
-// deadlock; so two programs that open the same new file together would lose the history of one.
-// Trying again until the busy timeout is what the busy handler would have done.
+// Switching a new file to WAL turns a read lock into a write lock within one statement. SQLite
+// answers "locked" at once there instead of calling the busy handler, as waiting could deadlock;
+// so two programs that open the same new file together would lose the history of one. Trying
+// again is what the busy handler would have done; each try waits only for what is left of the
+// busy timeout, so that a file another program holds is given up on within it, as elsewhere.
 bool HistoryStore::switch_to_wal(int busy_ms) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_ms);
-  while (db_ && std::chrono::steady_clock::now() < give_up) {
-    const int result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (result == SQLITE_OK) return true;
-    if ((result & 0xff) != SQLITE_BUSY) break;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(busy_ms);
+  int result = SQLITE_BUSY;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
+    sqlite3_busy_timeout(db_, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    result = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if ((result & 0xff) != SQLITE_BUSY || Clock::now() >= give_up) break;
     sqlite3_sleep(5);
   }
-  return run("PRAGMA journal_mode=WAL");
+  sqlite3_busy_timeout(db_, busy_ms);
+  if (result == SQLITE_OK) return true;
+  fault_ = path_ + ": " + sqlite3_errmsg(db_);
+  close();
+  return false;
 }
 
 bool HistoryStore::run(const char* sql) {

@@ -532,8 +532,8 @@ void DrawnInstrumentsTest::graph_windows_by_quantity_and_a_click_steps_to_the_ne
   QCOMPARE(graph.window(), Seconds(5 * 60));  // round to the shortest
 }
 
-// On a page of four in the small window a 15-minute graph's axis is some 90 pixels wide, and its
-// labels ran together ("-15 min-10 min"). Each label now stands clear of its neighbours or is
+// On a page of four or six in the small window a 15-minute graph's axis is some 90 pixels wide, and
+// its labels ran together ("-15 min-10 min"). Each label now stands clear of its neighbours or is
 // left out; "now" and the window's start come first. Labels here are 7 pixels a character.
 void DrawnInstrumentsTest::graph_time_axis_writes_only_labels_that_stand_clear() {
   struct Case {
@@ -544,8 +544,8 @@ void DrawnInstrumentsTest::graph_time_axis_writes_only_labels_that_stand_clear()
   };
   const Case cases[] = {
       {"full screen: every step", 900, 300, 900, {0, 900, 300, 600}},
-      {"a page of four: the ends and what fits between", 900, 300, 140, {0, 900, 300}},
-      {"a slot of six: the ends alone", 900, 300, 92, {0, 900}},
+      {"a wider slot: the ends and what fits between", 900, 300, 140, {0, 900, 300}},
+      {"a page of four or six in the small window: the ends alone", 900, 300, 92, {0, 900}},
       {"narrower than two labels: now alone", 900, 300, 40, {0}},
       {"a day in hours", 24 * 3600, 6 * 3600, 300, {0, 86400, 21600, 43200, 64800}},
   };
@@ -564,6 +564,9 @@ void DrawnInstrumentsTest::graph_time_axis_writes_only_labels_that_stand_clear()
     for (const AxisLabel& l : labels) written.push_back(l.back);
     QVERIFY2(written == c.written, c.legend);
     for (const AxisLabel& a : labels) {
+      // "now" ends at the plot's right end, the window's start begins at its left end.
+      if (a.back == 0) QVERIFY2(a.right == c.plot_width, c.legend);
+      if (a.back == c.window) QVERIFY2(a.left == 0, c.legend);
       for (const AxisLabel& b : labels) {
         if (&a != &b) QVERIFY2(a.right + 4 <= b.left || b.right + 4 <= a.left, c.legend);
       }

@@ -154,11 +154,12 @@ TEST_F(HistoryFile, AFileLockedByAnotherProgramGivesAReasonWithinTheBusyTimeout)
   ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES(1)",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
+  // Opening waits once for the busy timeout, not once for each step that meets the lock.
   const auto start = std::chrono::steady_clock::now();
-  HistoryStore store(path_, {.busy_ms = 200, .max_page_count = std::nullopt});
+  HistoryStore store(path_, {.busy_ms = 1500, .max_page_count = std::nullopt});
   EXPECT_TRUE(holds_nothing(store.load(t0)));
   EXPECT_NE(store.fault().find("locked"), std::string::npos) << store.fault();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2600));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 }
