@@ -218,8 +218,9 @@ GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units) {
   const quantity::Unit unit = shown_unit(quantity::row(key), units);
   if (unit == quantity::Unit::none) return {};
   const quantity::UnitRow& row = quantity::unit_row(unit);
-  const QString suffix = QString::fromUtf8(row.monitor_suffix.data(),
-                                           static_cast<qsizetype>(row.monitor_suffix.size()));
+  // The monitor writes a temperature's unit by its letter; a graph names it as the menu does.
+  const std::string_view written = row.monitor_suffix.empty() ? row.menu_name : row.monitor_suffix;
+  const QString suffix = QString::fromUtf8(written.data(), static_cast<qsizetype>(written.size()));
   GraphUnit graph{1 / row.factor(), -row.offset / row.factor(), suffix.trimmed()};
   const quantity::Range range = quantity::row(key).range;
   graph.turns = unit == quantity::Unit::degrees && range.highest - range.lowest >= turn;
@@ -235,6 +236,20 @@ double GraphUnit::label(double shown) const {
   }
   const double turned = std::fmod(shown, turn);
   return turned < 0 ? turned + turn : turned + 0.0;  // never "-0"
+}
+
+QString header_caption(const QString& caption, const QString& window, const QFontMetrics& metrics,
+                       int room) {
+  const QString both = caption + QStringLiteral(" · ") + window;
+  if (metrics.horizontalAdvance(both) <= room) return both;
+  if (metrics.horizontalAdvance(caption) <= room) return caption;
+  return metrics.elidedText(caption, Qt::ElideRight, std::max(room, 0));
+}
+
+QString GraphUnit::text(double shown) const {
+  const QString number = QString::number(shown, 'f', decimals);
+  if (suffix.isEmpty()) return number;
+  return suffix == QStringLiteral("\u00B0") ? number + suffix : number + QLatin1Char(' ') + suffix;
 }
 
 HistoryGraph::HistoryGraph(history::Key key, QWidget* parent)
@@ -395,6 +410,43 @@ void draw_band(QPainter& p, const PlotGeometry& g, double x, const PlacedColumn&
 
 }  // namespace
 
+float HistoryGraph::latest(Seconds back) const {
+  if (!history_) return history::no_value;
+  for (Seconds s = now_; s > now_ - back; --s) {
+    const float value = history_->at(key_, s);
+    if (!std::isnan(value)) return value;
+  }
+  return history::no_value;
+}
+
+QString HistoryGraph::current_text() const {
+  const GraphUnit unit = graph_unit(key_, units_);
+  const float value = latest(quantity::row(key_).lifetime);
+  return std::isnan(value) ? QStringLiteral("---")
+                           : unit.text(unit.label(value * unit.per_si + unit.offset));
+}
+
+// The caption and window on the left, the current value on the right: the latest value, as the
+// read-out of the quantity shows it, not the last column's mean. A caption that would run into
+// the value ends in "…".
+void HistoryGraph::paint_header(QPainter& p, int text, const QColor& ink) const {
+  const QRect header(4, 0, width() - 9, text * 2);
+  const QString now_text = current_text();
+  p.setPen(ink);
+  p.setFont(graph_font(text * 1.5, true));
+  p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, now_text);
+  const int value_width = p.fontMetrics().horizontalAdvance(now_text);
+
+  p.setPen(dial_colours().faint);
+  p.setFont(graph_font(text, true));
+  const quantity::Row& row = quantity::row(key_);
+  const QString caption =
+      QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
+  const int room = header.width() - value_width - text / 2;
+  p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter,
+             header_caption(caption, window_label(window_), p.fontMetrics(), room));
+}
+
 void HistoryGraph::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const DialColours& c = dial_colours();
@@ -421,23 +473,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   const bool any = lo <= hi;
   const history::Column& last = columns_.back();
 
-  // The caption, the window and the current value.
-  p.setPen(c.faint);
-  p.setFont(graph_font(text, true));
-  const QString caption =
-      QString::fromUtf8(quantity::row(key_).caption.data(),
-                        static_cast<qsizetype>(quantity::row(key_).caption.size()));
-  const QRect header(4, 0, width() - 9, text * 2);
-  p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("%1 · %2").arg(caption, window_label(window_)));
-  p.setPen(ink);
-  p.setFont(graph_font(text * 1.5, true));
-  const QString now_text =
-      last.empty() ? QStringLiteral("---")
-                   : QStringLiteral("%1 %2")
-                         .arg(last.mean * unit.per_si + unit.offset, 0, 'f', unit.decimals)
-                         .arg(unit.suffix);
-  p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, now_text);
+  paint_header(p, text, ink);
 
   // The time axis: a tick and a label each step back from now.
   p.setPen(QPen(c.faint, 1));

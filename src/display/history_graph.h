@@ -3,6 +3,8 @@
 // now. A click steps to the next window.
 #pragma once
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -43,8 +45,16 @@ struct GraphUnit {
 
   // A shown value as its label writes it.
   double label(double shown) const;
+  // A shown value with its unit, a degree sign glued to its number ("9.8°", "14.3 °C", "6.6 kn").
+  QString text(double shown) const;
 };
 GraphUnit graph_unit(history::Key key, const nmea::UnitChoice& units);
+
+// What the header writes left of the current value within `room` pixels: the caption and the
+// window ("Depth · 15 min"); where that is too long, the caption alone, which the time axis
+// makes up for; where even that is too long, the caption cut short with "…".
+QString header_caption(const QString& caption, const QString& window, const QFontMetrics& metrics,
+                       int room);
 
 // A column in shown values where the graph draws it: a turning angle's mean a whole number of
 // turns from the history's, the one nearest the column drawn before it, and its band moved
@@ -98,6 +108,9 @@ class HistoryGraph : public QWidget {
   void set_window(history::Seconds window);
   history::Seconds window() const { return window_; }
   void set_dimmed(bool dimmed);
+  // The value the header shows: the latest in the history, as the quantity's read-out shows it,
+  // or "---" once that is older than the read-out's lifetime.
+  QString current_text() const;
 
   // Looks at the history as of `now`: repaints when a column of the plot has passed or the
   // current value changed, not at every reading.
@@ -109,6 +122,9 @@ class HistoryGraph : public QWidget {
 
  private:
   int text_pixels() const;
+  // The quantity's latest value in the history within `back` seconds of now, in SI; NaN if none.
+  float latest(history::Seconds back) const;
+  void paint_header(QPainter& p, int text, const QColor& ink) const;
   QRect plot_rect() const;
   history::Seconds seconds_per_column() const;
 

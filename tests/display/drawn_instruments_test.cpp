@@ -88,6 +88,7 @@ class DrawnInstrumentsTest : public QObject {
   void graph_line_along_its_maximum_leaves_the_number_readable();
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void graph_time_axis_writes_only_labels_that_stand_clear();
+  void graph_header_shows_the_latest_value_clear_of_its_caption();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
   void graph_units_follow_the_users_choice();
@@ -637,6 +638,54 @@ void DrawnInstrumentsTest::graph_units_follow_the_users_choice() {
   units.temperature = nmea::TemperatureUnit::fahrenheit;
   const GraphUnit f = graph_unit(Key::water_temperature, units);
   QVERIFY(std::abs(293.15 * f.per_si + f.offset - 68) < 1e-6);  // 20 °C
+  // Every value is written with its unit, a degree sign glued to the number as on the read-outs.
+  QCOMPARE(f.text(68), QStringLiteral("68.0 \u00B0F"));
+  QCOMPARE(graph_unit(Key::water_temperature, {}).text(14.3), QStringLiteral("14.3 \u00B0C"));
+  QCOMPARE(graph_unit(Key::apparent_wind_angle, {}).text(9.8), QStringLiteral("9.8\u00B0"));
+  QCOMPARE(graph_unit(Key::speed_over_ground, {}).text(6.6), QStringLiteral("6.6 kn"));
+}
+
+// The header's number is what the read-out beside the graph shows, the latest value, not the mean
+// of the last column; it goes when the read-out's value does. On a graph as narrow as a slot of
+// the small window, the caption gives way to it, the window first, instead of being written under
+// it.
+void DrawnInstrumentsTest::graph_header_shows_the_latest_value_clear_of_its_caption() {
+  history::History history;
+  const Seconds now = t0 + 1800;
+  const double knot = 1852.0 / 3600.0;
+  for (Seconds s = 0; s < 60; ++s)
+    history.add(quantity::Key::apparent_wind_speed, 8 * knot, now - 60 + s);
+  history.add(quantity::Key::apparent_wind_speed, 10 * knot, now);
+  HistoryGraph graph(quantity::Key::apparent_wind_speed);
+  graph.resize(104, 90);
+  graph.follow(&history, now, {});
+  QCOMPARE(graph.current_text(), QStringLiteral("10.0 kn"));
+  graph.follow(&history, now + 10, {});
+  QCOMPARE(graph.current_text(), QStringLiteral("---"));
+
+  // What the caption is, in the room left of the value.
+  QFont font;
+  font.setPixelSize(8);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const QString caption = QStringLiteral("Apparent Wind Speed");
+  const QString full = caption + QStringLiteral(" · 30 min");
+  const struct {
+    int room;
+    QString expected;  // empty: the caption cut short with "…"
+  } cases[] = {
+      {metrics.horizontalAdvance(full), full},
+      {metrics.horizontalAdvance(full) - 1, caption},
+      {metrics.horizontalAdvance(caption), caption},
+      {metrics.horizontalAdvance(caption) - 1, {}},
+      {30, {}},
+  };
+  for (const auto& c : cases) {
+    const QString text = header_caption(caption, QStringLiteral("30 min"), metrics, c.room);
+    QVERIFY2(metrics.horizontalAdvance(text) <= c.room, qPrintable(text));
+    if (!c.expected.isEmpty()) QCOMPARE(text, c.expected);
+    if (c.expected.isEmpty()) QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text));
+  }
 }
 
 namespace {
