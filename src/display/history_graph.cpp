@@ -357,26 +357,40 @@ struct Extremes {
   }
 
   // Each label stands at the left of the plot, or at the right where the values leave the left
-  // one no room; where they cross both, at the left over them.
+  // one no room; where they cross both, at the left over them. Marks too close for a label each
+  // (a short plot, a steady value) share one under the top mark: "min 6.4 max 8.9".
   void draw_labels(QPainter& p, const std::vector<DrawnRows>& drawn) const {
-    const DialColours& c = dial_colours();
     p.setFont(graph_font(text * 0.9, true));
-    const QFontMetricsF metrics(p.font());
+    const std::size_t top = g.downward ? 1 : 0;  // the mark drawn at the top of the plot
+    const double apart = std::abs(g.y_of(values[0]) - g.y_of(values[1]));
+    if (!g.scale.wraps && apart < 2.0 * (text + 1)) {
+      const QString both =
+          QStringLiteral("min %1 max %2").arg(number(values[1]), number(values[0]));
+      draw_label(p, drawn, both, g.y_of(values[top]), false);
+      return;
+    }
     constexpr std::array<const char*, 2> words{"max ", "min "};
     for (std::size_t i = 0; i < values.size(); ++i) {
-      const double y = g.y_of(values[i]);
-      const QString label = QStringLiteral("%1%2")
-                                .arg(g.scale.wraps ? QString() : QLatin1String(words[i]))
-                                .arg(unit.label(values[i]), 0, 'f', unit.decimals);
-      const bool above = (i == 0) == g.downward;
-      const double width = metrics.horizontalAdvance(label) + 3;
-      const QRectF left(g.plot.left() + 2, above ? y - text - 1 : y + 1, width, text);
-      const QRectF right = left.translated(g.plot.width() - width - 4 - text, 0);
-      const QRectF box = crossed(left, drawn) && !crossed(right, drawn) ? right : left;
-      p.fillRect(box, c.face);
-      p.setPen(c.faint);
-      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+      const QString word = g.scale.wraps ? QString() : QLatin1String(words[i]);
+      draw_label(p, drawn, word + number(values[i]), g.y_of(values[i]), i != top);
     }
+  }
+
+  QString number(double value) const {
+    return QString::number(unit.label(value), 'f', unit.decimals);
+  }
+
+  // `label` at the height `y` of its mark, above or below it, on the face's colour.
+  void draw_label(QPainter& p, const std::vector<DrawnRows>& drawn, const QString& label, double y,
+                  bool above) const {
+    const DialColours& c = dial_colours();
+    const double width = QFontMetricsF(p.font()).horizontalAdvance(label) + 3;
+    const QRectF left(g.plot.left() + 2, above ? y - text - 1 : y + 1, width, text);
+    const QRectF right = left.translated(g.plot.width() - width - 4 - text, 0);
+    const QRectF box = crossed(left, drawn) && !crossed(right, drawn) ? right : left;
+    p.fillRect(box, c.face);
+    p.setPen(c.faint);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
   }
 
   // Whether the values drawn pass through `box`, the line's width around them included.
