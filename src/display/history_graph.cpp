@@ -300,7 +300,7 @@ void HistoryGraph::follow(const history::History* history, Seconds now,
                           const nmea::UnitChoice& units) {
   history_ = history;
   now_ = now;
-  const float current = history ? history->at(key_, now) : history::no_value;
+  const float current = latest_fresh();
   const Seconds column = now / seconds_per_column();
   const bool same_current =
       current == painted_current_ || (std::isnan(current) && std::isnan(painted_current_));
@@ -424,9 +424,9 @@ void draw_band(QPainter& p, const PlotGeometry& g, double x, const PlacedColumn&
 
 }  // namespace
 
-float HistoryGraph::latest(Seconds back) const {
+float HistoryGraph::latest_fresh() const {
   if (!history_) return history::no_value;
-  for (Seconds s = now_; s > now_ - back; --s) {
+  for (Seconds s = now_; s > now_ - quantity::row(key_).lifetime; --s) {
     const float value = history_->at(key_, s);
     if (!std::isnan(value)) return value;
   }
@@ -435,7 +435,7 @@ float HistoryGraph::latest(Seconds back) const {
 
 QString HistoryGraph::current_text() const {
   const GraphUnit unit = graph_unit(key_, units_);
-  const float value = latest(quantity::row(key_).lifetime);
+  const float value = latest_fresh();
   return std::isnan(value) ? QStringLiteral("---")
                            : unit.text(unit.label(value * unit.per_si + unit.offset));
 }
@@ -474,7 +474,7 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   const Seconds from = now_ - span * count + 1;
   if (history_) history_->columns(key_, from, span, columns_);
   painted_column_ = now_ / span;
-  painted_current_ = history_ ? history_->at(key_, now_) : history::no_value;
+  painted_current_ = latest_fresh();
 
   const GraphUnit unit = graph_unit(key_, units_);
   place_columns(columns_, unit, placed_);

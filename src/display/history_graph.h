@@ -3,8 +3,6 @@
 // now. A click steps to the next window.
 #pragma once
 
-#include <QFontMetrics>
-#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -13,6 +11,9 @@
 
 #include "history/history.h"
 #include "nmea/units.h"
+
+class QFontMetrics;
+class QPainter;
 
 namespace pelorix {
 
@@ -122,8 +123,9 @@ class HistoryGraph : public QWidget {
 
  private:
   int text_pixels() const;
-  // The quantity's latest value in the history within `back` seconds of now, in SI; NaN if none.
-  float latest(history::Seconds back) const;
+  // The quantity's latest value in the history within its read-out's lifetime of now, in SI; NaN
+  // if none. The header shows it, so a change of it, its expiry too, repaints the graph.
+  float latest_fresh() const;
   void paint_header(QPainter& p, int text, const QColor& ink) const;
   QRect plot_rect() const;
   history::Seconds seconds_per_column() const;

@@ -649,6 +649,18 @@ void DrawnInstrumentsTest::graph_units_follow_the_users_choice() {
 // of the last column; it goes when the read-out's value does. On a graph as narrow as a slot of
 // the small window, the caption gives way to it, the window first, instead of being written under
 // it.
+namespace {
+
+struct PaintCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+}  // namespace
+
 void DrawnInstrumentsTest::graph_header_shows_the_latest_value_clear_of_its_caption() {
   history::History history;
   const Seconds now = t0 + 1800;
@@ -662,6 +674,22 @@ void DrawnInstrumentsTest::graph_header_shows_the_latest_value_clear_of_its_capt
   QCOMPARE(graph.current_text(), QStringLiteral("10.0 kn"));
   graph.follow(&history, now + 10, {});
   QCOMPARE(graph.current_text(), QStringLiteral("---"));
+
+  // On a day's graph a column is many seconds wide: the value's expiry alone repaints the header.
+  PaintCounter paints;
+  graph.installEventFilter(&paints);
+  graph.set_window(24 * 3600);
+  graph.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&graph));
+  const Seconds in_one_column = now - now % (24 * 3600) + 100;  // far from a column's edge
+  history.add(quantity::Key::apparent_wind_speed, 9 * knot, in_one_column - 1);
+  graph.follow(&history, in_one_column, {});
+  QTRY_VERIFY(paints.count > 0);
+  QCoreApplication::processEvents();
+  paints.count = 0;
+  graph.follow(&history, in_one_column + 10, {});
+  QTRY_VERIFY2(paints.count > 0, "the expired value stays in the header");
+  graph.hide();
 
   // What the caption is, in the room left of the value.
   QFont font;
