@@ -51,7 +51,8 @@ HistoryStore::HistoryStore(const std::string& path, Options options) : path_(pat
   }
   sqlite3_busy_timeout(db_, options.busy_ms);
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    fail("it is read-only");
+    fault_ = path_ + " is read-only: the graphs show this run only, and it is not saved";
+    close();
     return;
   }
   // WAL lets a second Pelorix read while this one writes; NORMAL syncs at checkpoints only, so a
@@ -71,10 +72,11 @@ void HistoryStore::close() {
   db_ = nullptr;
 }
 
-// The reason names the file, as the data monitor shows it alone.
+// The reason names the file, as the data monitor shows it alone, and SQLite's own words when it
+// has any to add.
 bool HistoryStore::fail(const std::string& what) {
   std::string reason = path_ + ": " + what;
-  if (db_) {
+  if (db_ && sqlite3_errcode(db_) != SQLITE_OK) {
     reason += ": ";
     reason += sqlite3_errmsg(db_);
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -164,17 +165,50 @@ TEST_F(HistoryFile, AFileLockedByAnotherProgramGivesAReasonWithinTheBusyTimeout)
   sqlite3_close(other);
 }
 
-TEST_F(HistoryFile, AReadOnlyFileGivesAnEmptyHistoryAndAReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes to a read-only file all the same";
+// The superuser writes to a read-only file all the same: as the superuser, the file is opened by
+// a child process as the user "nobody". Answers whether the history read is empty, and the fault.
+std::pair<bool, std::string> open_as_ordinary_user(const std::string& path, Seconds now) {
+  const auto open = [&] {
+    HistoryStore store(path);
+    return std::pair{holds_nothing(store.load(now)), store.fault()};
+  };
+  if (geteuid() != 0) return open();
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {false, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    constexpr uid_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(1);
+    const auto [empty, fault] = open();
+    const std::string answer = (empty ? "empty\n" : "held\n") + fault;
+    _exit(write(pipe_ends[1], answer.data(), answer.size()) == ssize_t(answer.size()) ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  close(pipe_ends[0]);
+  waitpid(child, nullptr, 0);
+  const std::size_t line_end = answer.find('\n');
+  if (line_end == std::string::npos) return {false, "no answer from the child"};
+  return {answer.substr(0, line_end) == "empty", answer.substr(line_end + 1)};
+}
+
+// The reason says what happens, in words: not SQLite's "not an error" for a file it opened
+// read-only without a fault.
+TEST_F(HistoryFile, AReadOnlyFileGivesAnEmptyHistoryAndSaysWhatHappens) {
   {
     HistoryStore store(path_);
     ASSERT_TRUE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
   }
-  fs::permissions(path_, fs::perms::owner_read);
-  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  HistoryStore store(path_);
-  EXPECT_TRUE(holds_nothing(store.load(t0 + 3600)));
-  EXPECT_FALSE(store.fault().empty());
+  using fs::perms;
+  const perms read_only = perms::owner_read | perms::group_read | perms::others_read;
+  fs::permissions(path_, read_only);
+  fs::permissions(folder_, read_only | perms::owner_exec | perms::group_exec | perms::others_exec);
+  const auto [empty, fault] = open_as_ordinary_user(path_, t0 + 3600);
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(fault, path_ + " is read-only: the graphs show this run only, and it is not saved");
 }
 
 TEST_F(HistoryFile, AFileNobodyMayWriteGivesAReason) {
