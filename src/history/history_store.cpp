@@ -155,10 +155,13 @@ bool HistoryStore::read_rows(sqlite3_stmt* select, Key key, Seconds now, History
   int step;
   while ((step = sqlite3_step(select)) == SQLITE_ROW) {
     const Seconds minute = sqlite3_column_int64(select, 0);
-    // A row of another length is not ours to read: it is skipped.
-    if (sqlite3_column_bytes(select, 1) != blob_bytes || minute != block_start(minute)) continue;
+    // The blob first, then its length, the order SQLite documents as safe: the length is then
+    // that of the bytes pointed at. A row of another length is not ours to read: it is skipped.
+    const void* seconds = sqlite3_column_blob(select, 1);
+    if (!seconds || sqlite3_column_bytes(select, 1) != blob_bytes) continue;
+    if (minute != block_start(minute)) continue;
     Block b{key, minute, {}};
-    std::memcpy(b.values.data(), sqlite3_column_blob(select, 1), blob_bytes);
+    std::memcpy(b.values.data(), seconds, blob_bytes);
     into.put(b);
   }
   return step == SQLITE_DONE;

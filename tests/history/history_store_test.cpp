@@ -51,6 +51,32 @@ class HistoryFile : public testing::Test {
     return history;
   }
 
+  // Runs `sql` on the file as another program would, beside the store.
+  void run(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+
+  // A row as something else may have left it: `bytes` long, of `value` where they hold floats.
+  void put_row(Key key, Seconds minute, int bytes, float value) const {
+    std::vector<float> values(static_cast<std::size_t>(bytes) / sizeof(float) + 1, value);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO history VALUES(?,?,?)", -1, &insert, nullptr);
+    const std::string_view word = quantity::row(key).word;
+    sqlite3_bind_text(insert, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, minute);
+    sqlite3_bind_blob(insert, 3, values.data(), bytes, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+
   // What the SQLite library says of the file's structure: "ok" when sound.
   std::string integrity() const {
     sqlite3* db = nullptr;
@@ -230,6 +256,38 @@ TEST_F(HistoryFile, AFullDiskStopsTheWritingAndLeavesTheFileSound) {
   EXPECT_NE(store.fault().find("full"), std::string::npos) << store.fault();
   EXPECT_FALSE(store.save(history.take_unsaved(), t0 + 3600));
   EXPECT_EQ(integrity(), "ok");
+}
+
+// A row of another length than a minute of values, or not on a minute, was not written by this
+// program: it is skipped, never read past its end, and the rows beside it are read.
+TEST_F(HistoryFile, ARowOfAnotherLengthIsSkippedAndTheRowsBesideItAreRead) {
+  HistoryStore(path_).is_open();  // makes the file
+  constexpr int minute_bytes = block_seconds * sizeof(float);
+  put_row(Key::depth, t0 + 60, minute_bytes, 4.0F);
+  const struct {
+    const char* legend;
+    int bytes;
+    Seconds minute;
+  } cases[] = {
+      {"four values", 16, t0},
+      {"a value short", minute_bytes - 4, t0},
+      {"a byte short", minute_bytes - 1, t0},
+      {"a value long", minute_bytes + 4, t0},
+      {"empty", 0, t0},
+      {"a minute's values, but not on a minute", minute_bytes, t0 + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    run("DELETE FROM history WHERE minute < " + std::to_string(t0 + 60));
+    put_row(Key::depth, c.minute, c.bytes, 6.5F);
+    HistoryStore store(path_);
+    const History read = store.load(t0 + 120);
+    for (Seconds s = t0; s < t0 + 60; ++s) {
+      ASSERT_TRUE(std::isnan(read.at(Key::depth, s))) << s - t0;
+    }
+    EXPECT_EQ(read.at(Key::depth, t0 + 60), 4.0F);
+    EXPECT_EQ(store.fault(), "");
+  }
 }
 
 TEST_F(HistoryFile, TwoWritersAtOnceLeaveASoundFileWithBothHistories) {
