@@ -40,7 +40,7 @@ void FaceFeed::keep_history_for(const Layout& layout) {
                                 quantities_of(layout, InstrumentKind::graph), this);
   connect(history_, &HistoryKeeping::loaded, this,
           [this] { follow_instruments(every_quantity()); });
-  connect(history_, &HistoryKeeping::fault, this, &FaceFeed::history_fault);
+  connect(history_, &HistoryKeeping::notes_changed, this, &FaceFeed::history_notes);
 }
 
 // Each reading goes to the instruments of its quantity, in the user's units and separator.

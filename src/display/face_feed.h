@@ -38,8 +38,8 @@ class FaceFeed : public QObject {
   void show_everything();
 
  signals:
-  // The history file cannot keep the history, and why.
-  void history_fault(const QString& why);
+  // What the data monitor says of the history (HistoryKeeping::notes) changed.
+  void history_notes(const QString& notes);
 
  private:
   void show_readings(const nmea::Readings& readings);

@@ -92,7 +92,7 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
           [this] { watch_->source_state(session_->is_open()); });
   monitoring_->watch_state(session_->state());
   feed_ = new FaceFeed(*face_, *session_, *watch_, settings_, this);
-  connect(feed_, &FaceFeed::history_fault, monitoring_, &Monitoring::show_history_fault);
+  connect(feed_, &FaceFeed::history_notes, monitoring_, &Monitoring::show_history_notes);
   pages_ =
       new ShownPages({*this, *face_, *full_screen_, *watch_, *feed_, *monitoring_, *StatusBar1},
                      std::move(layout), std::move(shown), settings_, *session_, this);

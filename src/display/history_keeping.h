@@ -19,7 +19,8 @@ namespace pelorix {
 
 namespace history {
 class HistoryWriter;
-}
+struct Notice;
+}  // namespace history
 
 class HistoryKeeping : public QObject {
   Q_OBJECT
@@ -27,8 +28,8 @@ class HistoryKeeping : public QObject {
  public:
   using Clock = std::function<history::Seconds()>;
 
-  // Reads `path` back on the writer's thread, the quantities `first` before the others; the
-  // file's faults come as fault().
+  // Reads `path` back on the writer's thread, the quantities `first` before the others; what
+  // becomes of the file comes as notes_changed().
   HistoryKeeping(const std::string& path, history::HistoryStore::Options options, Clock clock,
                  std::vector<quantity::Key> first, QObject* parent = nullptr);
   // Writes what is not yet written and waits for the writer, at most its busy timeout.
@@ -42,6 +43,10 @@ class HistoryKeeping : public QObject {
   void record(const model::BoatState& state, model::QuantitySet readings);
   // Hands what is not yet written to the writer; the timer calls it every ten seconds.
   void save();
+  // What the data monitor says of the history, a line each: why the file cannot keep it, when
+  // its saving stopped and resumed, what was left out as dated after now, when the clock went
+  // back. Empty while there is nothing to tell.
+  QString notes() const;
   // Waits until the writer has done all it was handed (tests, and the end).
   void wait_for_writer();
 
@@ -51,15 +56,24 @@ class HistoryKeeping : public QObject {
   // Some of the file's history is in (first the quantities asked for first, then the rest): the
   // graphs draw it.
   void loaded();
-  // The file cannot keep the history, and why.
-  void fault(const QString& why);
+  // notes() changed; each new line also goes to standard error.
+  void notes_changed(const QString& notes);
 
  private:
+  // The clock; where it went back, the history starts again from it.
+  history::Seconds read_clock();
+  void hear(const history::Notice& notice);
+  void tell(QString& line, const QString& text);
+
   history::History history_;
   bool whole_day_in_ = false;
   Clock clock_;
   QTimer* timer_;
   std::unique_ptr<history::HistoryWriter> writer_;
+  QString file_line_;   // why the file cannot keep the history, or its saving stopped
+  QString ahead_line_;  // rows dated after now at the start
+  QString clock_line_;  // the clock went back
+  history::Seconds stopped_at_ = 0;
 };
 
 }  // namespace pelorix

@@ -25,6 +25,31 @@ void History::advance(Ring& ring, Seconds now) {
   ring.newest = now;
 }
 
+// The seconds after `now` go, so that the ring ends at now; with them go the unsaved marks of the
+// readings that were among them.
+void History::cut_after(Ring& ring, Seconds now) {
+  if (ring.newest <= now) return;
+  if (ring.newest - now >= kept_seconds) {
+    std::fill(ring.values.begin(), ring.values.end(), no_value);
+  } else {
+    for (Seconds s = now + 1; s <= ring.newest; ++s) ring.values[slot(s)] = no_value;
+  }
+  ring.newest = now;
+  constexpr Seconds none = std::numeric_limits<Seconds>::max();
+  if (ring.unsaved_from > now) ring.unsaved_from = none;
+  if (ring.first_added > now) ring.first_added = none;
+}
+
+Seconds History::follow_clock(Seconds now) {
+  Seconds back = 0;
+  for (const auto& r : rings_) {
+    if (!r || r->newest <= now) continue;
+    back = std::max(back, r->newest - now);
+    cut_after(*r, now);
+  }
+  return back;
+}
+
 void History::add(Key key, double si, Seconds now) {
   if (!std::isfinite(si) || !has_history(key)) return;
   Ring& r = ring(key);
@@ -159,13 +184,19 @@ std::vector<Block> History::take_unsaved() {
   for (std::size_t k = 0; k < rings_.size(); ++k) {
     Ring* r = rings_[k].get();
     if (!r || r->unsaved_from > r->newest) continue;
-    for (Seconds start = block_start(r->unsaved_from); start <= r->newest; start += block_seconds) {
+    const Seconds oldest_kept = r->newest - kept_seconds + 1;
+    for (Seconds start = block_start(std::max(r->unsaved_from, oldest_kept)); start <= r->newest;
+         start += block_seconds) {
       Block& b = blocks.emplace_back();
       b.key = static_cast<Key>(k);
       b.start = start;
+      bool any = false;
       for (Seconds i = 0; i < block_seconds; ++i) {
-        b.values[static_cast<std::size_t>(i)] = at(b.key, start + i);
+        const float v = at(b.key, start + i);
+        b.values[static_cast<std::size_t>(i)] = v;
+        any = any || !std::isnan(v);
       }
+      if (!any) blocks.pop_back();
     }
     r->unsaved_from = std::numeric_limits<Seconds>::max();
   }

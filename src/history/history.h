@@ -67,7 +67,15 @@ class History {
   // Whether `key` has ever had a value in the kept 24 hours.
   bool has(Key key) const { return rings_[index(key)] != nullptr; }
 
-  // The minutes with values added since the last call, to be written; each once.
+  // The clock reads `now`. Where it went back (set back by hand, or put right after it ran ahead),
+  // every quantity drops what it held for the seconds after `now` and goes on from there: a graph
+  // ends at now and would never show them, and readings would go in among older ones or, the
+  // clock a day and more back, nowhere. Returns how far the clock went back, 0 when it did not.
+  Seconds follow_clock(Seconds now);
+
+  // The minutes with values added since the last call, to be written; each once. Only minutes
+  // that hold a value and lie within the kept day: a clock that jumped ahead leaves nothing to
+  // write for the time it skipped.
   std::vector<Block> take_unsaved();
   // Values read back from the store: each fills a second that has no value yet, so that what
   // arrived since the start wins over what was kept.
@@ -96,6 +104,7 @@ class History {
   }
   Ring& ring(Key key);
   static void advance(Ring& ring, Seconds now);
+  static void cut_after(Ring& ring, Seconds now);
   static void overlay(Ring& kept, const Ring& own);
 
   std::array<std::unique_ptr<Ring>, quantity::count> rings_{};

@@ -118,6 +118,51 @@ bool HistoryStore::run(const char* sql) {
   return false;
 }
 
+HistoryStore::Ahead HistoryStore::sort_out_ahead(Seconds now) {
+  if (!db_) return {};
+  const std::int64_t empty = delete_empty_ahead(now);
+  if (empty > 0) give_back_room();
+  Ahead ahead = count_ahead(now);
+  ahead.empty = empty;
+  return ahead;
+}
+
+// A minute without a value, as an earlier version wrote it: 60 times the float no_value, bit for
+// bit. A delete that fails (a full disk) leaves the rows where they are; they are not read.
+std::int64_t HistoryStore::delete_empty_ahead(Seconds now) {
+  Block empty{};
+  empty.values.fill(no_value);
+  Statement drop(db_, "DELETE FROM history WHERE minute > ? AND seconds = ?");
+  sqlite3_bind_int64(drop.get(), 1, now);
+  sqlite3_bind_blob(drop.get(), 2, empty.values.data(), blob_bytes, SQLITE_STATIC);
+  if (!drop || sqlite3_step(drop.get()) != SQLITE_DONE) return 0;
+  return sqlite3_changes(db_);
+}
+
+HistoryStore::Ahead HistoryStore::count_ahead(Seconds now) {
+  Statement count(db_, "SELECT count(*), max(minute) FROM history WHERE minute > ?");
+  sqlite3_bind_int64(count.get(), 1, now);
+  if (!count || sqlite3_step(count.get()) != SQLITE_ROW) return {};
+  return {.kept = sqlite3_column_int64(count.get(), 0),
+          .latest = sqlite3_column_int64(count.get(), 1),
+          .empty = 0};
+}
+
+// A year of empty minutes written while the clock was ahead leaves a file of 160 MB that holds a
+// day's rows once they are deleted; their pages would stay on the card for good. A file whose
+// pages are mostly free is copied afresh, which costs the rows it still holds. A failure leaves it
+// as it was. No statement may be open meanwhile, or SQLite refuses.
+void HistoryStore::give_back_room() {
+  const auto pragma = [this](const char* sql) {
+    Statement get(db_, sql);
+    return get && sqlite3_step(get.get()) == SQLITE_ROW ? sqlite3_column_int64(get.get(), 0) : 0;
+  };
+  constexpr std::int64_t worth_it = 256;  // pages: a megabyte at SQLite's page size
+  const std::int64_t free_pages = pragma("PRAGMA freelist_count");
+  if (free_pages < worth_it || free_pages * 2 < pragma("PRAGMA page_count")) return;
+  sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
+}
+
 // Each quantity's rows are one range of the table's own order (quantity, then minute), read
 // front to back: through the index by minute each row would be a look-up of its own, about three
 // times slower on a full day. Each row goes into the history at once, so that a day's 16 MB of
@@ -125,7 +170,9 @@ bool HistoryStore::run(const char* sql) {
 History HistoryStore::load(Seconds now, std::span<const Key> keys) {
   History history;
   if (!db_) return history;
-  Statement select(db_, "SELECT minute, seconds FROM history WHERE quantity = ? AND minute > ?");
+  Statement select(db_,
+                   "SELECT minute, seconds FROM history"
+                   " WHERE quantity = ? AND minute > ? AND minute <= ?");
   if (!select) {
     fail("cannot read it");
     return {};
@@ -152,6 +199,7 @@ bool HistoryStore::read_rows(sqlite3_stmt* select, Key key, Seconds now, History
   sqlite3_reset(select);
   sqlite3_bind_text(select, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
   sqlite3_bind_int64(select, 2, now - kept_seconds - block_seconds);
+  sqlite3_bind_int64(select, 3, now);
   int step;
   while ((step = sqlite3_step(select)) == SQLITE_ROW) {
     const Seconds minute = sqlite3_column_int64(select, 0);
@@ -162,6 +210,10 @@ bool HistoryStore::read_rows(sqlite3_stmt* select, Key key, Seconds now, History
     if (minute != block_start(minute)) continue;
     Block b{key, minute, {}};
     std::memcpy(b.values.data(), seconds, blob_bytes);
+    // The minute of `now` may hold seconds after it, written before the clock went back.
+    for (Seconds i = std::max<Seconds>(now - minute + 1, 0); i < block_seconds; ++i) {
+      b.values[static_cast<std::size_t>(i)] = no_value;
+    }
     into.put(b);
   }
   return step == SQLITE_DONE;
@@ -169,7 +221,17 @@ bool HistoryStore::read_rows(sqlite3_stmt* select, Key key, Seconds now, History
 
 bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {
   if (!db_) return false;
-  if (!run("BEGIN IMMEDIATE")) return false;
+  if (write(blocks, now)) {
+    fault_.clear();
+    return true;
+  }
+  fault_ = path_ + ": cannot write: " + sqlite3_errmsg(db_);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+bool HistoryStore::write(const std::vector<Block>& blocks, Seconds now) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   Statement upsert(db_, "INSERT OR REPLACE INTO history(quantity, minute, seconds) VALUES(?,?,?)");
   Statement prune(db_, "DELETE FROM history WHERE minute <= ?");
   bool ok = upsert && prune;
@@ -186,12 +248,7 @@ bool HistoryStore::save(const std::vector<Block>& blocks, Seconds now) {
     sqlite3_bind_int64(prune.get(), 1, now - kept_seconds - block_seconds);
     ok = sqlite3_step(prune.get()) == SQLITE_DONE;
   }
-  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  const std::string why = path_ + ": cannot write: " + sqlite3_errmsg(db_);
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  fault_ = why;
-  close();
-  return false;
+  return ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 std::string default_history_path() {

@@ -2,6 +2,8 @@
 #include "history/history_writer.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace pelorix::history {
 
@@ -18,17 +20,37 @@ std::vector<Key> all_but(const std::vector<Key>& first) {
   return rest;
 }
 
+// The batch that failed before, under the one handed now: a minute handed again holds all it
+// held then and what came since. What fell out of the last 24 hours meanwhile is not kept, nor
+// what lies after now once the clock went back: the history dropped it too.
+std::vector<Block> with_unwritten(std::vector<Block> unwritten, std::vector<Block> blocks,
+                                  Seconds now) {
+  std::set<std::pair<Key, Seconds>> handed;
+  for (const Block& b : blocks) handed.emplace(b.key, b.start);
+  for (Block& b : unwritten) {
+    const bool kept = b.start > now - kept_seconds - block_seconds && b.start <= now;
+    if (kept && !handed.contains({b.key, b.start})) {
+      blocks.push_back(std::move(b));
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
 HistoryWriter::HistoryWriter(std::string path, HistoryStore::Options options, Seconds now,
-                             std::vector<Key> first, Loaded loaded, Fault fault)
-    : fault_(std::move(fault)), thread_([this] { run(); }) {
+                             std::vector<Key> first, Loaded loaded, Told told)
+    : told_(std::move(told)), thread_([this] { run(); }) {
   post([this, path = std::move(path), options, now, first = std::move(first),
         loaded = std::move(loaded)] {
     store_ = std::make_unique<HistoryStore>(path, options);
+    const HistoryStore::Ahead ahead = store_->sort_out_ahead(now);
+    if (ahead.kept + ahead.empty > 0 && told_) {
+      told_({.kind = Notice::Kind::ahead, .at = now, .why = {}, .ahead = ahead});
+    }
     const auto read = [&](const std::vector<Key>& keys, bool whole_day) {
       auto kept = std::make_unique<History>(store_->load(now, keys));
-      report();
+      tell_if_not_kept();
       loaded(std::move(kept), whole_day);
     };
     read(first, false);
@@ -45,12 +67,28 @@ HistoryWriter::~HistoryWriter() {
   thread_.join();
 }
 
+// An empty batch is handed too, so that one that failed goes again although nothing new came.
 void HistoryWriter::save(std::vector<Block> blocks, Seconds now) {
+  post([this, blocks = std::move(blocks), now]() mutable { write(std::move(blocks), now); });
+}
+
+void HistoryWriter::write(std::vector<Block> blocks, Seconds now) {
+  if (!store_->is_open()) return;
+  blocks = with_unwritten(std::move(unwritten_), std::move(blocks), now);
+  unwritten_.clear();
   if (blocks.empty()) return;
-  post([this, blocks = std::move(blocks), now] {
-    if (store_->is_open()) store_->save(blocks, now);
-    report();
-  });
+  if (store_->save(blocks, now)) {
+    if (stopped_ && told_) {
+      told_({.kind = Notice::Kind::resumed, .at = now, .why = {}, .ahead = {}});
+    }
+    stopped_ = false;
+    return;
+  }
+  unwritten_ = std::move(blocks);
+  if (!stopped_ && told_) {
+    told_({.kind = Notice::Kind::stopped, .at = now, .why = store_->fault(), .ahead = {}});
+  }
+  stopped_ = true;
 }
 
 void HistoryWriter::drain() {
@@ -84,10 +122,10 @@ void HistoryWriter::run() {
   }
 }
 
-void HistoryWriter::report() {
-  if (fault_told_ || store_->fault().empty()) return;
-  fault_told_ = true;
-  if (fault_) fault_(store_->fault());
+void HistoryWriter::tell_if_not_kept() {
+  if (not_kept_told_ || store_->is_open()) return;
+  not_kept_told_ = true;
+  if (told_) told_({.kind = Notice::Kind::not_kept, .at = 0, .why = store_->fault(), .ahead = {}});
 }
 
 }  // namespace pelorix::history

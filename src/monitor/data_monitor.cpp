@@ -245,9 +245,7 @@ void DataMonitor::refresh_status() {
   const QString settings = notes.join(QLatin1Char('\n'));
   if (settings_->text() != settings) settings_->setText(settings);
   settings_->setVisible(!settings.isEmpty());
-  const QString& fault = monitoring_.history_fault();
-  const QString history =
-      fault.isEmpty() ? QString() : QStringLiteral("History will not be kept: %1").arg(fault);
+  const QString& history = monitoring_.history_notes();
   if (history_->text() != history) history_->setText(history);
   history_->setVisible(!history.isEmpty());
   const QString& share = monitoring_.share_state();

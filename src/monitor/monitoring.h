@@ -80,10 +80,11 @@ class Monitoring : public QObject {
   // are (as on every machine whose settings file is an ordinary file).
   void show_settings_unkept(const QString& reason) { settings_unkept_ = reason; }
   const QString& settings_unkept() const { return settings_unkept_; }
-  // Why the history of the graphs is not kept between runs (its file is damaged, locked,
-  // read-only or full), for the monitor; empty while it is.
-  void show_history_fault(const QString& reason) { history_fault_ = reason; }
-  const QString& history_fault() const { return history_fault_; }
+  // What became of the history of the graphs, a line each (its file cannot keep it, its saving
+  // stopped or resumed, rows dated ahead were left out, the clock went back), for the monitor;
+  // empty while there is nothing to tell.
+  void show_history_notes(const QString& notes) { history_notes_ = notes; }
+  const QString& history_notes() const { return history_notes_; }
   // The share's state for the monitor (address, clients, lines dropped); empty while not sharing.
   void show_share(const QString& state) { share_state_ = state; }
   const QString& share_state() const { return share_state_; }
@@ -119,7 +120,7 @@ class Monitoring : public QObject {
   QString refusal_;  // why no recording runs although one was asked for
   bool failure_told_ = false;
   QString settings_unkept_;
-  QString history_fault_;
+  QString history_notes_;
   QString share_state_;
   const model::BoatState* state_ = nullptr;
   QString layout_problems_;

@@ -749,7 +749,7 @@ void DrawnInstrumentsTest::face_with_a_graph_keeps_its_history_between_runs() {
   test::PortsFolder folder;
   Form1 form(settings, depth_graph_layout(), folder.mapping());
   QTRY_COMPARE(form.history()->history().at(quantity::Key::depth, written_at), 12.3F);
-  QVERIFY(form.monitoring()->history_fault().isEmpty());
+  QVERIFY(form.monitoring()->history_notes().isEmpty());
   qunsetenv("XDG_STATE_HOME");
 }
 
@@ -767,7 +767,7 @@ void DrawnInstrumentsTest::a_damaged_history_file_is_told_in_the_data_monitor() 
   test::FakeSource* fake = nullptr;
   test::use_fake_sources(form, fake);
   form.start();
-  QTRY_VERIFY(!form.monitoring()->history_fault().isEmpty());
+  QTRY_VERIFY(!form.monitoring()->history_notes().isEmpty());
   // The face goes on: the depth read-out, and the graph from this run's readings.
   fake->send("$SDDBT,40.4,f,12.3,M,6.7,F\r\n");
   QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Text1_1"))->text(),

@@ -1,13 +1,16 @@
-// The history file: what is saved comes back after a restart, 24 hours and no more; a damaged,
-// locked, read-only or full file gives an empty history and a reason, and two writers at once
-// leave a sound file.
+// The history file: what is saved comes back after a restart, 24 hours and no more, nothing dated
+// after now; a damaged, locked or read-only file gives an empty history and a reason; a full one
+// stops the writing until there is room again; and two writers at once leave a sound file.
 #include "history/history_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +79,45 @@ class HistoryFile : public testing::Test {
     sqlite3_finalize(insert);
     sqlite3_close(db);
   }
+
+  // Depths for `count` minutes from `first` on, all without a value, as an earlier version wrote
+  // them for the minutes a clock skipped.
+  void put_empty_rows(Seconds first, int count) const {
+    const std::vector<float> none(block_seconds, no_value);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO history VALUES('depth',?,?)", -1, &insert, nullptr);
+    for (int i = 0; i < count; ++i) {
+      sqlite3_bind_int64(insert, 1, first + i * block_seconds);
+      sqlite3_bind_blob(insert, 2, none.data(), block_seconds * sizeof(float), SQLITE_STATIC);
+      EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  std::int64_t rows(const std::string& where) const {
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT count(*) FROM history WHERE " + where).c_str(), -1, &count,
+                       nullptr);
+    const std::int64_t n = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return n;
+  }
+
+  // Another program's table takes every page the store may have: writing a new page fails as
+  // on a full disk, until the table goes and its pages are free to be used again.
+  void take_the_room() const {
+    run("CREATE TABLE filler(x); INSERT INTO filler VALUES(zeroblob(400000))");
+  }
+  void give_the_room_back() const { run("DROP TABLE filler"); }
 
   // What the SQLite library says of the file's structure: "ok" when sound.
   std::string integrity() const {
@@ -246,15 +288,54 @@ TEST_F(HistoryFile, AFileNobodyMayWriteGivesAReason) {
   EXPECT_FALSE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
 }
 
-TEST_F(HistoryFile, AFullDiskStopsTheWritingAndLeavesTheFileSound) {
-  // A file that may not grow past a few pages stands for a full disk: SQLite answers both alike.
+// A file that may not grow past the pages it has stands for a full disk: SQLite answers both
+// alike. The store stays open, and the same batch goes in once there is room.
+TEST_F(HistoryFile, AFullDiskStopsTheWritingUntilThereIsRoomAgain) {
+  HistoryStore(path_).is_open();  // makes the file
+  take_the_room();
   HistoryStore store(path_, {.busy_ms = 200, .max_page_count = 8});
+  ASSERT_TRUE(store.is_open()) << store.fault();
+  const std::vector<Block> hour = an_hour_of_depths().take_unsaved();
+  EXPECT_FALSE(store.save(hour, t0 + 3600));
+  EXPECT_NE(store.fault().find("full"), std::string::npos) << store.fault();
+  EXPECT_TRUE(store.is_open());
+  EXPECT_EQ(integrity(), "ok");
+  EXPECT_FALSE(store.save(hour, t0 + 3600)) << "still full";
+
+  give_the_room_back();
+  ASSERT_TRUE(store.save(hour, t0 + 3600)) << store.fault();
+  EXPECT_EQ(store.fault(), "");
+  const History read = store.load(t0 + 3600);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0), 2.0F);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  EXPECT_EQ(integrity(), "ok");
+}
+
+// The same with the system refusing the write, as it does on a full disk: a file size limit lets
+// the write-ahead log grow no further. SQLite says "disk I/O error" here instead of "full".
+TEST_F(HistoryFile, AWriteTheSystemRefusesGoesInOnceTheFileMayGrow) {
+  HistoryStore store(path_);
   ASSERT_TRUE(store.is_open()) << store.fault();
   History history;
   for (Seconds s = 0; s < kept_seconds; ++s) history.add(Key::depth, 2 + s / 1000.0, t0 + s);
-  EXPECT_FALSE(store.save(history.take_unsaved(), t0 + 3600));
-  EXPECT_NE(store.fault().find("full"), std::string::npos) << store.fault();
-  EXPECT_FALSE(store.save(history.take_unsaved(), t0 + 3600));
+  const std::vector<Block> day = history.take_unsaved();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = store.save(day, t0 + kept_seconds);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal_before);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(store.fault().empty());
+  EXPECT_TRUE(store.is_open());
+
+  ASSERT_TRUE(store.save(day, t0 + kept_seconds)) << store.fault();
+  const History read = store.load(t0 + kept_seconds);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 1), 2.001F);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + kept_seconds - 1), 2 + (kept_seconds - 1) / 1000.0F);
   EXPECT_EQ(integrity(), "ok");
 }
 
@@ -287,6 +368,93 @@ TEST_F(HistoryFile, ARowOfAnotherLengthIsSkippedAndTheRowsBesideItAreRead) {
     }
     EXPECT_EQ(read.at(Key::depth, t0 + 60), 4.0F);
     EXPECT_EQ(store.fault(), "");
+  }
+}
+
+// Rows dated after now: the clock was ahead when they were saved, or is behind now. Those with
+// values are left out of what is read, counted and kept for a start with the clock right; an
+// empty one, as an earlier version wrote for every minute a clock skipped, is deleted. The day
+// before now reads back as it was, without the seconds after now in the minute of now.
+TEST_F(HistoryFile, RowsDatedAfterNowAreLeftOutAndTheEmptyOnesDeleted) {
+  const Seconds now = t0 + 3600 + 30;
+  {
+    HistoryStore store(path_);
+    ASSERT_TRUE(store.save(an_hour_of_depths().take_unsaved(), t0 + 3600));
+  }
+  constexpr int minute_bytes = block_seconds * sizeof(float);
+  const Seconds year = 365 * kept_seconds;
+  put_row(Key::depth, t0 + 3600, minute_bytes, 9.0F);
+  put_row(Key::depth, t0 + year, minute_bytes, 9.0F);
+  put_row(Key::apparent_wind_speed, t0 + 3660, minute_bytes, 9.0F);
+  put_row(Key::depth, t0 + 7200, minute_bytes, no_value);
+
+  HistoryStore store(path_);
+  const HistoryStore::Ahead ahead = store.sort_out_ahead(now);
+  EXPECT_EQ(ahead.kept, 2);
+  EXPECT_EQ(ahead.latest, t0 + year);
+  EXPECT_EQ(ahead.empty, 1);
+  EXPECT_EQ(rows("minute > " + std::to_string(now)), 2);
+  EXPECT_EQ(store.sort_out_ahead(now).empty, 0);
+
+  History read = store.load(now);
+  EXPECT_FLOAT_EQ(read.at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  EXPECT_EQ(read.at(Key::depth, now), 9.0F);
+  EXPECT_FALSE(read.has(Key::apparent_wind_speed));
+  // The ring ends at now: a reading a second later is the newest, nothing after it is.
+  read.add(Key::depth, 1, now + 1);
+  EXPECT_TRUE(std::isnan(read.at(Key::depth, now + 2))) << "a second after now was read";
+  EXPECT_EQ(store.fault(), "");
+}
+
+// An earlier version wrote a year of empty minutes ahead of a clock that had been ahead: deleted,
+// they leave a file of free pages, which gives back the room.
+TEST_F(HistoryFile, AFileMostlyOfEmptyRowsAheadShrinksOnceTheyAreDeleted) {
+  const Seconds now = t0 + 3600;
+  {
+    HistoryStore store(path_);
+    ASSERT_TRUE(store.save(an_hour_of_depths().take_unsaved(), now));
+  }
+  put_empty_rows(now + 60, 20000);
+  const auto bloated = fs::file_size(path_);
+  ASSERT_GT(bloated, 4'000'000U);
+  {
+    HistoryStore store(path_);
+    EXPECT_EQ(store.sort_out_ahead(now).empty, 20000);
+    EXPECT_FLOAT_EQ(store.load(now).at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
+  }
+  EXPECT_LT(fs::file_size(path_), 256U * 1024);
+  EXPECT_EQ(integrity(), "ok");
+}
+
+// A batch the full disk refused goes again with the next, and the monitor hears when the writing
+// stopped and when it resumed, once each: nothing handed over meanwhile is lost.
+TEST_F(HistoryFile, TheWriterTellsWhenTheWritingStoppedAndResumedAndLosesNothing) {
+  HistoryStore(path_).is_open();  // makes the file
+  take_the_room();
+  std::vector<Notice> told;
+  HistoryWriter writer(
+      path_, {.busy_ms = 200, .max_page_count = 8}, t0, {}, [](std::unique_ptr<History>, bool) {},
+      [&](const Notice& notice) { told.push_back(notice); });
+  History history;
+  for (Seconds s = 0; s < 1800; ++s) history.add(Key::depth, s / 100.0, t0 + s);
+  writer.save(history.take_unsaved(), t0 + 1800);
+  for (Seconds s = 1800; s < 3600; ++s) history.add(Key::depth, s / 100.0, t0 + s);
+  writer.save(history.take_unsaved(), t0 + 3600);
+  writer.drain();
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told[0].kind, Notice::Kind::stopped);
+  EXPECT_EQ(told[0].at, t0 + 1800);
+  EXPECT_NE(told[0].why.find("full"), std::string::npos) << told[0].why;
+
+  give_the_room_back();
+  writer.save({}, t0 + 3610);
+  writer.drain();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told[1].kind, Notice::Kind::resumed);
+  EXPECT_EQ(told[1].at, t0 + 3610);
+  const History read = HistoryStore(path_).load(t0 + 3610);
+  for (Seconds s = 0; s < 3600; ++s) {
+    ASSERT_FLOAT_EQ(read.at(Key::depth, t0 + s), s / 100.0F) << s;
   }
 }
 
@@ -341,7 +509,7 @@ TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeI
           ++calls;
           EXPECT_FALSE(kept->has(Key::depth));
         },
-        [](const std::string& why) { ADD_FAILURE() << why; });
+        [](const Notice& notice) { ADD_FAILURE() << notice.why; });
     writer.save(history.take_unsaved(), t0 + 3600);
   }  // ends without a drain: the batch is written all the same
   EXPECT_EQ(calls, 2);
@@ -350,7 +518,7 @@ TEST_F(HistoryFile, TheWriterReadsBackOnItsThreadAndWritesWhatItWasHandedBeforeI
   HistoryWriter writer(
       path_, {}, t0 + 3600, {},
       [&](std::unique_ptr<History> kept, bool) { loaded.take_in(std::move(*kept)); },
-      [](const std::string& why) { ADD_FAILURE() << why; });
+      [](const Notice& notice) { ADD_FAILURE() << notice.why; });
   writer.drain();
   EXPECT_FLOAT_EQ(loaded.at(Key::depth, t0), 2.0F);
   EXPECT_FLOAT_EQ(loaded.at(Key::depth, t0 + 3599), 2 + 3599 / 100.0F);
@@ -377,7 +545,7 @@ TEST_F(HistoryFile, TheWriterHandsOverTheQuantitiesAskedForFirstThenTheRest) {
         }
         handed.emplace_back(keys, whole_day);
       },
-      [](const std::string& why) { ADD_FAILURE() << why; });
+      [](const Notice& notice) { ADD_FAILURE() << notice.why; });
   writer.drain();
   ASSERT_EQ(handed.size(), 2U);
   EXPECT_EQ(handed[0].first, (std::vector<Key>{Key::depth, Key::speed_over_ground}));
@@ -388,19 +556,16 @@ TEST_F(HistoryFile, TheWriterHandsOverTheQuantitiesAskedForFirstThenTheRest) {
 
 TEST_F(HistoryFile, TheWriterTellsAFaultOnce) {
   { std::ofstream(path_) << "not a database"; }
-  int told = 0;
-  std::string why;
+  std::vector<Notice> told;
   HistoryWriter writer(
       path_, {}, t0, {Key::depth}, [](std::unique_ptr<History>, bool) {},
-      [&](const std::string& reason) {
-        ++told;
-        why = reason;
-      });
+      [&](const Notice& notice) { told.push_back(notice); });
   writer.save(an_hour_of_depths().take_unsaved(), t0 + 3600);
   writer.save(an_hour_of_depths().take_unsaved(), t0 + 3600);
   writer.drain();
-  EXPECT_EQ(told, 1);
-  EXPECT_FALSE(why.empty());
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told[0].kind, Notice::Kind::not_kept);
+  EXPECT_NE(told[0].why.find("not a database"), std::string::npos) << told[0].why;
 }
 
 TEST(HistoryPath, FollowsXdgStateHomeAndFallsBackToTheHomeFolder) {

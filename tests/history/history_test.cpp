@@ -328,5 +328,73 @@ TEST(History, AKeptDayTakenInAfterADayLeavesGapsNotItsOldSeconds) {
   }
 }
 
+// A clock set back (by hand, or put right after it ran ahead) leaves the history with seconds
+// after now. They go, every quantity's, and the history goes on from now: the graphs show the
+// readings that come, and a save writes nothing dated after now.
+TEST(History, AClockThatWentBackStartsAgainFromWhereItNowIs) {
+  const struct {
+    const char* legend;
+    Seconds back;
+  } cases[] = {{"two days back", 2 * kept_seconds},
+               {"two hours back", 2 * 3600},
+               {"half a minute back", 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    History history;
+    const Seconds last = t0 + 3 * 3600;
+    for (Seconds s = t0; s <= last; ++s) history.add(Key::depth, 5, s);
+    history.add(Key::apparent_wind_speed, 7, last - 5);
+    history.take_unsaved();
+    history.add(Key::apparent_wind_speed, 8, last - 2);  // not yet saved when the clock goes back
+
+    const Seconds now = last - c.back;
+    EXPECT_EQ(history.follow_clock(now), c.back);
+    EXPECT_EQ(history.follow_clock(now), 0);
+    history.add(Key::depth, 9, now);
+    std::array<Column, 1> last_minute;
+    history.columns(Key::depth, now - 59, 60, last_minute);
+    EXPECT_EQ(last_minute[0].max, 9);
+
+    const std::vector<Block> unsaved = history.take_unsaved();
+    ASSERT_EQ(unsaved.size(), 1U) << "the wind's reading after now is gone with its second";
+    EXPECT_EQ(unsaved[0].key, Key::depth);
+    ASSERT_EQ(unsaved[0].start, block_start(now));
+    EXPECT_EQ(unsaved[0].values[static_cast<std::size_t>(now - unsaved[0].start)], 9);
+
+    // When the clock comes round to the dropped seconds again, they are gaps.
+    history.add(Key::depth, 3, last + 1);
+    for (Seconds s = now + 1; s <= last; ++s) {
+      ASSERT_TRUE(std::isnan(history.at(Key::depth, s))) << s - now;
+    }
+    if (c.back < kept_seconds) {
+      EXPECT_EQ(history.at(Key::depth, now - 1), 5) << "the seconds before now stay";
+    }
+  }
+}
+
+// A clock that jumps ahead (set right after it was behind) leaves the time between without
+// readings: a save writes the minutes that hold one, not every minute it skipped.
+TEST(History, ASaveAfterTheClockJumpedAheadWritesOnlyTheMinutesWithValues) {
+  const struct {
+    const char* legend;
+    Seconds ahead;
+    std::vector<Seconds> written;  // minutes, after t0
+  } cases[] = {
+      {"two hours ahead: the minute before and the one after", 2 * 3600, {0, 2 * 3600}},
+      {"a year ahead: the minute before is older than a day",
+       365 * kept_seconds,
+       {365 * kept_seconds}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.legend);
+    History history;
+    history.add(Key::depth, 4, t0 + 10);
+    history.add(Key::depth, 6, t0 + c.ahead + 10);
+    std::vector<Seconds> written;
+    for (const Block& b : history.take_unsaved()) written.push_back(b.start - t0);
+    EXPECT_EQ(written, c.written);
+  }
+}
+
 }  // namespace
 }  // namespace pelorix::history
