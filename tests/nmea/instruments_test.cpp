@@ -103,6 +103,11 @@ const Case wind[] = {
     {"$IIVWT,039,R,,N,04.17,M,,",
      {{"environment.wind.angleTrueWater", deg(39)}, {"environment.wind.speedTrue", 4.17}}},
     {"$IIVWT,039,X,08.10,N", {{"environment.wind.speedTrue", kn(8.1)}}},
+    // A wind from astern rounded past half a turn is within the range's slack on either side.
+    {"$IIVWT,180.04,L,,N", {{"environment.wind.angleTrueWater", -deg(180.04)}}},
+    {"$IIVWT,180.04,R,,N", {{"environment.wind.angleTrueWater", deg(180.04)}}},
+    {"$IIVWT,180.1,L,,N", {}},
+    {"$IIVWT,180.1,R,,N", {}},
     // Knots before m/s; directions alone without a speed; a speed alone is nothing.
     {"$WIMWD,328.2,T,326.8,M,11.2,N,5.8,M*61",
      {{"environment.wind.directionTrue", deg(328.2)},

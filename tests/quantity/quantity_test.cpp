@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nmea/decoder.h"
+#include "nmea/ranges.h"
 #include "nmea/sentences.h"
 #include "nmea/units.h"
 #include "signalk/messages.h"
@@ -91,6 +92,20 @@ TEST(SentenceTable, EachRowYieldsWhatItsHandlerDecodes) {
   }
   // APB: cross-track error, arrival, three bearings (T and M) and the destination's id
   EXPECT_EQ(nmea::Readings::capacity, 9u);
+}
+
+// A range's bounds hold, and its slack lies past both of them alike: a wind from astern rounded
+// past half a turn is taken from port as from starboard.
+TEST(QuantityTable, EachRangeTakesItsSlackPastBothBounds) {
+  for (const quantity::Row& row : quantity::rows) {
+    const quantity::Range& r = row.range;
+    if (r.lowest == r.highest) continue;  // a name: no number to range
+    const double past = std::max(r.slack, 1e-9 * (r.highest - r.lowest));
+    EXPECT_TRUE(nmea::in_range(row.key, r.lowest - r.slack / 2)) << row.word;
+    EXPECT_TRUE(nmea::in_range(row.key, r.highest + r.slack / 2)) << row.word;
+    EXPECT_FALSE(nmea::in_range(row.key, r.lowest - 2 * past)) << row.word;
+    EXPECT_FALSE(nmea::in_range(row.key, r.highest + 2 * past)) << row.word;
+  }
 }
 
 // The user's settings file and menu keep the words and names they always had.
