@@ -213,7 +213,7 @@ void put_true_or_magnetic(Context& x, const FieldList& f, std::size_t n, Quantit
 // seconds and the fraction as sent, read as one number.
 std::optional<Decimal> utc_seconds(std::string_view time, long long year, long long month,
                                    long long day) {
-  if (time.size() < 6 || month < 1 || month > 12 || day < 1 || day > 31 || year < 0) {
+  if (time.size() < 6 || year < 0 || !is_civil_date(year, month, day)) {
     return std::nullopt;
   }
   const long long hours = whole_digits(time.substr(0, 2));

@@ -178,7 +178,7 @@ void iso_time(Quantity q, const json::Value& value, Out& out) {
   const int hour = digits_at(t, 11, 2);
   const int minute = digits_at(t, 14, 2);
   const int second = digits_at(t, 17, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+  if (year < 0 || !nmea::is_civil_date(year, month, day) || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 60) {
     return;
   }

@@ -211,6 +211,18 @@ const Case navigation[] = {
     {"$GPZDA,094737.25,29,02,2024,,", {{"navigation.datetime", 1709200057.25}}},
     {"$GPZDA,095559,,,,00,*4D", {}},
     {"$GPZDA,256000,20,08,2018,,", {}},
+    // Only a day the calendar has: no 31 February (it would count on into March), a 29 February
+    // in a leap year alone.
+    {"$GPZDA,120000,31,02,2026,,", {}},
+    {"$GPZDA,120000,31,04,2026,,", {}},
+    {"$GPZDA,120000,29,02,2025,,", {}},
+    {"$GPZDA,120000,29,02,2024,,", {{"navigation.datetime", 1709208000}}},
+    {"$GPZDA,120000,31,12,2026,,", {{"navigation.datetime", 1798718400}}},
+    {"$GPRMC,120000,A,5250.8729,N,00518.5074,E,5.3,233.1,310226,,",
+     {{"navigation.position.latitude", 52 + 50.8729 / 60},
+      {"navigation.courseOverGroundTrue", deg(233.1)},
+      {"navigation.position.longitude", 5 + 18.5074 / 60},
+      {"navigation.speedOverGround", kn(5.3)}}},
     // RMC's date and variation follow the values the default pages show.
     {"$GPRMC,094737,A,5250.8729,N,00518.5074,E,5.3,233.1,200818,1.4,W",
      {{"navigation.position.latitude", 52 + 50.8729 / 60},

@@ -537,6 +537,25 @@ TEST(NewerQuantities, ComeFromTheirPathsWithTheirSiValues) {
   }
 }
 
+// A moment only on a day the calendar has: 31 February would count on into March.
+TEST(NewerQuantities, AMomentIsReadOnlyOnADayTheCalendarHas) {
+  const struct {
+    const char* value;
+    bool read;
+  } cases[] = {
+      {R"("2026-02-31T12:00:00Z")", false}, {R"("2026-04-31T12:00:00Z")", false},
+      {R"("2025-02-29T12:00:00Z")", false}, {R"("2024-02-29T12:00:00Z")", true},
+      {R"("2026-12-31T12:00:00Z")", true},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader;
+    std::size_t got = 0;
+    reader.read(delta("navigation.datetime", c.value),
+                [&](const nmea::Readings& readings) { got += readings.size(); });
+    EXPECT_EQ(got, c.read ? 1u : 0u) << c.value;
+  }
+}
+
 // A waypoint's id is a string of Latin-1 characters, a name as RMB or APB sends it
 // (quantity::is_name); the arrival circle a notification: raised is arrived, null or a normal
 // state is not. What the decoder would refuse, the reader refuses too.
