@@ -78,16 +78,23 @@ Reading* put(Context& x, Quantity q, Unit unit, const std::optional<Decimal>& va
   // Judged where it stands, so that the reading is built once.
   Reading& added = x.out.add(q, unit, value, letter, degrees);
   if (!in_range(added)) {
-    x.out.remove_last();
+    x.out.refuse_last();
     return nullptr;
   }
   added.stand_in = on_default_pages(q);
   return &added;
 }
 
-std::optional<Decimal> sum(const std::optional<Decimal>& a, double b) {
-  if (!a) return std::nullopt;
-  return Decimal(a->to_double() + b);
+// `value`, in its quantity's range unit, when that range takes it; none otherwise. What Pelorix
+// works out of several fields it works out only of fields it takes: a variation of 200° is
+// refused, and so is the true heading it would make.
+std::optional<double> taken(Quantity q, const std::optional<double>& value) {
+  if (value && !in_range(q, *value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> taken(Quantity q, const std::optional<Decimal>& value) {
+  return taken(q, value ? std::optional<double>(value->to_double()) : std::nullopt);
 }
 
 std::optional<Decimal> size_of(std::optional<Decimal> value) {
@@ -285,10 +292,14 @@ void decode_dpt(Context& x, const FieldList& f) {
   put(x, Quantity::depth, Unit::metres, depth);
   if (!offset || offset->is_zero()) return;
   const bool to_waterline = !offset->negative;
-  put(x, to_waterline ? Quantity::transducer_depth : Quantity::transducer_to_keel, Unit::metres,
-      size_of(offset));
+  // An offset refused as out of range adds to no depth (nor does a depth refused).
+  const Quantity offset_quantity =
+      to_waterline ? Quantity::transducer_depth : Quantity::transducer_to_keel;
+  if (put(x, offset_quantity, Unit::metres, size_of(offset)) == nullptr) return;
+  const auto metres = taken(Quantity::depth, depth);
+  if (!metres) return;
   put(x, to_waterline ? Quantity::depth_below_surface : Quantity::depth_below_keel, Unit::metres,
-      sum(depth, offset->to_double()));
+      Decimal(*metres + offset->to_double()));
 }
 
 // $--DBS,x.x,f,x.x,M,x.x,F*hh (and DBK)  1 feet  2 f  3 metres  4 M  5 fathoms  6 F
@@ -327,10 +338,10 @@ void decode_hdg(Context& x, const FieldList& f) {
   const auto heading = f.number(1);
   const EastWest sent_deviation = east_west_at(f, 2);
   const EastWest sent_variation = east_west_at(f, 4);
-  const auto deviation = signed_degrees(sent_deviation);
-  const auto variation = signed_degrees(sent_variation);
-  put(x, Quantity::heading_compass, Unit::degrees, heading);
-  if (heading && (deviation || f[2].empty())) {
+  const auto deviation = taken(Quantity::magnetic_deviation, signed_degrees(sent_deviation));
+  const auto variation = taken(Quantity::magnetic_variation, signed_degrees(sent_variation));
+  const bool compass_taken = put(x, Quantity::heading_compass, Unit::degrees, heading) != nullptr;
+  if (compass_taken && (deviation || f[2].empty())) {
     const double magnetic = heading->to_double() + deviation.value_or(0);
     // Without a deviation the magnetic heading is the sensor's, digit for digit.
     put(x, Quantity::heading_magnetic, Unit::degrees, deviation ? one_turn(magnetic) : *heading);

@@ -131,6 +131,9 @@ const Case depth[] = {
     {"$SDDPT,5.3,0.0,100", {{"environment.depth.belowTransducer", 5.3}}},  // range scale unread
     {"$SDDPT,,0.4", {{"environment.depth.surfaceToTransducer", 0.4}}},
     {"$SDDPT,-1.-3,0.4", {{"environment.depth.surfaceToTransducer", 0.4}}},  // no number
+    // An offset beyond any hull is refused, and so is the depth worked out from it.
+    {"$SDDPT,5.3,150", {{"environment.depth.belowTransducer", 5.3}}},
+    {"$SDDPT,5.3,-101", {{"environment.depth.belowTransducer", 5.3}}},
     {"$SDDBS,10.0,f,3.05,M,1.67,F", {{"environment.depth.belowSurface", 3.05}}},
     {"$SDDBS,10.0,f,,M,,F", {{"environment.depth.belowSurface", 3.048}}},
     {"$SDDBK,,f,,M,1.5,F", {{"environment.depth.belowKeel", 2.7432}}},
@@ -158,11 +161,25 @@ const Case heading_and_speed[] = {
     // A deviation without its side is no deviation, and no heading is worked out from it.
     {"$HCHDG,100.0,2.0,,3.0,W",
      {{"navigation.headingCompass", deg(100)}, {"navigation.magneticVariation", -deg(3)}}},
+    // A field refused as out of range works out nothing either: no true heading from a
+    // variation of 200 degrees, no magnetic one from a deviation of 200 or a compass of 400.
+    {"$HCHDG,90.0,,,200.0,E*12",
+     {{"navigation.headingCompass", deg(90)}, {"navigation.headingMagnetic", deg(90)}}},
+    {"$HCHDG,90.0,200.0,E,3.0,W",
+     {{"navigation.headingCompass", deg(90)}, {"navigation.magneticVariation", -deg(3)}}},
+    {"$HCHDG,400.0,2.0,E,3.0,W",
+     {{"navigation.magneticDeviation", deg(2)}, {"navigation.magneticVariation", -deg(3)}}},
+    {"$HCHDG,-5.0,,,3.0,W", {{"navigation.magneticVariation", -deg(3)}}},
     {"$HCHDG,100.0,,,,",
      {{"navigation.headingCompass", deg(100)}, {"navigation.headingMagnetic", deg(100)}}},
     {"$IIHDM,123.4,M", {{"navigation.headingMagnetic", deg(123.4)}}},
     {"$IIHDT,,T*0C", {}},
     {"$IIHDT,400.0,T", {}},  // beyond one turn: out of range
+    // Within the range's slack below the first bound and above the last.
+    {"$IIHDT,-0.04,T", {{"navigation.headingTrue", -deg(0.04)}}},
+    {"$IIHDT,360.04,T", {{"navigation.headingTrue", deg(360.04)}}},
+    {"$IIHDT,-0.1,T", {}},
+    {"$IIHDT,360.1,T", {}},
     {"$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,A*19",
      {{"navigation.courseOverGroundTrue", deg(230.5)},
       {"navigation.courseOverGroundMagnetic", deg(229.1)},
