@@ -176,11 +176,24 @@ void put_east_west(Context& x, Quantity q, const EastWest& e) {
   if (!e.letter.empty()) put(x, q, Unit::degrees, e.value, e.letter);
 }
 
-// A cross-track error: its size at n, the side to steer to at n + 1; positive to the left, as
-// Signal K counts it.
+// A distance's unit letter at n: N nautical miles, K kilometres; Unit::none for any other, whose
+// number is no distance: a guess would show a wrong number as a right one.
+Unit miles_or_kilometres(const FieldList& f, std::size_t n) {
+  const char letter = f.letter(n);
+  return letter == 'N' ? Unit::nautical_miles : letter == 'K' ? Unit::kilometres : Unit::none;
+}
+
+// A distance at n in the unit its letter at n + 1 names.
+void put_distance(Context& x, const FieldList& f, Quantity q, std::size_t n) {
+  const Unit unit = miles_or_kilometres(f, n + 1);
+  if (unit != Unit::none) put(x, q, unit, f.number(n));
+}
+
+// A cross-track error in `unit` (none: no error): its size at n, the side to steer to at n + 1;
+// positive to the left, as Signal K counts it.
 void put_cross_track(Context& x, const FieldList& f, std::size_t n, Unit unit) {
   auto value = f.number(n);
-  if (!value || (f[n + 1] != "L" && f[n + 1] != "R")) return;
+  if (unit == Unit::none || !value || (f[n + 1] != "L" && f[n + 1] != "R")) return;
   if (f[n + 1] == "R") value->negative = !value->negative;
   put(x, Quantity::cross_track_error, unit, value);
 }
@@ -213,6 +226,28 @@ void put_true_or_magnetic(Context& x, const FieldList& f, std::size_t n, Quantit
                           Quantity magnetic_q) {
   if (f[n + 1] == "T") put(x, true_q, Unit::degrees, f.number(n));
   if (f[n + 1] == "M") put(x, magnetic_q, Unit::degrees, f.number(n));
+}
+
+// Where a true and a magnetic bearing (course, heading, direction) stand in the fields at n and
+// n + 2, each followed by its letter. The letters say which is which wherever they stand, so that
+// a device that swaps them is read right; a letter that both fields carry counts in its own place
+// only (T the first's, M the second's). A bearing that is not there is at no_field.
+constexpr std::size_t no_field = FieldList::most + 1;  // past every field: never a number
+
+struct TrueAndMagnetic {
+  std::size_t true_at;
+  std::size_t magnetic_at;
+};
+
+TrueAndMagnetic true_and_magnetic_at(const FieldList& f, std::size_t n) {
+  const char first = f.letter(n + 1);
+  const char second = f.letter(n + 3);
+  return {first == 'T'    ? n
+          : second == 'T' ? n + 2
+                          : no_field,
+          second == 'M'  ? n + 2
+          : first == 'M' ? n
+                         : no_field};
 }
 
 // A UTC moment as seconds since 1970 from "hhmmss.ss" and a civil date; none for a field that
@@ -275,8 +310,9 @@ void decode_vwt(Context& x, const FieldList& f) {
 //   7 m/s  8 M. A speed without a direction tells nothing about the wind's direction and is not
 //   taken either.
 void decode_mwd(Context& x, const FieldList& f) {
-  const auto true_direction = f[2] == "T" ? f.number(1) : std::nullopt;
-  const auto magnetic_direction = f[4] == "M" ? f.number(3) : std::nullopt;
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  const auto true_direction = f.number(at.true_at);
+  const auto magnetic_direction = f.number(at.magnetic_at);
   if (!true_direction && !magnetic_direction) return;
   put(x, Quantity::wind_direction_true, Unit::degrees, true_direction);
   put(x, Quantity::wind_direction_magnetic, Unit::degrees, magnetic_direction);
@@ -327,8 +363,9 @@ void decode_dbk(Context& x, const FieldList& f) {
 // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  1 heading true  2 T  3 heading magnetic  4 M
 //   5 speed through water, knots  6 N  7 km/h  8 K
 void decode_vhw(Context& x, const FieldList& f) {
-  put(x, Quantity::heading_true, Unit::degrees, f.number(1));
-  put(x, Quantity::heading_magnetic, Unit::degrees, f.number(3));
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  put(x, Quantity::heading_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::heading_magnetic, Unit::degrees, f.number(at.magnetic_at));
   put_speed_from(x, f, Quantity::speed_through_water, 5, knots_then_kilometres_per_hour);
 }
 
@@ -365,29 +402,27 @@ void decode_hdt(Context& x, const FieldList& f) {
 //   6 N  7 km/h  8 K  9 mode (N: not valid)
 void decode_vtg(Context& x, const FieldList& f) {
   if (f[9] == "N") return;
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
   const bool course_and_speed = feeds(x, Quantity::course_over_ground);
-  if (course_and_speed) put(x, Quantity::course_over_ground, Unit::degrees, f.number(1));
-  put(x, Quantity::course_over_ground_magnetic, Unit::degrees, f.number(3));
+  if (course_and_speed) put(x, Quantity::course_over_ground, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::course_over_ground_magnetic, Unit::degrees, f.number(at.magnetic_at));
   if (course_and_speed) {
     put_speed_from(x, f, Quantity::speed_over_ground, 5, knots_then_kilometres_per_hour);
   }
 }
 
-// $--VLW,x.x,N,x.x,N,x.x,N,x.x,N*hh  1 total distance through water, NM  2 N  3 since reset
-//   4 N  5-8 the same over ground (not read)
+// $--VLW,x.x,N,x.x,N,x.x,N,x.x,N*hh  1 total distance through water  2 unit N (or K)  3 since
+//   reset  4 unit  5-8 the same over ground (not read)
 void decode_vlw(Context& x, const FieldList& f) {
-  put(x, Quantity::log_total, Unit::nautical_miles, f.number(1));
-  put(x, Quantity::log_trip, Unit::nautical_miles, f.number(3));
+  put_distance(x, f, Quantity::log_total, 1);
+  put_distance(x, f, Quantity::log_trip, 3);
 }
 
 // $--XTE,A,A,x.x,a,N,m*hh  1 status (V: signal warning)  2 status (V: cycle lock warning)
 //   3 cross-track error  4 steer L or R  5 unit N (or K)  6 mode (N: not valid)
 void decode_xte(Context& x, const FieldList& f) {
   if (f[1] != "A" || f[2] != "A" || f[6] == "N") return;
-  const Unit unit = f[5] == "N"   ? Unit::nautical_miles
-                    : f[5] == "K" ? Unit::kilometres
-                                  : Unit::none;
-  if (unit != Unit::none) put_cross_track(x, f, 3, unit);
+  put_cross_track(x, f, 3, miles_or_kilometres(f, 5));
 }
 
 // A name at field n as sent (a waypoint's id): only one that is there, not too long and free of
@@ -556,8 +591,9 @@ void decode_xdr(Context& x, const FieldList& f) {
 
 // $--VDR,x.x,T,x.x,M,x.x,N*hh  1 current set true  2 T  3 set magnetic  4 M  5 drift, knots  6 N
 void decode_vdr(Context& x, const FieldList& f) {
-  if (f[2] == "T") put(x, Quantity::current_set_true, Unit::degrees, f.number(1));
-  if (f[4] == "M") put(x, Quantity::current_set_magnetic, Unit::degrees, f.number(3));
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  put(x, Quantity::current_set_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::current_set_magnetic, Unit::degrees, f.number(at.magnetic_at));
   if (f[6] == "N") put(x, Quantity::current_drift, Unit::knots, f.number(5));
 }
 

@@ -41,6 +41,9 @@ constexpr double kn(double knots) {
 constexpr double nm(double miles) {
   return miles * 1852;
 }
+constexpr double km(double kilometres) {
+  return kilometres * 1000;
+}
 constexpr double celsius(double c) {
   return c + 273.15;
 }
@@ -117,6 +120,11 @@ const Case wind[] = {
      {{"environment.wind.directionTrue", deg(328.2)}, {"environment.wind.speedTrue", 5.8}}},
     {"$WIMWD,,T,326.8,M,,N,,M", {{"environment.wind.directionMagnetic", deg(326.8)}}},
     {"$IIMWD,,,,,08.16,N,04.20,M*54", {}},
+    // The letters say which direction is which, wherever they stand.
+    {"$WIMWD,326.8,M,328.2,T,11.2,N,,M",
+     {{"environment.wind.directionTrue", deg(328.2)},
+      {"environment.wind.directionMagnetic", deg(326.8)},
+      {"environment.wind.speedTrue", kn(11.2)}}},
 };
 
 const Case depth[] = {
@@ -186,8 +194,28 @@ const Case heading_and_speed[] = {
       {"navigation.speedOverGround", kn(5.6)}}},
     {"$GPVTG,,T,,M,,N,10.8,K,A", {{"navigation.speedOverGround", 3}}},
     {"$GPVTG,230.5,T,229.1,M,5.6,N,10.4,K,N", {}},  // mode N: not valid
+    // The letters say which course is which: swapped, they are read as they say; a letter both
+    // carry counts in its own place; none, no course.
+    {"$GPVTG,229.1,M,230.5,T,5.6,N,,K,A",
+     {{"navigation.courseOverGroundTrue", deg(230.5)},
+      {"navigation.courseOverGroundMagnetic", deg(229.1)},
+      {"navigation.speedOverGround", kn(5.6)}}},
+    {"$GPVTG,230.5,T,229.1,T,5.6,N,,K,A",
+     {{"navigation.courseOverGroundTrue", deg(230.5)}, {"navigation.speedOverGround", kn(5.6)}}},
+    {"$GPVTG,230.5,M,229.1,M,5.6,N,,K,A",
+     {{"navigation.courseOverGroundMagnetic", deg(229.1)},
+      {"navigation.speedOverGround", kn(5.6)}}},
+    {"$GPVTG,230.5,,229.1,,5.6,N,,K,A", {{"navigation.speedOverGround", kn(5.6)}}},
+    {"$SDVHW,229.9,M,231.3,T,6.6,N,,K",
+     {{"navigation.headingTrue", deg(231.3)},
+      {"navigation.headingMagnetic", deg(229.9)},
+      {"navigation.speedThroughWater", kn(6.6)}}},
     {"$IIVLW,1234.5,N,12.3,N", {{"navigation.log", nm(1234.5)}, {"navigation.trip.log", nm(12.3)}}},
     {"$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {{"navigation.trip.log", nm(545.6)}}},
+    // A distance in the unit its letter names; another letter, or none, gives no distance.
+    {"$IIVLW,12.5,K,3.2,K", {{"navigation.log", km(12.5)}, {"navigation.trip.log", km(3.2)}}},
+    {"$IIVLW,12.5,X,3.2,N", {{"navigation.trip.log", nm(3.2)}}},
+    {"$IIVLW,12.5,,3.2,M", {}},
     {"$SDVLW,$SDVLW,,N,545.6,N,1109.4,N,393.6,N*44", {}},  // two sentences spliced
     {"$IIVLW,12.5,N,$IIVLW,12.5,N,3.2,N", {}},             // spliced, and the fields would read
     {"$IIHDM,12.3.4,M", {}},                               // a number only when all of it is one
@@ -198,7 +226,10 @@ const Case navigation[] = {
     // Positive: steer left, as Signal K counts it.
     {"$GPXTE,A,A,0.67,L,N", {{"navigation.courseRhumbline.crossTrackError", nm(0.67)}}},
     {"$GPXTE,A,A,0.67,R,N", {{"navigation.courseRhumbline.crossTrackError", -nm(0.67)}}},
-    {"$GPXTE,A,A,1.5,L,K", {{"navigation.courseRhumbline.crossTrackError", 1500}}},
+    {"$GPXTE,A,A,1.5,L,K", {{"navigation.courseRhumbline.crossTrackError", km(1.5)}}},
+    {"$GPXTE,A,A,1.5,R,K", {{"navigation.courseRhumbline.crossTrackError", -km(1.5)}}},
+    {"$GPXTE,A,A,1.5,L,M", {}},  // no unit but nautical miles and kilometres
+    {"$GPXTE,A,A,1.5,L,", {}},
     {"$GPXTE,V,A,0.67,L,N", {}},
     {"$GPXTE,A,V,0.67,L,N", {}},
     {"$GPXTE,A,A,0.67,L,N,N", {}},
