@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "nmea/calendar.h"
 #include "nmea/fields.h"
@@ -575,17 +576,46 @@ void put_measurement(Context& x, Quantity q, const std::optional<Decimal>& value
   if (unit != Unit::none) put(x, q, unit, value);
 }
 
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether fields n to n + 3 are one well-formed measurement: a type letter, a number (or none),
+// a unit letter (or none) and a name.
+bool is_measurement(const FieldList& f, std::size_t n) {
+  return n + 3 <= f.size() && is_letter(f.letter(n)) &&
+         (f[n + 1].empty() || is_plain_number(f[n + 1])) &&
+         (f[n + 2].empty() || is_letter(f.letter(n + 2)));
+}
+
+// The measurement at n, when its transducer is one Pelorix reads and no earlier measurement of the
+// line gave its quantity (a bit each in `given`).
+void read_measurement(Context& x, const FieldList& f, std::size_t n, std::uint64_t& given) {
+  const TransducerName* t = transducer_named(f[n], f[n + 3]);
+  if (t == nullptr) return;
+  const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(t->quantity);
+  if ((given & bit) != 0) return;
+  given |= bit;
+  put_measurement(x, t->quantity, f.number(n + 1), f[n + 2]);
+}
+
 // $--XDR,a,x.x,a,c--c,...*hh  quadruples from field 1: type, value, unit, transducer name. The
-// first measurement of each quantity counts; unknown names are skipped.
+// first measurement of each quantity counts; unknown names are skipped. Fields that make no
+// measurement (a stray letter, a broken number) are skipped up to the next field that starts one,
+// each such run counted as refused, so that one broken measurement costs the others nothing.
 void decode_xdr(Context& x, const FieldList& f) {
-  std::uint64_t taken = 0;
-  for (std::size_t n = 1; n + 3 <= f.size(); n += 4) {
-    const TransducerName* t = transducer_named(f[n], f[n + 3]);
-    if (t == nullptr) continue;
-    const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(t->quantity);
-    if ((taken & bit) != 0) continue;
-    taken |= bit;
-    put_measurement(x, t->quantity, f.number(n + 1), f[n + 2]);
+  std::uint64_t given = 0;
+  bool run_counted = false;  // the run of skipped fields the walk is in has been counted
+  for (std::size_t n = 1; n <= f.size();) {
+    if (is_measurement(f, n)) {
+      read_measurement(x, f, n, given);
+      run_counted = false;
+      n += 4;
+      continue;
+    }
+    // An empty field alone (a trailing comma) sends nothing to refuse.
+    if (!f[n].empty() && !std::exchange(run_counted, true)) x.out.refuse();
+    ++n;
   }
 }
 

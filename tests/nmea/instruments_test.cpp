@@ -1,5 +1,5 @@
-// The newer sentences (issue 25): each line's fields in, each value out by its Signal K path and
-// in SI units, worked by hand from the fields. Malformed lines from real captures give nothing.
+// The newer sentences: each line's fields in, each value out by its Signal K path and in SI units,
+// worked by hand from the fields. Malformed lines from real captures give nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -330,6 +330,15 @@ const Case environment[] = {
     {"$WIXDR,H,48.5,P,Humidity,A,5,D,Roll,A,6,D,roll",
      {{"environment.outside.relativeHumidity", 0.485}, {"navigation.attitude.roll", deg(5)}}},
     {"$IIXDR,C,5,Q,AIRTEMP,X,5,D,UNKNOWN,A,5,R,HEEL", {}},
+    // Stray fields are skipped up to the next field that starts a measurement: a letter, a
+    // number, a letter and a name. The broken trim and rudder give nothing, the others count.
+    {"$IIXDR,C,C,10.7,C,AIRTEMP,A,0.5,D,HEEL,A,-1.-3,D,TRIM,P,1.026,B,BARO,A,A,-4.-3,D,RUDDER*18",
+     {{"environment.outside.temperature", celsius(10.7)},
+      {"navigation.attitude.roll", deg(0.5)},
+      {"environment.outside.pressure", 102600}}},
+    {"$IIXDR,A,0.5,D,HEEL,X,C,18.5,C,AIRTEMP,",
+     {{"navigation.attitude.roll", deg(0.5)}, {"environment.outside.temperature", celsius(18.5)}}},
+    {"$IIXDR,A,0.5,D,HEEL,C,18.5,C", {{"navigation.attitude.roll", deg(0.5)}}},
     {"$IIVDR,10.0,T,12.0,M,1.5,N",
      {{"environment.current.setTrue", deg(10)},
       {"environment.current.setMagnetic", deg(12)},
@@ -352,6 +361,34 @@ INSTANTIATE_TEST_SUITE_P(HeadingAndSpeed, Instruments, testing::ValuesIn(heading
 INSTANTIATE_TEST_SUITE_P(Navigation, Instruments, testing::ValuesIn(navigation));
 INSTANTIATE_TEST_SUITE_P(Waypoint, Instruments, testing::ValuesIn(waypoint));
 INSTANTIATE_TEST_SUITE_P(Environment, Instruments, testing::ValuesIn(environment));
+
+// What a sentence sent and the decoder refused is counted, for the data monitor to say: each value
+// out of its range, each run of XDR fields that makes no measurement. Each line counts afresh.
+TEST(Refused, EachRefusedValueOrRunOfStrayFieldsCounts) {
+  const struct {
+    const char* line;
+    std::size_t refused;
+  } cases[] = {
+      // a stray letter, the broken trim, the broken rudder
+      {"$IIXDR,C,C,10.7,C,AIRTEMP,A,0.5,D,HEEL,A,-1.-3,D,TRIM,P,1.026,B,BARO,A,A,-4.-3,D,RUDDER*18",
+       3},
+      {"$IIXDR,C,18.5,C,AIRTEMP,A,-1.0,D,HEEL", 0},
+      {"$IIXDR,A,0.5,D,HEEL,X,C,18.5,C,AIRTEMP,", 1},  // a trailing empty field is nothing sent
+      {"$IIXDR,C,5,Q,AIRTEMP,X,5,D,UNKNOWN", 0},       // well-formed: not read, not refused
+      {"$IIXDR,A,0.5,D,HEEL,C,18.5,C", 1},             // cut short
+      {"$IIXDR,A,95,D,PITCH", 1},                      // out of range
+      {"$HCHDG,90.0,,,200.0,E*12", 1},
+      {"$HCHDG,400.0,200.0,E,300.0,W", 3},
+      {"$IIMTA,150,C", 1},
+      {"$IIMTA,,C", 0},
+      {"$SDDBT,12.1,f,3.7,M,2.0,F", 0},
+  };
+  Readings readings;
+  for (const auto& c : cases) {
+    decode_sentence(c.line, readings, FaceSources::every_sentence);
+    EXPECT_EQ(readings.refused(), c.refused) << c.line;
+  }
+}
 
 // The default pages keep their seven sentences: a newer one's depth, apparent wind, course and
 // speed or water temperature reach them only when asked for, while its other values always come.
