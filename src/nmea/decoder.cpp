@@ -459,19 +459,33 @@ void decode_rmb(Context& x, const FieldList& f) {
 //   4 steer L or R  5 unit N (or K)  6 arrival circle entered  7 perpendicular passed
 //   8 bearing origin to destination  9 M/T  10 destination id  11 bearing present position to
 //   destination  12 M/T  13 heading to steer  14 M/T  15 mode (N: not valid)
+// Field 11 is the bearing to the waypoint that RMB, BWR and BWC send too: the same quantity.
 void decode_apb(Context& x, const FieldList& f) {
   if (f[1] != "A" || f[2] != "A" || f[15] == "N") return;
-  const Unit unit = f[5] == "N"   ? Unit::nautical_miles
-                    : f[5] == "K" ? Unit::kilometres
-                                  : Unit::none;
-  if (unit != Unit::none) put_cross_track(x, f, 3, unit);
+  put_cross_track(x, f, 3, miles_or_kilometres(f, 5));
   put_arrival(x, f, 6);
   put_true_or_magnetic(x, f, 8, Quantity::track_bearing_true, Quantity::track_bearing_magnetic);
   put_name(x, f, Quantity::waypoint_id, 10);
-  put_true_or_magnetic(x, f, 11, Quantity::bearing_to_waypoint_true,
-                       Quantity::bearing_to_waypoint_magnetic);
+  put_true_or_magnetic(x, f, 11, Quantity::waypoint_bearing_true,
+                       Quantity::waypoint_bearing_magnetic);
   put_true_or_magnetic(x, f, 13, Quantity::heading_to_steer_true,
                        Quantity::heading_to_steer_magnetic);
+}
+
+// $--BWC,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x.x,T,x.x,M,x.x,N,c--c,m*hh (great circle; BWR the same
+//   along the rhumb line)  1 UTC time (not read)  2 waypoint latitude  3 N/S  4 longitude
+//   5 E/W  6 bearing true  7 T  8 bearing magnetic  9 M  10 distance  11 unit N (or K)
+//   12 waypoint id  13 mode (N: not valid)
+// A plotter sends these instead of RMB: the same waypoint, bearing and distance as RMB's.
+void decode_bwc(Context& x, const FieldList& f) {
+  if (f[13] == "N") return;
+  put_position(x, f, Quantity::waypoint_latitude, 2, 2, "N", "S");
+  put_position(x, f, Quantity::waypoint_longitude, 4, 3, "E", "W");
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 6);
+  put(x, Quantity::waypoint_bearing_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::waypoint_bearing_magnetic, Unit::degrees, f.number(at.magnetic_at));
+  put_distance(x, f, Quantity::waypoint_distance, 10);
+  put_name(x, f, Quantity::waypoint_id, 12);
 }
 
 // $--ZDA,hhmmss.ss,xx,xx,xxxx,xx,xx*hh  1 UTC time  2 day  3 month  4 year  5-6 local zone (not
@@ -783,6 +797,8 @@ constexpr Handler handlers[] = {
     by_fields<decode_vdr>,
     by_fields<decode_rot>,
     by_fields<decode_rsa>,
+    by_fields<decode_bwc>,
+    by_fields<decode_bwc>,
 };
 static_assert(std::size(handlers) == std::size(sentences), "one handler per sentence row");
 

@@ -58,6 +58,8 @@ constexpr std::pair<std::string_view, std::string_view> samples[] = {
     {"VDR", "$IIVDR,10.0,T,12.0,M,1.5,N"},
     {"ROT", "$TIROT,-12.5,A"},
     {"RSA", "$IIRSA,-5.0,A,,V"},
+    {"BWC", "$GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004,A"},
+    {"BWR", "$GPBWR,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004,A"},
 };
 
 std::vector<Key> keys_of(std::string_view line) {
@@ -175,7 +177,7 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseOverGroundTrue",
       "navigation.speedOverGround",
       "navigation.position",
-      // the quantities of issue 25, in their rows' order; objects once for all their members
+      // the newer quantities, in their rows' order; objects once for all their members
       "environment.wind.angleTrueWater",
       "environment.wind.speedTrue",
       "environment.wind.directionTrue",
@@ -197,13 +199,12 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseRhumbline.nextPoint.position",
       "navigation.courseRhumbline.nextPoint.distance",
       "navigation.courseRhumbline.nextPoint.bearingTrue",
+      "navigation.courseRhumbline.nextPoint.bearingMagnetic",
       "navigation.courseRhumbline.nextPoint.velocityMadeGood",
       "navigation.courseRhumbline.nextPoint.ID",
       "notifications.arrivalCircleEntered",
-      "navigation.courseRhumbline.bearingOriginToDestinationTrue",
-      "navigation.courseRhumbline.bearingOriginToDestinationMagnetic",
-      "navigation.courseRhumbline.bearingToDestinationTrue",
-      "navigation.courseRhumbline.bearingToDestinationMagnetic",
+      "navigation.courseRhumbline.bearingTrackTrue",
+      "navigation.courseRhumbline.bearingTrackMagnetic",
       "steering.autopilot.target.headingTrue",
       "steering.autopilot.target.headingMagnetic",
       "navigation.datetime",

@@ -25,8 +25,14 @@ const lines = fs.readFileSync(logFile, 'latin1').split('\r\n').slice(0, -1)
 const knownPaths = new Set(
   [...fs.readFileSync(quantityHeader, 'utf8').matchAll(/"((?:environment|navigation|steering|notifications)\.[A-Za-z.]+)"/g)].map((m) => m[1]))
 
-// The parser names one of Pelorix's paths otherwise.
-const aliases = { 'environment.outside.humidity': 'environment.outside.relativeHumidity' }
+// The parser names some of Pelorix's paths otherwise. APB's bearing from the boat to the
+// destination is the bearing to the next waypoint that RMB sends (the parser's later versions
+// give it at nextPoint.bearingTrue or Magnetic too).
+const aliases = {
+  'environment.outside.humidity': 'environment.outside.relativeHumidity',
+  'navigation.courseRhumbline.bearingToDestinationTrue': 'navigation.courseRhumbline.nextPoint.bearingTrue',
+  'navigation.courseRhumbline.bearingToDestinationMagnetic': 'navigation.courseRhumbline.nextPoint.bearingMagnetic',
+}
 
 const isAngle = (path) =>
   /angle|direction|heading|courseOverGround|bearing|set(True|Magnetic)|magnetic(Variation|Deviation)|attitude|rudder/i.test(path)
