@@ -48,7 +48,7 @@ class Monitoring : public QObject {
   // Every line a sentence stream read, with what became of it and its source's index.
   void count_line(const nmea::Received& received, std::size_t source = 0) {
     traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now(),
-                      static_cast<monitor::SourceIndex>(source));
+                      static_cast<monitor::SourceIndex>(source), received.readings.refused());
   }
   const monitor::Traffic& traffic() const { return traffic_; }
 

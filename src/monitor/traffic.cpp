@@ -3,6 +3,7 @@
 #include "monitor/traffic.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pelorix::monitor {
 
@@ -169,9 +170,15 @@ bool is_address(std::string_view name) {
 
 }  // namespace
 
-void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source) {
+void Traffic::add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source,
+                       std::size_t refused) {
   SeenLine& slot = next_slot(at);
   slot.text.assign(line.substr(0, max_line_length));
+  if (refused > 0) {
+    slot.text += " (";
+    slot.text += std::to_string(refused);
+    slot.text += refused == 1 ? " value refused)" : " values refused)";
+  }
   slot.mark = mark;
   slot.source = source;
   const std::string_view name = sentence_name(slot.text);

@@ -45,7 +45,9 @@ std::string_view sentence_name(std::string_view line);
 using SourceIndex = std::uint8_t;
 
 struct SeenLine {
-  std::string text;  // as received, cut at max_line_length
+  // As received, cut at max_line_length; behind it "(2 values refused)" where the decoder refused
+  // some of an NMEA line's values.
+  std::string text;
   Mark mark = Mark::shown;
   SourceIndex source = 0;
   Clock::time_point at;
@@ -91,9 +93,11 @@ class Traffic {
 
   Traffic();
 
-  // An NMEA line as the sentence stream read it, and a Signal K value as text under its path
-  // (shown, or out of range).
-  void add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source = 0);
+  // An NMEA line as the sentence stream read it, with how many of its values the decoder refused
+  // (out of range, or fields that made no measurement), and a Signal K value as text under its
+  // path (shown, or out of range).
+  void add_line(std::string_view line, Mark mark, Clock::time_point at, SourceIndex source = 0,
+                std::size_t refused = 0);
   void add_value(std::string_view path, std::string_view value, Clock::time_point at,
                  Mark mark = Mark::shown, SourceIndex source = 0);
 

@@ -34,8 +34,19 @@ constexpr CivilDate civil_from_days(long long days) {
   return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
+// Whether year, month and day name a day of the calendar: no 31 February (which would count on
+// into March), a 29 February only in a leap year.
+constexpr bool is_civil_date(long long year, long long month, long long day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  constexpr int days_in[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= days_in[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 static_assert(days_from_civil(1970, 1, 1) == 0);
 static_assert(days_from_civil(2000, 3, 1) == 11017);
 static_assert(civil_from_days(11017).year == 2000 && civil_from_days(11017).month == 3);
+static_assert(is_civil_date(2000, 2, 29) && !is_civil_date(1900, 2, 29) &&
+              !is_civil_date(2026, 4, 31));
 
 }  // namespace pelorix::nmea

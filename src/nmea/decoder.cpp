@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "nmea/calendar.h"
 #include "nmea/fields.h"
@@ -78,16 +79,23 @@ Reading* put(Context& x, Quantity q, Unit unit, const std::optional<Decimal>& va
   // Judged where it stands, so that the reading is built once.
   Reading& added = x.out.add(q, unit, value, letter, degrees);
   if (!in_range(added)) {
-    x.out.remove_last();
+    x.out.refuse_last();
     return nullptr;
   }
   added.stand_in = on_default_pages(q);
   return &added;
 }
 
-std::optional<Decimal> sum(const std::optional<Decimal>& a, double b) {
-  if (!a) return std::nullopt;
-  return Decimal(a->to_double() + b);
+// `value`, in its quantity's range unit, when that range takes it; none otherwise. What Pelorix
+// works out of several fields it works out only of fields it takes: a variation of 200° is
+// refused, and so is the true heading it would make.
+std::optional<double> taken(Quantity q, const std::optional<double>& value) {
+  if (value && !in_range(q, *value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> taken(Quantity q, const std::optional<Decimal>& value) {
+  return taken(q, value ? std::optional<double>(value->to_double()) : std::nullopt);
 }
 
 std::optional<Decimal> size_of(std::optional<Decimal> value) {
@@ -169,11 +177,24 @@ void put_east_west(Context& x, Quantity q, const EastWest& e) {
   if (!e.letter.empty()) put(x, q, Unit::degrees, e.value, e.letter);
 }
 
-// A cross-track error: its size at n, the side to steer to at n + 1; positive to the left, as
-// Signal K counts it.
+// A distance's unit letter at n: N nautical miles, K kilometres; Unit::none for any other, whose
+// number is no distance: a guess would show a wrong number as a right one.
+Unit miles_or_kilometres(const FieldList& f, std::size_t n) {
+  const char letter = f.letter(n);
+  return letter == 'N' ? Unit::nautical_miles : letter == 'K' ? Unit::kilometres : Unit::none;
+}
+
+// A distance at n in the unit its letter at n + 1 names.
+void put_distance(Context& x, const FieldList& f, Quantity q, std::size_t n) {
+  const Unit unit = miles_or_kilometres(f, n + 1);
+  if (unit != Unit::none) put(x, q, unit, f.number(n));
+}
+
+// A cross-track error in `unit` (none: no error): its size at n, the side to steer to at n + 1;
+// positive to the left, as Signal K counts it.
 void put_cross_track(Context& x, const FieldList& f, std::size_t n, Unit unit) {
   auto value = f.number(n);
-  if (!value || (f[n + 1] != "L" && f[n + 1] != "R")) return;
+  if (unit == Unit::none || !value || (f[n + 1] != "L" && f[n + 1] != "R")) return;
   if (f[n + 1] == "R") value->negative = !value->negative;
   put(x, Quantity::cross_track_error, unit, value);
 }
@@ -208,12 +229,34 @@ void put_true_or_magnetic(Context& x, const FieldList& f, std::size_t n, Quantit
   if (f[n + 1] == "M") put(x, magnetic_q, Unit::degrees, f.number(n));
 }
 
+// Where a true and a magnetic bearing (course, heading, direction) stand in the fields at n and
+// n + 2, each followed by its letter. The letters say which is which wherever they stand, so that
+// a device that swaps them is read right; a letter that both fields carry counts in its own place
+// only (T the first's, M the second's). A bearing that is not there is at no_field.
+constexpr std::size_t no_field = FieldList::most + 1;  // past every field: never a number
+
+struct TrueAndMagnetic {
+  std::size_t true_at;
+  std::size_t magnetic_at;
+};
+
+TrueAndMagnetic true_and_magnetic_at(const FieldList& f, std::size_t n) {
+  const char first = f.letter(n + 1);
+  const char second = f.letter(n + 3);
+  return {first == 'T'    ? n
+          : second == 'T' ? n + 2
+                          : no_field,
+          second == 'M'  ? n + 2
+          : first == 'M' ? n
+                         : no_field};
+}
+
 // A UTC moment as seconds since 1970 from "hhmmss.ss" and a civil date; none for a field that
 // is missing or no time or date at all. The seconds keep the sentence's own digits: the whole
 // seconds and the fraction as sent, read as one number.
 std::optional<Decimal> utc_seconds(std::string_view time, long long year, long long month,
                                    long long day) {
-  if (time.size() < 6 || month < 1 || month > 12 || day < 1 || day > 31 || year < 0) {
+  if (time.size() < 6 || year < 0 || !is_civil_date(year, month, day)) {
     return std::nullopt;
   }
   const long long hours = whole_digits(time.substr(0, 2));
@@ -268,8 +311,9 @@ void decode_vwt(Context& x, const FieldList& f) {
 //   7 m/s  8 M. A speed without a direction tells nothing about the wind's direction and is not
 //   taken either.
 void decode_mwd(Context& x, const FieldList& f) {
-  const auto true_direction = f[2] == "T" ? f.number(1) : std::nullopt;
-  const auto magnetic_direction = f[4] == "M" ? f.number(3) : std::nullopt;
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  const auto true_direction = f.number(at.true_at);
+  const auto magnetic_direction = f.number(at.magnetic_at);
   if (!true_direction && !magnetic_direction) return;
   put(x, Quantity::wind_direction_true, Unit::degrees, true_direction);
   put(x, Quantity::wind_direction_magnetic, Unit::degrees, magnetic_direction);
@@ -285,10 +329,14 @@ void decode_dpt(Context& x, const FieldList& f) {
   put(x, Quantity::depth, Unit::metres, depth);
   if (!offset || offset->is_zero()) return;
   const bool to_waterline = !offset->negative;
-  put(x, to_waterline ? Quantity::transducer_depth : Quantity::transducer_to_keel, Unit::metres,
-      size_of(offset));
+  // An offset refused as out of range adds to no depth (nor does a depth refused).
+  const Quantity offset_quantity =
+      to_waterline ? Quantity::transducer_depth : Quantity::transducer_to_keel;
+  if (put(x, offset_quantity, Unit::metres, size_of(offset)) == nullptr) return;
+  const auto metres = taken(Quantity::depth, depth);
+  if (!metres) return;
   put(x, to_waterline ? Quantity::depth_below_surface : Quantity::depth_below_keel, Unit::metres,
-      sum(depth, offset->to_double()));
+      Decimal(*metres + offset->to_double()));
 }
 
 // $--DBS,x.x,f,x.x,M,x.x,F*hh (and DBK)  1 feet  2 f  3 metres  4 M  5 fathoms  6 F
@@ -316,8 +364,9 @@ void decode_dbk(Context& x, const FieldList& f) {
 // $--VHW,x.x,T,x.x,M,x.x,N,x.x,K*hh  1 heading true  2 T  3 heading magnetic  4 M
 //   5 speed through water, knots  6 N  7 km/h  8 K
 void decode_vhw(Context& x, const FieldList& f) {
-  put(x, Quantity::heading_true, Unit::degrees, f.number(1));
-  put(x, Quantity::heading_magnetic, Unit::degrees, f.number(3));
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  put(x, Quantity::heading_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::heading_magnetic, Unit::degrees, f.number(at.magnetic_at));
   put_speed_from(x, f, Quantity::speed_through_water, 5, knots_then_kilometres_per_hour);
 }
 
@@ -327,10 +376,10 @@ void decode_hdg(Context& x, const FieldList& f) {
   const auto heading = f.number(1);
   const EastWest sent_deviation = east_west_at(f, 2);
   const EastWest sent_variation = east_west_at(f, 4);
-  const auto deviation = signed_degrees(sent_deviation);
-  const auto variation = signed_degrees(sent_variation);
-  put(x, Quantity::heading_compass, Unit::degrees, heading);
-  if (heading && (deviation || f[2].empty())) {
+  const auto deviation = taken(Quantity::magnetic_deviation, signed_degrees(sent_deviation));
+  const auto variation = taken(Quantity::magnetic_variation, signed_degrees(sent_variation));
+  const bool compass_taken = put(x, Quantity::heading_compass, Unit::degrees, heading) != nullptr;
+  if (compass_taken && (deviation || f[2].empty())) {
     const double magnetic = heading->to_double() + deviation.value_or(0);
     // Without a deviation the magnetic heading is the sensor's, digit for digit.
     put(x, Quantity::heading_magnetic, Unit::degrees, deviation ? one_turn(magnetic) : *heading);
@@ -354,29 +403,27 @@ void decode_hdt(Context& x, const FieldList& f) {
 //   6 N  7 km/h  8 K  9 mode (N: not valid)
 void decode_vtg(Context& x, const FieldList& f) {
   if (f[9] == "N") return;
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
   const bool course_and_speed = feeds(x, Quantity::course_over_ground);
-  if (course_and_speed) put(x, Quantity::course_over_ground, Unit::degrees, f.number(1));
-  put(x, Quantity::course_over_ground_magnetic, Unit::degrees, f.number(3));
+  if (course_and_speed) put(x, Quantity::course_over_ground, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::course_over_ground_magnetic, Unit::degrees, f.number(at.magnetic_at));
   if (course_and_speed) {
     put_speed_from(x, f, Quantity::speed_over_ground, 5, knots_then_kilometres_per_hour);
   }
 }
 
-// $--VLW,x.x,N,x.x,N,x.x,N,x.x,N*hh  1 total distance through water, NM  2 N  3 since reset
-//   4 N  5-8 the same over ground (not read)
+// $--VLW,x.x,N,x.x,N,x.x,N,x.x,N*hh  1 total distance through water  2 unit N (or K)  3 since
+//   reset  4 unit  5-8 the same over ground (not read)
 void decode_vlw(Context& x, const FieldList& f) {
-  put(x, Quantity::log_total, Unit::nautical_miles, f.number(1));
-  put(x, Quantity::log_trip, Unit::nautical_miles, f.number(3));
+  put_distance(x, f, Quantity::log_total, 1);
+  put_distance(x, f, Quantity::log_trip, 3);
 }
 
 // $--XTE,A,A,x.x,a,N,m*hh  1 status (V: signal warning)  2 status (V: cycle lock warning)
 //   3 cross-track error  4 steer L or R  5 unit N (or K)  6 mode (N: not valid)
 void decode_xte(Context& x, const FieldList& f) {
   if (f[1] != "A" || f[2] != "A" || f[6] == "N") return;
-  const Unit unit = f[5] == "N"   ? Unit::nautical_miles
-                    : f[5] == "K" ? Unit::kilometres
-                                  : Unit::none;
-  if (unit != Unit::none) put_cross_track(x, f, 3, unit);
+  put_cross_track(x, f, 3, miles_or_kilometres(f, 5));
 }
 
 // A name at field n as sent (a waypoint's id): only one that is there, not too long and free of
@@ -412,19 +459,33 @@ void decode_rmb(Context& x, const FieldList& f) {
 //   4 steer L or R  5 unit N (or K)  6 arrival circle entered  7 perpendicular passed
 //   8 bearing origin to destination  9 M/T  10 destination id  11 bearing present position to
 //   destination  12 M/T  13 heading to steer  14 M/T  15 mode (N: not valid)
+// Field 11 is the bearing to the waypoint that RMB, BWR and BWC send too: the same quantity.
 void decode_apb(Context& x, const FieldList& f) {
   if (f[1] != "A" || f[2] != "A" || f[15] == "N") return;
-  const Unit unit = f[5] == "N"   ? Unit::nautical_miles
-                    : f[5] == "K" ? Unit::kilometres
-                                  : Unit::none;
-  if (unit != Unit::none) put_cross_track(x, f, 3, unit);
+  put_cross_track(x, f, 3, miles_or_kilometres(f, 5));
   put_arrival(x, f, 6);
   put_true_or_magnetic(x, f, 8, Quantity::track_bearing_true, Quantity::track_bearing_magnetic);
   put_name(x, f, Quantity::waypoint_id, 10);
-  put_true_or_magnetic(x, f, 11, Quantity::bearing_to_waypoint_true,
-                       Quantity::bearing_to_waypoint_magnetic);
+  put_true_or_magnetic(x, f, 11, Quantity::waypoint_bearing_true,
+                       Quantity::waypoint_bearing_magnetic);
   put_true_or_magnetic(x, f, 13, Quantity::heading_to_steer_true,
                        Quantity::heading_to_steer_magnetic);
+}
+
+// $--BWC,hhmmss.ss,llll.ll,a,yyyyy.yy,a,x.x,T,x.x,M,x.x,N,c--c,m*hh (great circle; BWR the same
+//   along the rhumb line)  1 UTC time (not read)  2 waypoint latitude  3 N/S  4 longitude
+//   5 E/W  6 bearing true  7 T  8 bearing magnetic  9 M  10 distance  11 unit N (or K)
+//   12 waypoint id  13 mode (N: not valid)
+// A plotter sends these instead of RMB: the same waypoint, bearing and distance as RMB's.
+void decode_bwc(Context& x, const FieldList& f) {
+  if (f[13] == "N") return;
+  put_position(x, f, Quantity::waypoint_latitude, 2, 2, "N", "S");
+  put_position(x, f, Quantity::waypoint_longitude, 4, 3, "E", "W");
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 6);
+  put(x, Quantity::waypoint_bearing_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::waypoint_bearing_magnetic, Unit::degrees, f.number(at.magnetic_at));
+  put_distance(x, f, Quantity::waypoint_distance, 10);
+  put_name(x, f, Quantity::waypoint_id, 12);
 }
 
 // $--ZDA,hhmmss.ss,xx,xx,xxxx,xx,xx*hh  1 UTC time  2 day  3 month  4 year  5-6 local zone (not
@@ -529,24 +590,54 @@ void put_measurement(Context& x, Quantity q, const std::optional<Decimal>& value
   if (unit != Unit::none) put(x, q, unit, value);
 }
 
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether fields n to n + 3 are one well-formed measurement: a type letter, a number (or none),
+// a unit letter (or none) and a name.
+bool is_measurement(const FieldList& f, std::size_t n) {
+  return n + 3 <= f.size() && is_letter(f.letter(n)) &&
+         (f[n + 1].empty() || is_plain_number(f[n + 1])) &&
+         (f[n + 2].empty() || is_letter(f.letter(n + 2)));
+}
+
+// The measurement at n, when its transducer is one Pelorix reads and no earlier measurement of the
+// line gave its quantity (a bit each in `given`).
+void read_measurement(Context& x, const FieldList& f, std::size_t n, std::uint64_t& given) {
+  const TransducerName* t = transducer_named(f[n], f[n + 3]);
+  if (t == nullptr) return;
+  const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(t->quantity);
+  if ((given & bit) != 0) return;
+  given |= bit;
+  put_measurement(x, t->quantity, f.number(n + 1), f[n + 2]);
+}
+
 // $--XDR,a,x.x,a,c--c,...*hh  quadruples from field 1: type, value, unit, transducer name. The
-// first measurement of each quantity counts; unknown names are skipped.
+// first measurement of each quantity counts; unknown names are skipped. Fields that make no
+// measurement (a stray letter, a broken number) are skipped up to the next field that starts one,
+// each such run counted as refused, so that one broken measurement costs the others nothing.
 void decode_xdr(Context& x, const FieldList& f) {
-  std::uint64_t taken = 0;
-  for (std::size_t n = 1; n + 3 <= f.size(); n += 4) {
-    const TransducerName* t = transducer_named(f[n], f[n + 3]);
-    if (t == nullptr) continue;
-    const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(t->quantity);
-    if ((taken & bit) != 0) continue;
-    taken |= bit;
-    put_measurement(x, t->quantity, f.number(n + 1), f[n + 2]);
+  std::uint64_t given = 0;
+  bool run_counted = false;  // the run of skipped fields the walk is in has been counted
+  for (std::size_t n = 1; n <= f.size();) {
+    if (is_measurement(f, n)) {
+      read_measurement(x, f, n, given);
+      run_counted = false;
+      n += 4;
+      continue;
+    }
+    // An empty field alone (a trailing comma) sends nothing to refuse.
+    if (!f[n].empty() && !std::exchange(run_counted, true)) x.out.refuse();
+    ++n;
   }
 }
 
 // $--VDR,x.x,T,x.x,M,x.x,N*hh  1 current set true  2 T  3 set magnetic  4 M  5 drift, knots  6 N
 void decode_vdr(Context& x, const FieldList& f) {
-  if (f[2] == "T") put(x, Quantity::current_set_true, Unit::degrees, f.number(1));
-  if (f[4] == "M") put(x, Quantity::current_set_magnetic, Unit::degrees, f.number(3));
+  const TrueAndMagnetic at = true_and_magnetic_at(f, 1);
+  put(x, Quantity::current_set_true, Unit::degrees, f.number(at.true_at));
+  put(x, Quantity::current_set_magnetic, Unit::degrees, f.number(at.magnetic_at));
   if (f[6] == "N") put(x, Quantity::current_drift, Unit::knots, f.number(5));
 }
 
@@ -706,6 +797,8 @@ constexpr Handler handlers[] = {
     by_fields<decode_vdr>,
     by_fields<decode_rot>,
     by_fields<decode_rsa>,
+    by_fields<decode_bwc>,
+    by_fields<decode_bwc>,
 };
 static_assert(std::size(handlers) == std::size(sentences), "one handler per sentence row");
 

@@ -67,6 +67,12 @@ class FieldList {
     return line_.substr(ends_[n] + 1u, static_cast<std::size_t>(ends_[n + 1] - ends_[n] - 1));
   }
   std::size_t size() const { return count_ == 0 ? 0 : count_ - 1; }
+  // Field n's one character (a unit's or a side's letter); '\0' for a field that is not one
+  // character long.
+  char letter(std::size_t n) const {
+    if (n >= count_ || ends_[n + 1] - ends_[n] != 2) return '\0';
+    return line_[static_cast<std::size_t>(ends_[n] + 1)];
+  }
   // Field n as a number, or none for an empty field or one that is not wholly a number.
   std::optional<Decimal> number(std::size_t n) const;
   // Two sentences run together in one line ("$SDVLW,$SDVLW,,N,..."): a "$" past the first byte.

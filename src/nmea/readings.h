@@ -53,7 +53,10 @@ class Readings {
  public:
   static constexpr std::size_t capacity = most_readings();
 
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    refused_ = 0;
+  }
   // The new reading, for a handler that has the same value in other units to add.
   Reading& add(Quantity quantity, Unit unit, const std::optional<Decimal>& value,
                std::string_view letter = {}, std::string_view degrees = {}) {
@@ -70,10 +73,17 @@ class Readings {
     r.stand_in = false;
     return r;
   }
-  // Takes back the newest reading (one that proved out of range).
-  void remove_last() {
+  // Takes back the newest reading, which proved out of range, and counts it as refused.
+  void refuse_last() {
     if (count_ > 0) --count_;
+    refuse();
   }
+  // Counts something the sentence sent that gave no reading, as it could not be one: a value out
+  // of its quantity's range, a run of fields that is no well-formed measurement.
+  void refuse() {
+    if (refused_ < UINT8_MAX) ++refused_;
+  }
+  std::size_t refused() const { return refused_; }
   // Marks every reading so far as sent without a fix.
   void mark_no_fix() {
     for (std::size_t i = 0; i < count_; ++i) items_[i].no_fix = true;
@@ -88,6 +98,7 @@ class Readings {
  private:
   std::array<Reading, capacity> items_{};
   std::size_t count_ = 0;
+  std::uint8_t refused_ = 0;
 };
 
 }  // namespace pelorix::nmea

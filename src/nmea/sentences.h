@@ -57,15 +57,14 @@ inline constexpr Q rmb[] = {Q::cross_track_error,      Q::waypoint_id,
                             Q::waypoint_latitude,      Q::waypoint_longitude,
                             Q::waypoint_distance,      Q::waypoint_bearing_true,
                             Q::waypoint_closing_speed, Q::waypoint_arrived};
-inline constexpr Q apb[] = {Q::cross_track_error,
-                            Q::waypoint_arrived,
-                            Q::track_bearing_true,
-                            Q::track_bearing_magnetic,
-                            Q::waypoint_id,
-                            Q::bearing_to_waypoint_true,
-                            Q::bearing_to_waypoint_magnetic,
-                            Q::heading_to_steer_true,
-                            Q::heading_to_steer_magnetic};
+inline constexpr Q apb[] = {
+    Q::cross_track_error,         Q::waypoint_arrived,      Q::track_bearing_true,
+    Q::track_bearing_magnetic,    Q::waypoint_id,           Q::waypoint_bearing_true,
+    Q::waypoint_bearing_magnetic, Q::heading_to_steer_true, Q::heading_to_steer_magnetic};
+// BWC and BWR: what a plotter that sends no RMB says of the next waypoint.
+inline constexpr Q bwc[] = {Q::waypoint_latitude,     Q::waypoint_longitude,
+                            Q::waypoint_bearing_true, Q::waypoint_bearing_magnetic,
+                            Q::waypoint_distance,     Q::waypoint_id};
 inline constexpr Q zda[] = {Q::date_time};
 inline constexpr Q mta[] = {Q::air_temperature};
 inline constexpr Q mda[] = {Q::air_pressure,        Q::air_temperature,
@@ -93,7 +92,8 @@ inline constexpr Sentence sentences[] = {
     {"ZDA", yields::zda},      {"MTA", yields::mta},
     {"MDA", yields::mda},      {"XDR", yields::xdr},
     {"VDR", yields::vdr},      {"ROT", yields::rot},
-    {"RSA", yields::rsa},
+    {"RSA", yields::rsa},      {"BWC", yields::bwc},
+    {"BWR", yields::bwc},
 };
 
 // The most readings one sentence yields.

@@ -178,8 +178,8 @@ void iso_time(Quantity q, const json::Value& value, Out& out) {
   const int hour = digits_at(t, 11, 2);
   const int minute = digits_at(t, 14, 2);
   const int second = digits_at(t, 17, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 60) {
+  if (year < 0 || !nmea::is_civil_date(year, month, day) || hour < 0 || hour > 23 || minute < 0 ||
+      minute > 59 || second < 0 || second > 60) {
     return;
   }
   double seconds = static_cast<double>(nmea::days_from_civil(year, month, day) * 86400 +
@@ -253,10 +253,11 @@ constexpr Convert converters[] = {
     knots, degrees, degrees, degrees, east_west, east_west, degrees,
     // log, trip, cross-track error
     metres, metres, metres,
-    // the next waypoint: latitude, longitude, distance, bearing, closing speed, id, arrived
-    latitude, longitude, metres, degrees, knots, name, raised,
-    // track bearings, bearings to the destination, headings to steer: true, magnetic
-    degrees, degrees, degrees, degrees, degrees, degrees,
+    // the next waypoint: latitude, longitude, distance, bearing true and magnetic, closing speed,
+    // id, arrived
+    latitude, longitude, metres, degrees, degrees, knots, name, raised,
+    // track bearings, headings to steer: true, magnetic
+    degrees, degrees, degrees, degrees,
     // date and time; air temperature, pressure, humidity
     iso_time, celsius_from_kelvin, hectopascals, percent,
     // roll, pitch; current set true and magnetic, drift; rate of turn; rudder angle

@@ -145,6 +145,26 @@ class DataMonitorTest : public QObject {
     QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("6.8 Mtr."));
   }
 
+  // A line read in part says how many of its values the decoder refused: an XDR's stray fields
+  // (the measurements around them are read), a variation or a heading out of range.
+  void a_line_says_how_many_of_its_values_were_refused() {
+    send(
+        "$IIXDR,C,C,10.7,C,AIRTEMP,A,0.5,D,HEEL,A,-1.-3,D,TRIM,P,1.026,B,BARO,A,A,-4.-3,D,"
+        "RUDDER*18\r\n"
+        "$HCHDG,90.0,,,200.0,E*12\r\n"
+        "$IIHDT,400.0,T*26\r\n"
+        "$SDDBT,22.3,f,6.8,M,3.7,F*3F\r\n");
+    QVERIFY(open_monitor());
+    const QStringList expected = {
+        "shown           $IIXDR,C,C,10.7,C,AIRTEMP,A,0.5,D,HEEL,A,-1.-3,D,TRIM,P,1.026,B,BARO,A,A,"
+        "-4.-3,D,RUDDER*18 (3 values refused)",
+        "shown           $HCHDG,90.0,,,200.0,E*12 (1 value refused)",
+        "not shown       $IIHDT,400.0,T*26 (1 value refused)",
+        "shown           $SDDBT,22.3,f,6.8,M,3.7,F*3F",
+    };
+    QCOMPARE(monitor_lines().split(QLatin1Char('\n')), expected);
+  }
+
   // A value Pelorix worked out is named as derived, with its path, beside the sent ones; the
   // window's settings reach the session's derivation.
   void values_worked_out_by_pelorix_are_named_as_derived() {

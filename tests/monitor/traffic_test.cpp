@@ -74,6 +74,19 @@ TEST(Traffic, TheTableCountsEachTypeAndItsWrongChecksumsButNoNoise) {
   }
 }
 
+TEST(Traffic, ALineSaysHowManyOfItsValuesTheDecoderRefused) {
+  Traffic traffic;
+  traffic.add_line("$HCHDG,90.0,,,200.0,E*12", Mark::shown, start, 0, 1);
+  traffic.add_line("$IIXDR,C,C,10.7,C,AIRTEMP*2A", Mark::shown, start, 0, 3);
+  traffic.add_line("$SDDBT,22.3,f,6.8,M,3.7,F*3F", Mark::shown, start);
+  EXPECT_EQ(traffic.line(0).text, "$HCHDG,90.0,,,200.0,E*12 (1 value refused)");
+  EXPECT_EQ(traffic.line(1).text, "$IIXDR,C,C,10.7,C,AIRTEMP*2A (3 values refused)");
+  EXPECT_EQ(traffic.line(2).text, "$SDDBT,22.3,f,6.8,M,3.7,F*3F");
+  EXPECT_EQ(traffic.line(0).name(), "HCHDG");
+  ASSERT_EQ(traffic.rows().size(), 3u);
+  EXPECT_EQ(traffic.rows()[1].name, "IIXDR");
+}
+
 TEST(Traffic, KeepsOnlyTheNewestLinesOldestFirst) {
   Traffic traffic;
   for (int i = 0; i < 1000; ++i) traffic.add_line(std::to_string(i), Mark::not_a_sentence, start);

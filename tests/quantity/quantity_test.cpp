@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nmea/decoder.h"
+#include "nmea/ranges.h"
 #include "nmea/sentences.h"
 #include "nmea/units.h"
 #include "signalk/messages.h"
@@ -57,6 +58,8 @@ constexpr std::pair<std::string_view, std::string_view> samples[] = {
     {"VDR", "$IIVDR,10.0,T,12.0,M,1.5,N"},
     {"ROT", "$TIROT,-12.5,A"},
     {"RSA", "$IIRSA,-5.0,A,,V"},
+    {"BWC", "$GPBWC,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004,A"},
+    {"BWR", "$GPBWR,225444,4917.24,N,12309.57,W,051.9,T,031.6,M,001.3,N,004,A"},
 };
 
 std::vector<Key> keys_of(std::string_view line) {
@@ -91,6 +94,20 @@ TEST(SentenceTable, EachRowYieldsWhatItsHandlerDecodes) {
   }
   // APB: cross-track error, arrival, three bearings (T and M) and the destination's id
   EXPECT_EQ(nmea::Readings::capacity, 9u);
+}
+
+// A range's bounds hold, and its slack lies past both of them alike: a wind from astern rounded
+// past half a turn is taken from port as from starboard.
+TEST(QuantityTable, EachRangeTakesItsSlackPastBothBounds) {
+  for (const quantity::Row& row : quantity::rows) {
+    const quantity::Range& r = row.range;
+    if (r.lowest == r.highest) continue;  // a name: no number to range
+    const double past = std::max(r.slack, 1e-9 * (r.highest - r.lowest));
+    EXPECT_TRUE(nmea::in_range(row.key, r.lowest - r.slack / 2)) << row.word;
+    EXPECT_TRUE(nmea::in_range(row.key, r.highest + r.slack / 2)) << row.word;
+    EXPECT_FALSE(nmea::in_range(row.key, r.lowest - 2 * past)) << row.word;
+    EXPECT_FALSE(nmea::in_range(row.key, r.highest + 2 * past)) << row.word;
+  }
 }
 
 // The user's settings file and menu keep the words and names they always had.
@@ -160,7 +177,7 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseOverGroundTrue",
       "navigation.speedOverGround",
       "navigation.position",
-      // the quantities of issue 25, in their rows' order; objects once for all their members
+      // the newer quantities, in their rows' order; objects once for all their members
       "environment.wind.angleTrueWater",
       "environment.wind.speedTrue",
       "environment.wind.directionTrue",
@@ -182,13 +199,12 @@ TEST(QuantityTable, SubscribedPathsAreTheRowsPathsOnceEach) {
       "navigation.courseRhumbline.nextPoint.position",
       "navigation.courseRhumbline.nextPoint.distance",
       "navigation.courseRhumbline.nextPoint.bearingTrue",
+      "navigation.courseRhumbline.nextPoint.bearingMagnetic",
       "navigation.courseRhumbline.nextPoint.velocityMadeGood",
       "navigation.courseRhumbline.nextPoint.ID",
       "notifications.arrivalCircleEntered",
-      "navigation.courseRhumbline.bearingOriginToDestinationTrue",
-      "navigation.courseRhumbline.bearingOriginToDestinationMagnetic",
-      "navigation.courseRhumbline.bearingToDestinationTrue",
-      "navigation.courseRhumbline.bearingToDestinationMagnetic",
+      "navigation.courseRhumbline.bearingTrackTrue",
+      "navigation.courseRhumbline.bearingTrackMagnetic",
       "steering.autopilot.target.headingTrue",
       "steering.autopilot.target.headingMagnetic",
       "navigation.datetime",

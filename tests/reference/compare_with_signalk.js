@@ -25,8 +25,14 @@ const lines = fs.readFileSync(logFile, 'latin1').split('\r\n').slice(0, -1)
 const knownPaths = new Set(
   [...fs.readFileSync(quantityHeader, 'utf8').matchAll(/"((?:environment|navigation|steering|notifications)\.[A-Za-z.]+)"/g)].map((m) => m[1]))
 
-// The parser names one of Pelorix's paths otherwise.
-const aliases = { 'environment.outside.humidity': 'environment.outside.relativeHumidity' }
+// The parser names some of Pelorix's paths otherwise. APB's bearing from the boat to the
+// destination is the bearing to the next waypoint that RMB sends (the parser's later versions
+// give it at nextPoint.bearingTrue or Magnetic too).
+const aliases = {
+  'environment.outside.humidity': 'environment.outside.relativeHumidity',
+  'navigation.courseRhumbline.bearingToDestinationTrue': 'navigation.courseRhumbline.nextPoint.bearingTrue',
+  'navigation.courseRhumbline.bearingToDestinationMagnetic': 'navigation.courseRhumbline.nextPoint.bearingMagnetic',
+}
 
 const isAngle = (path) =>
   /angle|direction|heading|courseOverGround|bearing|set(True|Magnetic)|magnetic(Variation|Deviation)|attitude|rudder/i.test(path)
@@ -119,6 +125,53 @@ const rules = [
   {
     name: 'HDG\'s sensor heading is the compass heading even with no deviation sent',
     extra: (line, path) => formatter(line) === 'HDG' && path === 'navigation.headingCompass',
+  },
+  {
+    name: 'a field outside what its quantity can be is no value, and nothing is worked out from it (HDG, DPT; the parser checks no range)',
+    missing: (line) => {
+      const f = fieldsOf(line).map(Number)
+      switch (formatter(line)) {
+        case 'HDG': return !(f[1] >= 0 && f[1] <= 360) || Math.abs(f[2]) > 180 || Math.abs(f[4]) > 180
+        case 'DPT': return Math.abs(f[2]) > 100
+        default: return false
+      }
+    },
+  },
+  {
+    name: 'VLW\'s unit letter counts: K is kilometres, another letter no distance (the parser reads nautical miles whatever the letter)',
+    differs: (line) => formatter(line) === 'VLW',
+    missing: (line, path) => formatter(line) === 'VLW' && /log/.test(path),
+  },
+  {
+    name: 'the letters T and M say which bearing is true and which magnetic wherever they stand (the parser goes by their places: VTG, VHW and VDR read a swapped pair the wrong way round, MWD drops it)',
+    differs: (line) => {
+      const f = fieldsOf(line)
+      return ['VTG', 'VHW', 'VDR'].includes(formatter(line)) && f[2] === 'M' && f[4] === 'T'
+    },
+    extra: (line) => {
+      const f = fieldsOf(line)
+      return formatter(line) === 'MWD' && f[2] === 'M' && f[4] === 'T'
+    },
+  },
+  {
+    name: 'a date the calendar has not (31 February) is no date (the parser counts on into March)',
+    missing: (line, path) => formatter(line) === 'ZDA' && path === 'navigation.datetime',
+  },
+  {
+    name: 'BWC\'s waypoint, bearing and distance, along the great circle, are the next waypoint\'s, as RMB\'s (the parser keeps them under courseGreatCircle, which Pelorix does not read)',
+    extra: (line) => formatter(line) === 'BWC',
+  },
+  {
+    name: 'BWR\'s bearings are from the boat to the waypoint, nextPoint\'s as RMB\'s (the parser files them as the leg\'s track, bearingTrack), and its id is read',
+    extra: (line, path) => formatter(line) === 'BWR' && /nextPoint\.(bearing|ID)/.test(path),
+    missing: (line, path) => formatter(line) === 'BWR' && /bearingTrack/.test(path),
+  },
+  {
+    name: 'a distance in kilometres is a thousand metres a kilometre (XTE, APB, BWR with K; the parser\'s kilometres to metres leaves the number as it is)',
+    differs: (line, path, ours, theirs) => {
+      const unit = { XTE: 5, APB: 5, BWR: 11 }[formatter(line)]
+      return unit !== undefined && fieldsOf(line)[unit] === 'K' && close(path, ours, theirs * 1000)
+    },
   },
   {
     name: 'knots are read before m/s or km/h where a sentence sends both; they agree to both fields\' rounding',

@@ -154,6 +154,10 @@ const PathCase path_cases[] = {
      "environment.wind.angleApparent",
      "3.1416",
      {"Text1(2)=>> 180°"}},
+    {"and so is the same wind from port (-180.0004 degrees)",
+     "environment.wind.angleApparent",
+     "-3.1416",
+     {"Text1(2)=180° <<"}},
     {"no depth under the transducer is in range",
      "environment.depth.belowTransducer",
      "0",
@@ -267,19 +271,15 @@ const RangeCase range_cases[] = {
      Q::waypoint_distance, -5},
     {"a bearing to the waypoint beyond one turn",
      "navigation.courseRhumbline.nextPoint.bearingTrue", "7", Q::waypoint_bearing_true, 401.07},
+    {"a negative magnetic bearing to the waypoint",
+     "navigation.courseRhumbline.nextPoint.bearingMagnetic", "-0.1", Q::waypoint_bearing_magnetic,
+     -5.73},
     {"a closing speed beyond any boat's", "navigation.courseRhumbline.nextPoint.velocityMadeGood",
      "200", Q::waypoint_closing_speed, 388.77},
-    {"a track bearing beyond one turn", "navigation.courseRhumbline.bearingOriginToDestinationTrue",
-     "7", Q::track_bearing_true, 401.07},
-    {"a negative magnetic track bearing",
-     "navigation.courseRhumbline.bearingOriginToDestinationMagnetic", "-0.1",
+    {"a track bearing beyond one turn", "navigation.courseRhumbline.bearingTrackTrue", "7",
+     Q::track_bearing_true, 401.07},
+    {"a negative magnetic track bearing", "navigation.courseRhumbline.bearingTrackMagnetic", "-0.1",
      Q::track_bearing_magnetic, -5.73},
-    {"a bearing to the destination beyond one turn",
-     "navigation.courseRhumbline.bearingToDestinationTrue", "7", Q::bearing_to_waypoint_true,
-     401.07},
-    {"a negative magnetic bearing to the destination",
-     "navigation.courseRhumbline.bearingToDestinationMagnetic", "-0.1",
-     Q::bearing_to_waypoint_magnetic, -5.73},
     {"a heading to steer beyond one turn", "steering.autopilot.target.headingTrue", "7",
      Q::heading_to_steer_true, 401.07},
     {"a negative magnetic heading to steer", "steering.autopilot.target.headingMagnetic", "-0.1",
@@ -530,6 +530,25 @@ TEST(NewerQuantities, ComeFromTheirPathsWithTheirSiValues) {
     const auto si = nmea::value_in_si(got[0]);
     ASSERT_TRUE(si) << c.path;
     EXPECT_NEAR(*si, c.si, 1e-9 * std::max(1.0, std::abs(c.si))) << c.path;
+  }
+}
+
+// A moment only on a day the calendar has: 31 February would count on into March.
+TEST(NewerQuantities, AMomentIsReadOnlyOnADayTheCalendarHas) {
+  const struct {
+    const char* value;
+    bool read;
+  } cases[] = {
+      {R"("2026-02-31T12:00:00Z")", false}, {R"("2026-04-31T12:00:00Z")", false},
+      {R"("2025-02-29T12:00:00Z")", false}, {R"("2024-02-29T12:00:00Z")", true},
+      {R"("2026-12-31T12:00:00Z")", true},
+  };
+  for (const auto& c : cases) {
+    MessageReader reader;
+    std::size_t got = 0;
+    reader.read(delta("navigation.datetime", c.value),
+                [&](const nmea::Readings& readings) { got += readings.size(); });
+    EXPECT_EQ(got, c.read ? 1u : 0u) << c.value;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "display/form1.h"
 #include "form_probe.h"
 #include "nmea/line_framer.h"
+#include "nmea/sentence_stream.h"
 #include "program_run.h"
 #include "sim_trace.h"
 
@@ -314,6 +315,32 @@ class SimTest : public QObject {
          {"GLL", "GGA", "RMC", "RMA", "DBT", "MTW", "VWR", "MWV", "VTG", "HDG", "VHW"}) {
       QVERIFY2(types[type] > 0, type);
     }
+  }
+
+  // Every sentence the simulator sends gives Pelorix values (reading every sentence, as pages a
+  // user arranges do): its help names each and calls none of them ignored.
+  void its_help_names_what_it_sends_and_calls_none_of_it_ignored() {
+    SimRig rig;
+    const Finished run = rig.run({"--stdout", "--fast", "--count", "200", "--seed", "3"});
+    QCOMPARE(run.exit_code, 0);
+    nmea::SentenceStream stream;
+    stream.set_face_sources(nmea::FaceSources::every_sentence);
+    std::map<QString, bool> gave_values;
+    stream.feed(std::string_view(run.out.constData(), static_cast<std::size_t>(run.out.size())),
+                [&](const nmea::Received& received) {
+                  const QString type = QString::fromLatin1(received.line.substr(3, 3));
+                  gave_values[type] = gave_values[type] || !received.readings.empty();
+                  return true;
+                });
+    QCOMPARE(gave_values.size(), std::size_t{11});
+    SimRig help_rig;
+    const QString help = QString::fromUtf8(help_rig.run({"--help"}).out);
+    for (const auto& [type, values] : gave_values) {
+      QVERIFY2(values, qPrintable(type));
+      QVERIFY2(help.contains(type), qPrintable(type));
+    }
+    QVERIFY2(!help.contains(QStringLiteral("ignore")),
+             qPrintable(help.section(QLatin1Char('\n'), 0, 4)));
   }
 
   // Every field of every sentence against the state the trace gives for it, so that a speed in

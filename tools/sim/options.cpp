@@ -14,7 +14,8 @@ namespace pelorix::sim {
 const char* const usage = R"(usage: pelorix-sim [OPTIONS]
 
 Sends what a Seatalk-to-NMEA interface of a sailing boat sends: GLL, GGA, RMC, RMA, DBT, MTW and
-VWR about a boat moving along its course, plus MWV, VTG, HDG and VHW, which Pelorix ignores.
+VWR about a boat moving along its course, which Pelorix's default pages show, plus MWV, VTG, HDG
+and VHW, whose wind, headings, course and speed through the water show on pages you arrange.
 
 Where the sentences go (one of):
   --port N         a pseudo-terminal linked as com<N> in Pelorix's ports folder (default: 1)
