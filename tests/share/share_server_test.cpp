@@ -246,6 +246,27 @@ class ShareServerTest : public QObject {
     QVERIFY2(held > 0 && held < 20000, qPrintable(QString::number(held)));
   }
 
+  // The time a client may stay behind counts from when it fell behind: the lines dropped for it
+  // meanwhile do not start it again, or a client that never reads would stay for good while the
+  // instruments talk, and 32 such would shut every other client out.
+  void a_client_behind_is_closed_while_its_lines_are_still_dropped() {
+    const std::chrono::milliseconds limit(300);
+    Rig rig({.backlog_bytes = 16 * 1024, .behind_limit = limit, .send_buffer_bytes = 4096});
+    Staller staller(rig.port);
+    QTRY_COMPARE(rig.state().clients, 1);
+    const QByteArray lines = numbered_lines(40);
+    QElapsedTimer dropping;
+    while (rig.state().clients == 1 &&
+           (!dropping.isValid() || dropping.elapsed() < 10 * limit.count())) {
+      const std::uint64_t dropped = rig.state().lines_dropped;
+      rig.fake->send(lines);
+      if (rig.state().lines_dropped > dropped && !dropping.isValid()) dropping.start();
+      QTest::qWait(5);
+    }
+    QVERIFY(dropping.isValid());
+    QCOMPARE(rig.state().clients, 0);
+  }
+
   // One that falls behind for a moment and catches up keeps its connection.
   void a_client_that_catches_up_stays() {
     Rig rig({.backlog_bytes = 16 * 1024,
