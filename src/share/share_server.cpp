@@ -43,7 +43,7 @@ ShareServer::ShareServer(ShareLimits limits, QObject* parent)
 }
 
 ShareServer::~ShareServer() {
-  close();
+  shut();
 }
 
 bool ShareServer::listen(const QHostAddress& host, std::uint16_t port) {
@@ -58,6 +58,10 @@ bool ShareServer::listen(const QHostAddress& host, std::uint16_t port) {
 }
 
 void ShareServer::close() {
+  if (shut()) emit state_changed();
+}
+
+bool ShareServer::shut() {
   const bool was_listening = server_->isListening() || !clients_.empty();
   server_->close();
   for (Client* client : clients_) {
@@ -70,7 +74,7 @@ void ShareServer::close() {
   drops_told_->stop();
   state_.listening = false;
   state_.clients = 0;
-  if (was_listening) emit state_changed();
+  return was_listening;
 }
 
 bool ShareServer::is_listening() const {

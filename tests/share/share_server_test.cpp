@@ -318,6 +318,20 @@ class ShareServerTest : public QObject {
     QCOMPARE(rig.state().clients, 3);
   }
 
+  // A share that goes, as the window's does when the window closes, tells nobody: whoever showed
+  // its state may be gone before it.
+  void a_share_that_goes_tells_nothing() {
+    auto server = std::make_unique<share::ShareServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    Reader reader(server->port());
+    QTRY_COMPARE(server->state().clients, 1);
+    int told = 0;
+    QObject::connect(server.get(), &share::ShareServer::state_changed, [&told] { ++told; });
+    server.reset();
+    QCOMPARE(told, 0);
+    QTRY_COMPARE(reader.socket.state(), QAbstractSocket::UnconnectedState);
+  }
+
   // A Signal K server sends values, not lines: the share says so and stops listening, and takes
   // up again with the next source that sends lines.
   void a_signalk_source_has_nothing_to_share() {

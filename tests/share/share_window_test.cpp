@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 
 #include "display/cockpit_menu.h"
 #include "fake_source.h"
@@ -82,6 +83,20 @@ class ShareWindowTest : public QObject {
     QCOMPARE(share->text(), QStringLiteral("Share on the network\u2026"));
     QCOMPARE(share_hint(rig.form), home_hint);
     QVERIFY(!monitor_share(rig.form)->isVisible());
+    QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+  }
+
+  // The window goes while it shares to a client: nothing it is made of hears of the share's end
+  // after it has gone (the status bar went first, and was told).
+  void a_window_that_shares_goes_quietly() {
+    SettingsStore settings;
+    const quint16 port = free_tcp_port();
+    settings.set(SettingKey::share, QString::number(port));
+    auto rig = std::make_unique<StartedOnFake>(settings);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_VERIFY(share_hint(rig->form).contains(QStringLiteral("1 client")));
+    rig.reset();
     QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
   }
 
