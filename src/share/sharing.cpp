@@ -3,6 +3,7 @@
 
 #include "session/session.h"
 #include "settings/settings.h"
+#include "share/shared_line.h"
 #include "source/source.h"
 
 namespace pelorix {
@@ -17,7 +18,11 @@ Sharing::Sharing(Session& session, SettingsStore& settings, share::ShareLimits l
                  QObject* parent)
     : QObject(parent), session_(session), settings_(settings), server_(limits, this) {
   connect(&server_, &share::ShareServer::state_changed, this, &Sharing::state_changed);
-  session_.set_line_passer([this](std::string_view line) { server_.pass_line(line); });
+  session_.set_line_passer([this](std::string_view line) {
+    if (const std::optional<std::string_view> shared = share::line_to_share(line)) {
+      server_.pass_line(*shared);
+    }
+  });
   // A new source may be a Signal K server, which has no lines to share.
   connect(&session_, &Session::source_opened, this, &Sharing::follow);
   settings_.follow({SettingKey::share}, this, [this] { follow(); });

@@ -1,5 +1,6 @@
 // The window's share: it follows the share setting and the session's source, and hands the
-// session's lines to the share server. The window only shows its state_text().
+// session's lines to the share server, each as share/shared_line.h cuts it. The window only shows
+// its state_text().
 #pragma once
 
 #include <QObject>

@@ -197,6 +197,37 @@ class ShareServerTest : public QObject {
     QCOMPARE(readers[0]->received, shared);
   }
 
+  // A client is sent the sentence, never the noise on the line before its "$" or "!": a client
+  // that takes the line whole would read a damaged sentence. Only a good checksum vouches that
+  // the noise left the rest whole; a line that holds no sentence goes as it came.
+  void noise_before_a_sentence_never_reaches_a_client_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("shared");
+    const QByteArray depth = "$SDDBT,12.1,f,3.7,M,2.0,F*32";
+    const QByteArray ais = "!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C";
+    QTest::newRow("a noise byte before a sentence with a good checksum")
+        << "\x13" + depth << depth + "\r\n";
+    QTest::newRow("noise before an AIS sentence") << "\xff\xfe" + ais << ais + "\r\n";
+    QTest::newRow("noise before a sentence without a checksum")
+        << QByteArray("x$IIMTW,18.5,C") << QByteArray();
+    QTest::newRow("noise before a sentence with a wrong checksum")
+        << QByteArray("x$SDDBT,12.1,f,9.9,M,2.0,F*32") << QByteArray();
+    QTest::newRow("a TAG block before a sentence, as it came")
+        << "\\s:r3669961*0F\\" + ais << "\\s:r3669961*0F\\" + ais + "\r\n";
+    QTest::newRow("a line without a sentence, as it came")
+        << QByteArray("# a log's comment") << QByteArray("# a log's comment\r\n");
+  }
+  void noise_before_a_sentence_never_reaches_a_client() {
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, shared);
+    Rig rig;
+    auto readers = rig.readers(1);
+    const QByteArray after = "$IIMTW,18.5,C*1F\r\n";
+    rig.fake->send(received + "\r\n" + after);
+    QTRY_VERIFY(readers[0]->received.endsWith(after));
+    QCOMPARE(readers[0]->received, shared + after);
+  }
+
   // 32 clients read every line; the 33rd is closed at once, and its place is free again when
   // one of the 32 leaves.
   void thirty_two_clients_and_the_thirty_third() {
