@@ -50,6 +50,7 @@ bool ShareServer::listen(const QHostAddress& host, std::uint16_t port) {
   close();
   state_ = ShareState{};
   const bool listening = server_->listen(host, port);
+  if (listening) own_port_.emplace(server_->serverPort());
   state_.listening = listening;
   state_.address = address_text(host, listening ? server_->serverPort() : port);
   if (!listening) state_.error = server_->errorString();
@@ -64,6 +65,7 @@ void ShareServer::close() {
 bool ShareServer::shut() {
   const bool was_listening = server_->isListening() || !clients_.empty();
   server_->close();
+  own_port_.reset();
   for (Client* client : clients_) {
     client->socket->disconnect(this);
     client->socket->abort();

@@ -9,9 +9,12 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "network/own_port.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -88,6 +91,8 @@ class ShareServer : public QObject {
 
   ShareLimits limits_;
   QTcpServer* server_;
+  // While listening: no source of this program reads the port (network/own_port.h).
+  std::optional<OwnPort> own_port_;
   std::vector<Client*> clients_;
   std::string out_;  // the line with its CR LF, its capacity kept
   ShareState state_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "session/session.h"
 #include "settings/settings.h"
 #include "share/sharing.h"
+#include "sources/source_factory.h"
 #include "sources/source_kinds.h"
 #include "test_files.h"
 
@@ -79,7 +81,7 @@ struct Staller {
 };
 
 // The window's data path with a share: a fake source into a session, the share following the
-// settings as the window's does.
+// settings as the window's does. A network address opens the real source.
 struct Rig {
   PortsFolder folder;
   SettingsStore settings;
@@ -91,11 +93,15 @@ struct Rig {
   QStringList counted;  // every line the session read, as its counter saw it
 
   explicit Rig(share::ShareLimits limits = {}) : sharing(session, settings, limits) {
-    session.set_source_factory([this](const QString& comport, SerialSource::Watch, QObject* p) {
-      if (next_is_signalk) return static_cast<Source*>(new FakeSignalK(p));
-      fake = new FakeSource(comport, p);
-      return static_cast<Source*>(fake);
-    });
+    session.set_source_factory(
+        [this](const QString& comport, SerialSource::Watch watch, QObject* p) {
+          if (kind_of_address(comport.toStdString())) {
+            return open_source(comport, folder.mapping(), watch, p);
+          }
+          if (next_is_signalk) return static_cast<Source*>(new FakeSignalK(p));
+          fake = new FakeSource(comport, p);
+          return static_cast<Source*>(fake);
+        });
     session.set_line_counter([this](const nmea::Received& received, std::size_t) {
       counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size()));
     });
@@ -226,6 +232,46 @@ class ShareServerTest : public QObject {
     rig.fake->send(received + "\r\n" + after);
     QTRY_VERIFY(readers[0]->received.endsWith(after));
     QCOMPARE(readers[0]->received, shared + after);
+  }
+
+  // Pelorix never reads its own share: an address of this machine at the share's port is
+  // refused, whichever way it names the machine (a name only once it is connected), and panel 1's
+  // hint says why. Once the share has gone, the port may be another program's, and is read.
+  void a_source_at_the_shares_own_port_is_refused_data() {
+    QTest::addColumn<QString>("listening");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1");
+    QTest::newRow("localhost") << QStringLiteral("127.0.0.1") << QStringLiteral("LocalHost");
+    QTest::newRow("another loopback address")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.2");
+    QTest::newRow("the any-address") << QStringLiteral("*") << QStringLiteral("0.0.0.0");
+    QTest::newRow("the machine's name") << QStringLiteral("*") << QHostInfo::localHostName();
+  }
+  void a_source_at_the_shares_own_port_is_refused() {
+    QFETCH(QString, listening);
+    QFETCH(QString, host);
+    if (QHostInfo::fromName(host).addresses().isEmpty()) {
+      QSKIP("this machine's name does not lead to an address here");
+    }
+    Rig rig;
+    rig.settings.set(SettingKey::share, QStringLiteral("%1:%2").arg(listening).arg(rig.port));
+    QVERIFY(rig.sharing.server().is_listening());
+    const QString address = QStringLiteral("tcp://%1:%2").arg(host).arg(rig.port);
+    rig.session.open(address, SerialSource::Watch::links);
+    const Source& source = *rig.session.source();
+    QTRY_VERIFY(source.address().contains(QStringLiteral("Pelorix's own share: not read")));
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QVERIFY(source.address().startsWith(address));
+    QTRY_COMPARE(rig.state().clients, 0);
+    QVERIFY(!source.is_open());
+
+    rig.settings.set(SettingKey::share, QString());
+    QTcpServer other_program;
+    QVERIFY(other_program.listen(QHostAddress::Any, rig.port));
+    QTRY_VERIFY_WITH_TIMEOUT(other_program.hasPendingConnections(), 5000);
+    other_program.nextPendingConnection()->write("$IIMTW,18.5,C*1F\r\n");
+    QTRY_VERIFY(source.is_open());
+    QCOMPARE(source.address(), address);
   }
 
   // 32 clients read every line; the 33rd is closed at once, and its place is free again when
