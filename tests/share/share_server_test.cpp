@@ -15,6 +15,7 @@
 
 #include "fake_source.h"
 #include "network_checks.h"
+#include "quantity/quantity.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "share/sharing.h"
@@ -80,6 +81,46 @@ struct Staller {
   }
 };
 
+// Another program on this machine that reads the share and serves what it reads, as a
+// multiplexer or a Signal K server's NMEA relay does, with an instrument of its own: chosen as
+// Pelorix's source, it closes a loop. It holds what it read from the share while told to.
+struct Relay {
+  QTcpSocket from_share;
+  QTcpServer server;
+  QList<QTcpSocket*> clients;
+  QByteArray read;  // everything the share sent it
+  qsizetype forwarded = 0;
+  bool holding = false;
+
+  explicit Relay(quint16 share_port) {
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* client = server.nextPendingConnection()) clients << client;
+    });
+    QObject::connect(&from_share, &QTcpSocket::readyRead, [this] {
+      read += from_share.readAll();
+      forward();
+    });
+    from_share.connectToHost(QHostAddress::LocalHost, share_port);
+  }
+  QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()); }
+  // A line of its own instrument.
+  void say(const QByteArray& line) {
+    for (QTcpSocket* client : clients) client->write(line);
+  }
+  void let_go() {
+    holding = false;
+    forward();
+  }
+
+ private:
+  void forward() {
+    if (holding) return;
+    say(read.mid(forwarded));
+    forwarded = read.size();
+  }
+};
+
 // The window's data path with a share: a fake source into a session, the share following the
 // settings as the window's does. A network address opens the real source.
 struct Rig {
@@ -90,7 +131,8 @@ struct Rig {
   bool next_is_signalk = false;
   Sharing sharing;
   quint16 port = free_tcp_port();
-  QStringList counted;  // every line the session read, as its counter saw it
+  // Every line the session read, as its counter saw it; an echo of the share marked.
+  QStringList counted;
 
   explicit Rig(share::ShareLimits limits = {}) : sharing(session, settings, limits) {
     session.set_source_factory(
@@ -102,8 +144,9 @@ struct Rig {
           fake = new FakeSource(comport, p);
           return static_cast<Source*>(fake);
         });
-    session.set_line_counter([this](const nmea::Received& received, std::size_t) {
-      counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size()));
+    session.set_line_counter([this](const nmea::Received& received, std::size_t, bool echo) {
+      counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
+                     (echo ? QStringLiteral(" (echo)") : QString());
     });
     session.open(QStringLiteral("1"), SerialSource::Watch::links);
     settings.set(SettingKey::share, QStringLiteral("127.0.0.1:%1").arg(port));
@@ -232,6 +275,37 @@ class ShareServerTest : public QObject {
     rig.fake->send(received + "\r\n" + after);
     QTRY_VERIFY(readers[0]->received.endsWith(after));
     QCOMPARE(readers[0]->received, shared + after);
+  }
+
+  // A line the share passed on that comes back in through another program is its echo: it
+  // renews no value (the depth's time left runs on as if it had not come) and is not passed
+  // on again, so it does not go round without end. The monitor's counter marks it.
+  void an_echo_through_another_program_renews_nothing_and_goes_round_once() {
+    Rig rig;
+    Relay relay(rig.port);
+    QTRY_COMPARE(rig.state().clients, 1);
+    rig.session.open(relay.address(), SerialSource::Watch::links);
+    QTRY_COMPARE(relay.clients.size(), 1);
+    relay.holding = true;
+    const QByteArray depth = "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n";
+    relay.say(depth);
+    QTRY_COMPARE(relay.read, depth);
+    const auto depth_key = quantity::Key::depth;
+    const int lifetime = quantity::row(depth_key).lifetime;
+    for (int tick = 1; tick < lifetime; ++tick) rig.session.tick();
+    QVERIFY(rig.session.state().present(depth_key));
+    const int left = rig.session.state().ticks_left(depth_key);
+
+    relay.let_go();
+    QTRY_COMPARE(rig.counted, QStringList({"$SDDBT,12.1,f,3.7,M,2.0,F*32",
+                                           "$SDDBT,12.1,f,3.7,M,2.0,F*32 (echo)"}));
+    QCOMPARE(rig.session.state().ticks_left(depth_key), left);
+    // A line of the relay's instrument after it reaches the share right behind the first: the
+    // echo was not passed on between them.
+    const QByteArray temperature = "$IIMTW,18.5,C*1F\r\n";
+    relay.say(temperature);
+    QTRY_VERIFY(relay.read.endsWith(temperature));
+    QCOMPARE(relay.read, depth + temperature);
   }
 
   // Pelorix never reads its own share: an address of this machine at the share's port is
