@@ -105,7 +105,8 @@ Form1::Form1(SettingsStore& settings, Layout layout, PortMapping mapping, QWidge
     StatusBar1->set_panel_detail(3, sharing->state_text());
     monitoring_->show_share(sharing->state_text());
   };
-  connect(sharing, &Sharing::state_changed, this, show_share);
+  // Told to the bar, so that nothing is told once the bar is gone.
+  connect(sharing, &Sharing::state_changed, StatusBar1, show_share);
   show_share();
   connect(menu_, &CockpitMenu::pages_asked, pages_, &ShownPages::edit);
   connect(menu_, &CockpitMenu::boat_pages_asked, pages_, &ShownPages::add_boat_pages);

@@ -68,8 +68,9 @@ Monitoring::Monitoring(QWidget& window, Session& session)
     : QObject(&window), window_(window), session_(session), flush_timer_(new QTimer(this)) {
   flush_timer_->setInterval(1000);
   connect(flush_timer_, &QTimer::timeout, this, &Monitoring::flush_recording);
-  session.set_line_counter(
-      [this](const nmea::Received& line, std::size_t source) { count_line(line, source); });
+  session.set_line_counter([this](const nmea::Received& line, std::size_t source, bool echo) {
+    count_line(line, source, echo);
+  });
   // Connected before the session reads a byte of the source, so that a recording has the bytes the
   // window reads.
   connect(&session, &Session::source_opened, this, &Monitoring::watch);

@@ -45,10 +45,13 @@ class Monitoring : public QObject {
   QString source_name(std::size_t index) const;
   bool source_is_signalk(std::size_t index) const;
 
-  // Every line a sentence stream read, with what became of it and its source's index.
-  void count_line(const nmea::Received& received, std::size_t source = 0) {
-    traffic_.add_line(received.line, monitor::mark_of(received), monitor::Clock::now(),
-                      static_cast<monitor::SourceIndex>(source), received.readings.refused());
+  // Every line a sentence stream read, with what became of it and its source's index; an echo
+  // of the share was not read at all.
+  void count_line(const nmea::Received& received, std::size_t source = 0, bool echo = false) {
+    traffic_.add_line(received.line,
+                      echo ? monitor::Mark::already_shared : monitor::mark_of(received),
+                      monitor::Clock::now(), static_cast<monitor::SourceIndex>(source),
+                      echo ? 0 : received.readings.refused());
   }
   const monitor::Traffic& traffic() const { return traffic_; }
 

@@ -10,7 +10,7 @@ namespace pelorix::monitor {
 namespace {
 
 constexpr std::string_view mark_texts[] = {"shown         ", "not shown     ", "wrong checksum",
-                                           "not a sentence", "out of range  "};
+                                           "not a sentence", "out of range  ", "already shared"};
 
 bool is_sentence(std::string_view line) {
   return !line.empty() && (line[0] == '$' || line[0] == '!');

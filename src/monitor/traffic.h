@@ -24,6 +24,7 @@ enum class Mark : std::uint8_t {
   wrong_checksum,  // its checksum says it was damaged
   not_a_sentence,  // no "$" or "!" at its start: noise, a wrong baud rate, another protocol
   out_of_range,    // a Signal K value outside its quantity's range: dropped, never shown
+  already_shared,  // the share passed this very line on a moment ago: its echo, not read again
 };
 
 Mark mark_of(const nmea::Received& received);

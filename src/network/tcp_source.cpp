@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <utility>
 
+#include "network/own_port.h"
 #include "nmea/checksum.h"
 
 namespace pelorix {
@@ -21,10 +22,46 @@ void TcpSource::start_attempt() {
   drop();
   watch().attempting();
   lines_.clear();
-  socket_->connectToHost(source_address().host, source_address().port, QIODevice::ReadOnly);
+  // A literal address or "localhost" is judged before connecting, so that the share never sees
+  // the attempt; a name once connected, by the address it led to.
+  const QString& host = source_address().host;
+  const bool localhost = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+  if (refuse_own_share(localhost ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(host))) {
+    return;
+  }
+  socket_->connectToHost(host, source_address().port, QIODevice::ReadOnly);
+}
+
+QString TcpSource::address() const {
+  const QString text = NetworkSource::address();
+  return own_share_ ? text + QStringLiteral(
+                                 " \u2013 Pelorix's own share: not read, as it would "
+                                 "read back every line it passes on")
+                    : text;
+}
+
+bool TcpSource::refuse_own_share(const QHostAddress& host) {
+  const quint16 port = source_address().port;
+  if (host.isNull()) {
+    // A name is judged once connected; meanwhile the last verdict stands while the port is still
+    // this program's.
+    show_own_share(own_share_ && is_own_port(QHostAddress(QHostAddress::LocalHost), port));
+    return false;
+  }
+  const bool own = is_own_port(host, port);
+  show_own_share(own);
+  if (own) on_lost();
+  return own;
+}
+
+void TcpSource::show_own_share(bool own) {
+  if (own == own_share_) return;
+  own_share_ = own;
+  emit state_changed();
 }
 
 void TcpSource::on_connected() {
+  if (refuse_own_share(socket_->peerAddress())) return;
   watch().connected();
   advance_link(Link::silent);
 }

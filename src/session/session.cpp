@@ -158,12 +158,14 @@ void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
   if (ended_) return;
   more_[index - 1].sentences->feed(
       std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
-      [this, index](const nmea::Received& received) {
-        if (count_line_) count_line_(received, index);
-        if (pass_line_ && !received.dropped) pass_line_(received.line);
-        hand_on(received.readings, index);
-        return !ended_;
-      });
+      [this, index](const nmea::Received& received) { return take_line(received, index); });
+}
+
+bool Session::take_line(const nmea::Received& received, std::size_t index) {
+  const bool echo = pass_line_ && !received.dropped && pass_line_(received.line, index);
+  if (count_line_) count_line_(received, index, echo);
+  if (!echo) hand_on(received.readings, index);
+  return !ended_;
 }
 
 bool Session::is_open() const {
@@ -179,12 +181,7 @@ void Session::on_state_changed() {
 void Session::on_bytes(QByteArrayView bytes) {
   if (ended_) return;
   sentences_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
-                  [this](const nmea::Received& received) {
-                    if (count_line_) count_line_(received, 0);
-                    if (pass_line_ && !received.dropped) pass_line_(received.line);
-                    hand_on(received.readings);
-                    return !ended_;
-                  });
+                  [this](const nmea::Received& received) { return take_line(received, 0); });
 }
 
 void Session::on_datagram_ended() {

@@ -32,11 +32,15 @@ class Session : public QObject {
   using SourceFactory =
       std::function<Source*(const QString& comport, SerialSource::Watch watch, QObject* parent)>;
   // Every line a stream read, with what became of it, and the index of the source it came from
-  // (0 the first, as source_at() counts; the data monitor counts them).
-  using LineCounter = std::function<void(const nmea::Received& received, std::size_t source)>;
-  // Every line the checksum rule let through, as it arrived and without its CR LF (the share
-  // passes these on); valid only during the call.
-  using LinePasser = std::function<void(std::string_view line)>;
+  // (0 the first, as source_at() counts; the data monitor counts them). `echo`: the line passer
+  // knew it for an echo, and nothing was read from it.
+  using LineCounter =
+      std::function<void(const nmea::Received& received, std::size_t source, bool echo)>;
+  // Every line the checksum rule let through, as it arrived and without its CR LF, with its
+  // source's index (the share passes these on); valid only during the call. True for a line the
+  // share passed on a moment ago coming back in (share/echo_guard.h): the session then reads
+  // nothing from it, so that no value lives on by its own echo.
+  using LinePasser = std::function<bool(std::string_view line, std::size_t source)>;
   // Seconds on a steady clock, for the damping; a test hands in its own.
   using Clock = std::function<double()>;
 
@@ -118,6 +122,8 @@ class Session : public QObject {
   void hand_on(const nmea::Readings& readings, std::size_t from = 0);
   void apply(const nmea::Readings& readings);
   void on_more_bytes(std::size_t index, QByteArrayView bytes);
+  // One line a stream of source `index` read: passed on, counted, and read unless it is an echo.
+  bool take_line(const nmea::Received& received, std::size_t index);
   void make_choice();
   std::size_t choice_slot(std::size_t from, const nmea::Reading& reading) const;
 

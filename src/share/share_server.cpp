@@ -43,13 +43,14 @@ ShareServer::ShareServer(ShareLimits limits, QObject* parent)
 }
 
 ShareServer::~ShareServer() {
-  close();
+  shut();
 }
 
 bool ShareServer::listen(const QHostAddress& host, std::uint16_t port) {
   close();
   state_ = ShareState{};
   const bool listening = server_->listen(host, port);
+  if (listening) own_port_.emplace(server_->serverPort());
   state_.listening = listening;
   state_.address = address_text(host, listening ? server_->serverPort() : port);
   if (!listening) state_.error = server_->errorString();
@@ -58,8 +59,13 @@ bool ShareServer::listen(const QHostAddress& host, std::uint16_t port) {
 }
 
 void ShareServer::close() {
+  if (shut()) emit state_changed();
+}
+
+bool ShareServer::shut() {
   const bool was_listening = server_->isListening() || !clients_.empty();
   server_->close();
+  own_port_.reset();
   for (Client* client : clients_) {
     client->socket->disconnect(this);
     client->socket->abort();
@@ -70,7 +76,7 @@ void ShareServer::close() {
   drops_told_->stop();
   state_.listening = false;
   state_.clients = 0;
-  if (was_listening) emit state_changed();
+  return was_listening;
 }
 
 bool ShareServer::is_listening() const {

@@ -9,9 +9,12 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "network/own_port.h"
 
 class QTcpServer;
 class QTcpSocket;
@@ -52,12 +55,13 @@ class ShareServer : public QObject {
 
  public:
   explicit ShareServer(ShareLimits limits = {}, QObject* parent = nullptr);
+  // Ends listening and every client without a word: whoever shows the state may be gone already.
   ~ShareServer() override;
 
   // Listens anew (the clients of before are closed); false with state().error when it cannot.
   // Port 0 takes a free port, which state().address and port() then tell.
   bool listen(const QHostAddress& host, std::uint16_t port);
-  // Closes the listening socket and every client.
+  // Closes the listening socket and every client, and tells.
   void close();
   bool is_listening() const;
   std::uint16_t port() const;
@@ -75,6 +79,8 @@ class ShareServer : public QObject {
  private:
   struct Client;
 
+  // Closes as close() does, without telling; true when it was listening or had clients.
+  bool shut();
   void take_connections();
   void drop_client(QTcpSocket* socket);
   void on_written(Client& client);
@@ -85,6 +91,8 @@ class ShareServer : public QObject {
 
   ShareLimits limits_;
   QTcpServer* server_;
+  // While listening: no source of this program reads the port (network/own_port.h).
+  std::optional<OwnPort> own_port_;
   std::vector<Client*> clients_;
   std::string out_;  // the line with its CR LF, its capacity kept
   ShareState state_;

@@ -3,6 +3,7 @@
 
 #include "session/session.h"
 #include "settings/settings.h"
+#include "share/shared_line.h"
 #include "source/source.h"
 
 namespace pelorix {
@@ -17,7 +18,8 @@ Sharing::Sharing(Session& session, SettingsStore& settings, share::ShareLimits l
                  QObject* parent)
     : QObject(parent), session_(session), settings_(settings), server_(limits, this) {
   connect(&server_, &share::ShareServer::state_changed, this, &Sharing::state_changed);
-  session_.set_line_passer([this](std::string_view line) { server_.pass_line(line); });
+  session_.set_line_passer(
+      [this](std::string_view line, std::size_t source) { return pass_on(line, source); });
   // A new source may be a Signal K server, which has no lines to share.
   connect(&session_, &Session::source_opened, this, &Sharing::follow);
   settings_.follow({SettingKey::share}, this, [this] { follow(); });
@@ -26,6 +28,23 @@ Sharing::Sharing(Session& session, SettingsStore& settings, share::ShareLimits l
 bool Sharing::source_sends_readings() const {
   const Source* source = session_.source();
   return source != nullptr && source->kind().delivers == Delivery::readings;
+}
+
+// Nothing is remembered while no client reads: nothing passed on can come back then.
+bool Sharing::pass_on(std::string_view line, std::size_t source) {
+  if (server_.state().clients == 0) return false;
+  const std::optional<std::string_view> shared = share::line_to_share(line);
+  if (!shared) return false;
+  const auto now = share::EchoGuard::Clock::now();
+  if (fed_by_programs(source) && echoes_.came_back(*shared, now)) return true;
+  server_.pass_line(*shared);
+  echoes_.passed_on(*shared, now);
+  return false;
+}
+
+bool Sharing::fed_by_programs(std::size_t source) const {
+  const Source* from = session_.source_at(source);
+  return from != nullptr && from->kind().host != HostRule::none;
 }
 
 void Sharing::follow() {

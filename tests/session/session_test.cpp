@@ -29,7 +29,7 @@ struct Rig {
       fake = new FakeSource(comport, p);
       return fake;
     });
-    session.set_line_counter([this](const nmea::Received& received, std::size_t source) {
+    session.set_line_counter([this](const nmea::Received& received, std::size_t source, bool) {
       line_sources << source;
       lines << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
                    (received.dropped ? QStringLiteral(" (dropped)") : QString());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -14,9 +15,11 @@
 
 #include "fake_source.h"
 #include "network_checks.h"
+#include "quantity/quantity.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "share/sharing.h"
+#include "sources/source_factory.h"
 #include "sources/source_kinds.h"
 #include "test_files.h"
 
@@ -78,8 +81,48 @@ struct Staller {
   }
 };
 
+// Another program on this machine that reads the share and serves what it reads, as a
+// multiplexer or a Signal K server's NMEA relay does, with an instrument of its own: chosen as
+// Pelorix's source, it closes a loop. It holds what it read from the share while told to.
+struct Relay {
+  QTcpSocket from_share;
+  QTcpServer server;
+  QList<QTcpSocket*> clients;
+  QByteArray read;  // everything the share sent it
+  qsizetype forwarded = 0;
+  bool holding = false;
+
+  explicit Relay(quint16 share_port) {
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* client = server.nextPendingConnection()) clients << client;
+    });
+    QObject::connect(&from_share, &QTcpSocket::readyRead, [this] {
+      read += from_share.readAll();
+      forward();
+    });
+    from_share.connectToHost(QHostAddress::LocalHost, share_port);
+  }
+  QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort()); }
+  // A line of its own instrument.
+  void say(const QByteArray& line) {
+    for (QTcpSocket* client : clients) client->write(line);
+  }
+  void let_go() {
+    holding = false;
+    forward();
+  }
+
+ private:
+  void forward() {
+    if (holding) return;
+    say(read.mid(forwarded));
+    forwarded = read.size();
+  }
+};
+
 // The window's data path with a share: a fake source into a session, the share following the
-// settings as the window's does.
+// settings as the window's does. A network address opens the real source.
 struct Rig {
   PortsFolder folder;
   SettingsStore settings;
@@ -88,16 +131,22 @@ struct Rig {
   bool next_is_signalk = false;
   Sharing sharing;
   quint16 port = free_tcp_port();
-  QStringList counted;  // every line the session read, as its counter saw it
+  // Every line the session read, as its counter saw it; an echo of the share marked.
+  QStringList counted;
 
   explicit Rig(share::ShareLimits limits = {}) : sharing(session, settings, limits) {
-    session.set_source_factory([this](const QString& comport, SerialSource::Watch, QObject* p) {
-      if (next_is_signalk) return static_cast<Source*>(new FakeSignalK(p));
-      fake = new FakeSource(comport, p);
-      return static_cast<Source*>(fake);
-    });
-    session.set_line_counter([this](const nmea::Received& received, std::size_t) {
-      counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size()));
+    session.set_source_factory(
+        [this](const QString& comport, SerialSource::Watch watch, QObject* p) {
+          if (kind_of_address(comport.toStdString())) {
+            return open_source(comport, folder.mapping(), watch, p);
+          }
+          if (next_is_signalk) return static_cast<Source*>(new FakeSignalK(p));
+          fake = new FakeSource(comport, p);
+          return static_cast<Source*>(fake);
+        });
+    session.set_line_counter([this](const nmea::Received& received, std::size_t, bool echo) {
+      counted << QString::fromLatin1(received.line.data(), qsizetype(received.line.size())) +
+                     (echo ? QStringLiteral(" (echo)") : QString());
     });
     session.open(QStringLiteral("1"), SerialSource::Watch::links);
     settings.set(SettingKey::share, QStringLiteral("127.0.0.1:%1").arg(port));
@@ -197,6 +246,108 @@ class ShareServerTest : public QObject {
     QCOMPARE(readers[0]->received, shared);
   }
 
+  // A client is sent the sentence, never the noise on the line before its "$" or "!": a client
+  // that takes the line whole would read a damaged sentence. Only a good checksum vouches that
+  // the noise left the rest whole; a line that holds no sentence goes as it came.
+  void noise_before_a_sentence_never_reaches_a_client_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("shared");
+    const QByteArray depth = "$SDDBT,12.1,f,3.7,M,2.0,F*32";
+    const QByteArray ais = "!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C";
+    QTest::newRow("a noise byte before a sentence with a good checksum")
+        << "\x13" + depth << depth + "\r\n";
+    QTest::newRow("noise before an AIS sentence") << "\xff\xfe" + ais << ais + "\r\n";
+    QTest::newRow("noise before a sentence without a checksum")
+        << QByteArray("x$IIMTW,18.5,C") << QByteArray();
+    QTest::newRow("noise before a sentence with a wrong checksum")
+        << QByteArray("x$SDDBT,12.1,f,9.9,M,2.0,F*32") << QByteArray();
+    QTest::newRow("a TAG block before a sentence, as it came")
+        << "\\s:r3669961*0F\\" + ais << "\\s:r3669961*0F\\" + ais + "\r\n";
+    QTest::newRow("a line without a sentence, as it came")
+        << QByteArray("# a log's comment") << QByteArray("# a log's comment\r\n");
+  }
+  void noise_before_a_sentence_never_reaches_a_client() {
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, shared);
+    Rig rig;
+    auto readers = rig.readers(1);
+    const QByteArray after = "$IIMTW,18.5,C*1F\r\n";
+    rig.fake->send(received + "\r\n" + after);
+    QTRY_VERIFY(readers[0]->received.endsWith(after));
+    QCOMPARE(readers[0]->received, shared + after);
+  }
+
+  // A line the share passed on that comes back in through another program is its echo: it
+  // renews no value (the depth's time left runs on as if it had not come) and is not passed
+  // on again, so it does not go round without end. The monitor's counter marks it.
+  void an_echo_through_another_program_renews_nothing_and_goes_round_once() {
+    Rig rig;
+    Relay relay(rig.port);
+    QTRY_COMPARE(rig.state().clients, 1);
+    rig.session.open(relay.address(), SerialSource::Watch::links);
+    QTRY_COMPARE(relay.clients.size(), 1);
+    relay.holding = true;
+    const QByteArray depth = "$SDDBT,12.1,f,3.7,M,2.0,F*32\r\n";
+    relay.say(depth);
+    QTRY_COMPARE(relay.read, depth);
+    const auto depth_key = quantity::Key::depth;
+    const int lifetime = quantity::row(depth_key).lifetime;
+    for (int tick = 1; tick < lifetime; ++tick) rig.session.tick();
+    QVERIFY(rig.session.state().present(depth_key));
+    const int left = rig.session.state().ticks_left(depth_key);
+
+    relay.let_go();
+    QTRY_COMPARE(rig.counted, QStringList({"$SDDBT,12.1,f,3.7,M,2.0,F*32",
+                                           "$SDDBT,12.1,f,3.7,M,2.0,F*32 (echo)"}));
+    QCOMPARE(rig.session.state().ticks_left(depth_key), left);
+    // A line of the relay's instrument after it reaches the share right behind the first: the
+    // echo was not passed on between them.
+    const QByteArray temperature = "$IIMTW,18.5,C*1F\r\n";
+    relay.say(temperature);
+    QTRY_VERIFY(relay.read.endsWith(temperature));
+    QCOMPARE(relay.read, depth + temperature);
+  }
+
+  // Pelorix never reads its own share: an address of this machine at the share's port is
+  // refused, whichever way it names the machine (a name only once it is connected), and panel 1's
+  // hint says why. Once the share has gone, the port may be another program's, and is read.
+  void a_source_at_the_shares_own_port_is_refused_data() {
+    QTest::addColumn<QString>("listening");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1");
+    QTest::newRow("localhost") << QStringLiteral("127.0.0.1") << QStringLiteral("LocalHost");
+    QTest::newRow("another loopback address")
+        << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.2");
+    QTest::newRow("the any-address") << QStringLiteral("*") << QStringLiteral("0.0.0.0");
+    QTest::newRow("the machine's name") << QStringLiteral("*") << QHostInfo::localHostName();
+  }
+  void a_source_at_the_shares_own_port_is_refused() {
+    QFETCH(QString, listening);
+    QFETCH(QString, host);
+    if (QHostInfo::fromName(host).addresses().isEmpty()) {
+      QSKIP("this machine's name does not lead to an address here");
+    }
+    Rig rig;
+    rig.settings.set(SettingKey::share, QStringLiteral("%1:%2").arg(listening).arg(rig.port));
+    QVERIFY(rig.sharing.server().is_listening());
+    const QString address = QStringLiteral("tcp://%1:%2").arg(host).arg(rig.port);
+    rig.session.open(address, SerialSource::Watch::links);
+    const Source& source = *rig.session.source();
+    QTRY_VERIFY(source.address().contains(QStringLiteral("Pelorix's own share: not read")));
+    QCOMPARE(source.status_text(), QStringLiteral("Port Error"));
+    QVERIFY(source.address().startsWith(address));
+    QTRY_COMPARE(rig.state().clients, 0);
+    QVERIFY(!source.is_open());
+
+    rig.settings.set(SettingKey::share, QString());
+    QTcpServer other_program;
+    QVERIFY(other_program.listen(QHostAddress::Any, rig.port));
+    QTRY_VERIFY_WITH_TIMEOUT(other_program.hasPendingConnections(), 5000);
+    other_program.nextPendingConnection()->write("$IIMTW,18.5,C*1F\r\n");
+    QTRY_VERIFY(source.is_open());
+    QCOMPARE(source.address(), address);
+  }
+
   // 32 clients read every line; the 33rd is closed at once, and its place is free again when
   // one of the 32 leaves.
   void thirty_two_clients_and_the_thirty_third() {
@@ -244,6 +395,27 @@ class ShareServerTest : public QObject {
     QTRY_VERIFY(!staller.read_all(stalled));
     const int held = whole_lines_in_order(stalled, lines);
     QVERIFY2(held > 0 && held < 20000, qPrintable(QString::number(held)));
+  }
+
+  // The time a client may stay behind counts from when it fell behind: the lines dropped for it
+  // meanwhile do not start it again, or a client that never reads would stay for good while the
+  // instruments talk, and 32 such would shut every other client out.
+  void a_client_behind_is_closed_while_its_lines_are_still_dropped() {
+    const std::chrono::milliseconds limit(300);
+    Rig rig({.backlog_bytes = 16 * 1024, .behind_limit = limit, .send_buffer_bytes = 4096});
+    Staller staller(rig.port);
+    QTRY_COMPARE(rig.state().clients, 1);
+    const QByteArray lines = numbered_lines(40);
+    QElapsedTimer dropping;
+    while (rig.state().clients == 1 &&
+           (!dropping.isValid() || dropping.elapsed() < 10 * limit.count())) {
+      const std::uint64_t dropped = rig.state().lines_dropped;
+      rig.fake->send(lines);
+      if (rig.state().lines_dropped > dropped && !dropping.isValid()) dropping.start();
+      QTest::qWait(5);
+    }
+    QVERIFY(dropping.isValid());
+    QCOMPARE(rig.state().clients, 0);
   }
 
   // One that falls behind for a moment and catches up keeps its connection.
@@ -295,6 +467,20 @@ class ShareServerTest : public QObject {
     QVERIFY(!rig.counted.contains(
         QStringLiteral("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A")));
     QCOMPARE(rig.state().clients, 3);
+  }
+
+  // A share that goes, as the window's does when the window closes, tells nobody: whoever showed
+  // its state may be gone before it.
+  void a_share_that_goes_tells_nothing() {
+    auto server = std::make_unique<share::ShareServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    Reader reader(server->port());
+    QTRY_COMPARE(server->state().clients, 1);
+    int told = 0;
+    QObject::connect(server.get(), &share::ShareServer::state_changed, [&told] { ++told; });
+    server.reset();
+    QCOMPARE(told, 0);
+    QTRY_COMPARE(reader.socket.state(), QAbstractSocket::UnconnectedState);
   }
 
   // A Signal K server sends values, not lines: the share says so and stops listening, and takes

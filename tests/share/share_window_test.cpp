@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 
 #include "display/cockpit_menu.h"
 #include "fake_source.h"
@@ -12,14 +13,20 @@
 #include "network_checks.h"
 #include "settings/settings.h"
 #include "share/sharing.h"
+#include "sources/source_factory.h"
+#include "sources/source_kinds.h"
 
 using namespace pelorix;
 using namespace pelorix::test;
 
 namespace {
 
+QString panel_hint(Form1& form, int panel) {
+  return form.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel%1").arg(panel))->toolTip();
+}
+
 QString share_hint(Form1& form) {
-  return form.findChild<QLabel*>(QStringLiteral("StatusBar1_Panel3"))->toolTip();
+  return panel_hint(form, 3);
 }
 
 QLabel* monitor_share(Form1& form) {
@@ -82,6 +89,45 @@ class ShareWindowTest : public QObject {
     QCOMPARE(share->text(), QStringLiteral("Share on the network\u2026"));
     QCOMPARE(share_hint(rig.form), home_hint);
     QVERIFY(!monitor_share(rig.form)->isVisible());
+    QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+  }
+
+  // A source the user points at the share's own port is not read, and the hint and the monitor
+  // say why rather than leave "Port Error" unexplained.
+  void the_hint_and_monitor_tell_why_the_shares_own_port_is_not_read() {
+    SettingsStore settings;
+    StartedOnFake rig(settings);
+    const quint16 port = free_tcp_port();
+    settings.set(SettingKey::share, QString::number(port));
+    rig.form.session().set_source_factory(
+        [&rig](const QString& comport, SerialSource::Watch watch, QObject* parent) {
+          return open_source(comport, rig.folder.mapping(), watch, parent);
+        });
+    rig.form.comport = QStringLiteral("tcp://localhost:%1").arg(port);
+    rig.form.setup_comport();
+    const QString why =
+        QStringLiteral("tcp://localhost:%1 \u2013 Pelorix's own share: not read").arg(port);
+    QTRY_VERIFY2(panel_hint(rig.form, 1).contains(why), qPrintable(panel_hint(rig.form, 1)));
+    rig.form.monitoring()->show_monitor();
+    rig.form.monitoring()->data_monitor()->refresh();
+    const QString monitor_source = rig.form.monitoring()
+                                       ->data_monitor()
+                                       ->findChild<QLabel*>(QStringLiteral("MonitorSource"))
+                                       ->text();
+    QVERIFY2(monitor_source.contains(why), qPrintable(monitor_source));
+  }
+
+  // The window goes while it shares to a client: nothing it is made of hears of the share's end
+  // after it has gone (the status bar went first, and was told).
+  void a_window_that_shares_goes_quietly() {
+    SettingsStore settings;
+    const quint16 port = free_tcp_port();
+    settings.set(SettingKey::share, QString::number(port));
+    auto rig = std::make_unique<StartedOnFake>(settings);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_VERIFY(share_hint(rig->form).contains(QStringLiteral("1 client")));
+    rig.reset();
     QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
   }
 
