@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -209,6 +210,15 @@ void DataMonitor::showEvent(QShowEvent* event) {
 void DataMonitor::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   timer_->stop();
+}
+
+// Escape closes it, as it closes a dialog: none of its controls takes the key for itself.
+void DataMonitor::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void DataMonitor::refresh() {

@@ -147,6 +147,29 @@ class DataMonitorTest : public QObject {
 
   // A value Pelorix worked out is named as derived, with its path, beside the sent ones; the
   // window's settings reach the session's derivation.
+  // Escape closes the monitor wherever its focus stands, as it closes a dialog; it opens again.
+  void escape_closes_the_monitor_data() {
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"MonitorFilter", "MonitorLines", "MonitorTable", "MonitorPause"}) {
+      QTest::newRow(name) << QString::fromLatin1(name);
+    }
+  }
+  void escape_closes_the_monitor() {
+    QFETCH(QString, focus);
+    monitoring().show_monitor();
+    DataMonitor* monitor = monitoring().data_monitor();
+    QVERIFY(monitor);
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    auto* control = monitor->findChild<QWidget*>(focus);
+    control->setFocus();
+    QTest::keyClicks(monitor->findChild<QLineEdit*>("MonitorFilter"), "MTW");
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!monitor->isVisible());
+    monitoring().show_monitor();
+    QCOMPARE(monitoring().data_monitor(), monitor);
+    QVERIFY(monitor->isVisible());
+  }
+
   void values_worked_out_by_pelorix_are_named_as_derived() {
     form().settings().set(SettingKey::keel_below_transducer, 1.5);
     monitoring().show_monitor();
