@@ -70,6 +70,8 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
           new QAction(QStringLiteral("Accept sentences with wrong checksums"), this)),
       every_sentence_(
           new QAction(QStringLiteral("Wind, depth and course from every sentence"), this)),
+      serial_lf_line_ends_(
+          new QAction(QStringLiteral("Serial port: lines may end in LF alone"), this)),
       compute_true_wind_(new QAction(QStringLiteral("Compute true wind"), this)),
       depth_offsets_(new QAction(QStringLiteral("Depth offsets\u2026"), this)),
       monitor_(new QAction(QStringLiteral("Data monitor"), this)),
@@ -116,6 +118,9 @@ CockpitMenu::CockpitMenu(QWidget& window, SettingsStore& settings)
   every_sentence_->setObjectName(QStringLiteral("EverySentenceAction"));
   every_sentence_->setCheckable(true);
   switch_setting(every_sentence_, SettingKey::every_sentence);
+  serial_lf_line_ends_->setObjectName(QStringLiteral("SerialLfLineEndsAction"));
+  serial_lf_line_ends_->setCheckable(true);
+  switch_setting(serial_lf_line_ends_, SettingKey::serial_lf_line_ends);
   compute_true_wind_->setObjectName(QStringLiteral("ComputeTrueWindAction"));
   compute_true_wind_->setCheckable(true);
   switch_setting(compute_true_wind_, SettingKey::compute_true_wind);
@@ -168,6 +173,7 @@ void CockpitMenu::build_menu() {
   menu_->addSeparator();
   menu_->addAction(accept_wrong_checksums_);
   menu_->addAction(every_sentence_);
+  menu_->addAction(serial_lf_line_ends_);
   menu_->addAction(compute_true_wind_);
   menu_->addAction(depth_offsets_);
   menu_->addSeparator();
@@ -193,6 +199,7 @@ void CockpitMenu::show_settings() {
   check(temperature_, static_cast<int>(settings.units.temperature));
   accept_wrong_checksums_->setChecked(settings.accept_wrong_checksums);
   every_sentence_->setChecked(settings.every_sentence);
+  serial_lf_line_ends_->setChecked(settings.serial_lf_line_ends);
   compute_true_wind_->setChecked(settings.derived.compute_true_wind);
   alarm_off_->setEnabled(settings.alarm.armed);
   share_->setText(settings.share.isEmpty() ? QStringLiteral("Share on the network\u2026")

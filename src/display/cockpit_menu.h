@@ -1,5 +1,6 @@
 // The window's context menu (right click, or the Menu key) and its keys: Night (N), Full screen
-// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted, the
+// (F11, Esc leaves it), the units of the read-outs, whether wrong checksums are accepted and a lone
+// LF ends a line of the serial port, the
 // shallow-water alarm (Space silences), the data monitor (M), recording and sharing on the
 // network, and the values the instrument reads or works out (every sentence, true wind, the
 // transducer's offsets). The settings' entries
@@ -72,6 +73,7 @@ class CockpitMenu : public QObject {
   QAction* silence_;
   QAction* accept_wrong_checksums_;
   QAction* every_sentence_;
+  QAction* serial_lf_line_ends_;
   QAction* compute_true_wind_;
   QAction* depth_offsets_;
   QAction* monitor_;

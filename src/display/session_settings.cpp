@@ -15,6 +15,8 @@ void follow_session_settings(SettingsStore& settings, Session& session) {
                   [to, &s] { to->accept_wrong_checksums(s.values().accept_wrong_checksums); });
   settings.follow({SettingKey::every_sentence}, to,
                   [to, &s] { to->read_every_sentence(s.values().every_sentence); });
+  settings.follow({SettingKey::serial_lf_line_ends}, to,
+                  [to, &s] { to->accept_lone_lf(s.values().serial_lf_line_ends); });
   settings.follow({SettingKey::compute_true_wind, SettingKey::transducer_below_waterline,
                    SettingKey::keel_below_transducer, SettingKey::damping},
                   to, [to, &s] { to->choose_derived(s.values().derived); });

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,12 +68,42 @@ QString source_tag(monitor::SourceIndex source) {
   return QStringLiteral("[%1] ").arg(source + 1);
 }
 
-QString source_line(const Source& source, const QString& prefix) {
+// Where a source stands in the monitor's words: a connection that has not delivered yet is no
+// closed port.
+QString link_words(Link link) {
+  switch (link) {
+    case Link::delivering:
+      return QStringLiteral("receiving");
+    case Link::silent:
+      return QStringLiteral("connected, nothing read yet");
+    default:
+      return QStringLiteral("not open");
+  }
+}
+
+// NMEA 0183 sentences are at most 82 characters with their line end: more bytes than that since
+// the last line end are no sentence on its way.
+constexpr unsigned long long longest_sentence = 82;
+
+// Bytes that arrive without a line end, which show nothing anywhere: how many, and why where it
+// is known.
+QString unended_words(const Session::Unended& unended) {
+  if (unended.bytes <= longest_sentence) return {};
+  QString words = QStringLiteral(" \u2013 %1 bytes with no line end").arg(unended.bytes);
+  if (unended.lone_lf) {
+    words += QStringLiteral(
+        ": its lines end in LF alone; see \u201CSerial port: lines may end in LF alone\u201D in "
+        "the menu (right click)");
+  }
+  return words;
+}
+
+QString source_line(const Source& source, const Session::Unended& unended, const QString& prefix) {
   const QString address = source.address();
-  return QStringLiteral("%1%2%3 \u2013 %4")
+  return QStringLiteral("%1%2%3 \u2013 %4%5")
       .arg(prefix, source.status_text(),
            address.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(address),
-           source.is_open() ? QStringLiteral("receiving") : QStringLiteral("not open"));
+           link_words(source.link()), unended_words(unended));
 }
 
 // Damaged lines and noise stand out by the font alone, not by a colour: night mode must stay red
@@ -211,6 +242,15 @@ void DataMonitor::hideEvent(QHideEvent* event) {
   timer_->stop();
 }
 
+// Escape closes it, as it closes a dialog: none of its controls takes the key for itself.
+void DataMonitor::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void DataMonitor::refresh() {
   refresh_status();
   refresh_lines();
@@ -220,12 +260,14 @@ void DataMonitor::refresh() {
 QString DataMonitor::sources_text() const {
   const Source* source = monitoring_.source();
   if (!source) return QStringLiteral("Source: none");
-  if (!monitoring_.several_sources()) return source_line(*source, QStringLiteral("Source: "));
-  QStringList lines;
   const Session& session = monitoring_.session();
+  if (!monitoring_.several_sources()) {
+    return source_line(*source, session.unended(0), QStringLiteral("Source: "));
+  }
+  QStringList lines;
   for (std::size_t i = 0; i < session.source_count(); ++i) {
     if (const Source* each = session.source_at(i)) {
-      lines << source_line(*each,
+      lines << source_line(*each, session.unended(i),
                            QStringLiteral("[%1] %2: ").arg(i + 1).arg(monitoring_.source_name(i)));
     }
   }

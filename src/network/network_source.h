@@ -22,6 +22,7 @@ class NetworkSource : public Source {
   bool is_open() const override { return link_ == Link::delivering; }
   QString status_text() const override;
   QString address() const override { return address_.text(); }
+  Link link() const override { return link_; }
 
  protected:
   NetworkSource(SourceAddress address, NetworkTiming timing, QObject* parent);
@@ -41,7 +42,6 @@ class NetworkSource : public Source {
   void advance_link(Link link);
   // Sets the link without telling: the caller tells once the attempt is settled.
   void set_link_quietly(Link link) { link_ = link; }
-  Link link() const { return link_; }
   ConnectionWatch& watch() const { return *watch_; }
   const SourceAddress& source_address() const { return address_; }
 

@@ -12,6 +12,8 @@ namespace pelorix {
 TcpSource::TcpSource(SourceAddress address, NetworkTiming timing, QObject* parent)
     : SocketSource(std::move(address), timing, parent) {
   setObjectName(QStringLiteral("TcpSource"));
+  // A sentence ends where the session's stream ends it, or the link would never count as open.
+  lines_.set_ends(kind().line_ends);
   connect(socket_, &QTcpSocket::connected, this, &TcpSource::on_connected);
   connect(socket_, &QTcpSocket::readyRead, this, &TcpSource::read_available);
   connect(socket_, &QTcpSocket::disconnected, this, &TcpSource::on_lost);

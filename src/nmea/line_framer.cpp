@@ -1,4 +1,5 @@
-// Line framing: each received byte is scanned for CR LF once, not the whole buffer on every read.
+// Line framing: each received byte is scanned for its line end once, not the whole buffer on every
+// read.
 #include "nmea/line_framer.h"
 
 #include <cstring>
@@ -18,7 +19,7 @@ std::string_view LineFramer::first_line() const {
 
 void LineFramer::consume_line() {
   if (!has_line()) return;
-  head_ = line_end_ + 2;
+  head_ = next_line_;
   line_end_ = npos;
   if (scanned_ < head_) scanned_ = head_;
   compact();
@@ -31,9 +32,21 @@ void LineFramer::clear() {
   head_ = 0;
   scanned_ = 0;
   line_end_ = npos;
+  dropped_ = 0;
+}
+
+void LineFramer::set_ends(Ends ends) {
+  if (ends == ends_) return;
+  ends_ = ends;
+  // Lines not yet consumed are framed anew.
+  scanned_ = head_;
+  line_end_ = npos;
+  find_line_end();
+  bound_tail();
 }
 
 void LineFramer::find_line_end() {
+  if (ends_ == Ends::cr_lf_or_lf) return find_lf();
   // A CR at the end of the last scan may meet its LF in this chunk, so step back one byte.
   std::size_t from = scanned_ > head_ ? scanned_ - 1 : head_;
   const char* base = buffer_.data();
@@ -44,7 +57,9 @@ void LineFramer::find_line_end() {
     const std::size_t at = static_cast<const char*>(cr) - base;
     if (base[at + 1] == '\n') {
       line_end_ = at;
+      next_line_ = at + 2;
       scanned_ = at;
+      dropped_ = 0;
       return;
     }
     from = at + 1;
@@ -52,8 +67,25 @@ void LineFramer::find_line_end() {
   scanned_ = end;
 }
 
+// Every LF ends a line; the CR of a CR LF stays out of it, even when it came in the read before.
+void LineFramer::find_lf() {
+  const std::size_t from = scanned_ > head_ ? scanned_ : head_;
+  const char* base = buffer_.data();
+  const void* lf = std::memchr(base + from, '\n', buffer_.size() - from);
+  if (lf == nullptr) {
+    scanned_ = buffer_.size();
+    return;
+  }
+  const std::size_t at = static_cast<const char*>(lf) - base;
+  line_end_ = at > head_ && base[at - 1] == '\r' ? at - 1 : at;
+  next_line_ = at + 1;
+  scanned_ = at;
+  dropped_ = 0;
+}
+
 void LineFramer::bound_tail() {
   if (has_line() || size() <= max_unterminated) return;
+  dropped_ += buffer_.size() - max_unterminated - head_;
   head_ = buffer_.size() - max_unterminated;
   if (scanned_ < head_) scanned_ = head_;
   compact();
@@ -65,7 +97,10 @@ void LineFramer::compact() {
   if (head_ == 0 || head_ < buffer_.size() / 2) return;
   buffer_.erase(0, head_);
   scanned_ -= head_;
-  if (line_end_ != npos) line_end_ -= head_;
+  if (line_end_ != npos) {
+    line_end_ -= head_;
+    next_line_ -= head_;
+  }
   head_ = 0;
 }
 

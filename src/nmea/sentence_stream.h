@@ -12,7 +12,7 @@ namespace pelorix::nmea {
 
 // One complete line as the stream read it.
 struct Received {
-  std::string_view line;  // without its CR LF
+  std::string_view line;  // without its line end
   Checksum checksum;
   // Not decoded, for its wrong checksum.
   bool dropped;
@@ -49,10 +49,16 @@ class SentenceStream {
   // Lines with a wrong checksum so far, whether dropped or accepted.
   unsigned long long wrong_checksums() const { return wrong_checksums_; }
 
+  // Which line ends end a line (nmea/line_framer.h); CR LF alone by default.
+  void set_line_ends(LineFramer::Ends ends) { framer_.set_ends(ends); }
+  LineFramer::Ends line_ends() const { return framer_.ends(); }
+
   // Drops everything received and not yet a line (the source failed or changed).
   void clear() { framer_.clear(); }
   // The characters received and not yet consumed: the start of the next line.
   std::string_view pending() const { return framer_.contents(); }
+  // Bytes received since the last line end (nmea/line_framer.h).
+  unsigned long long unterminated() const { return framer_.unterminated(); }
 
  private:
   // Which lines are decoded at all is decided here, in one place.

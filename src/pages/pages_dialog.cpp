@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -85,6 +86,10 @@ PagesDialog::PagesDialog(const LayoutWords& pages, QWidget* parent)
 
   auto* page_buttons = new QVBoxLayout;
   for (QPushButton* b : {add_, remove_, up_, down_}) page_buttons->addWidget(b);
+  for (std::size_t i = 0; i < held_keys_.size(); ++i) {
+    held_keys_[i] = new QShortcut(QKeySequence::mnemonic(editing_buttons()[i]->text()), this);
+    held_keys_[i]->setEnabled(false);
+  }
   page_buttons->addStretch();
   auto* restore = button(QStringLiteral("&Restore default"), "RestoreDefault", this);
   page_buttons->addWidget(restore);
@@ -139,6 +144,7 @@ void PagesDialog::show_page() {
   add_->setEnabled(pages < most_pages);
   up_->setEnabled(list_->currentRow() > 0);
   down_->setEnabled(list_->currentRow() < pages - 1);
+  hold_access_keys();
   const int places = page ? slots_for(static_cast<int>(page->instruments.size())) : 0;
   title_->setText(page ? QString::fromStdString(page->title) : QString());
   slot_count_->setCurrentIndex(slot_count_->findData(places));
@@ -150,6 +156,16 @@ void PagesDialog::show_page() {
     fill_instruments(box, used && at < page->instruments.size() ? page->instruments[at] : "");
   }
   showing_ = false;
+}
+
+// Qt drops a disabled button's Alt letter, and the key then reaches the focused control: Alt+A at
+// the last page the dialog can hold would type "a" into the title. A shortcut of its own keeps the
+// letter doing nothing while the button cannot be pressed; never both at once, or the letter would
+// be ambiguous.
+void PagesDialog::hold_access_keys() {
+  for (std::size_t i = 0; i < held_keys_.size(); ++i) {
+    held_keys_[i]->setEnabled(!editing_buttons()[i]->isEnabled());
+  }
 }
 
 // The catalogue under its subjects' headings, the empty place first; an unknown name of the file

@@ -13,6 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QShortcut;
 
 namespace pelorix {
 
@@ -42,6 +43,8 @@ class PagesDialog : public QDialog {
   void set_title(const QString& title);
   void fill_instruments(QComboBox& box, const std::string& chosen);
   PageWords* current();
+  void hold_access_keys();
+  std::array<QPushButton*, 4> editing_buttons() const { return {add_, remove_, up_, down_}; }
   void done_editing();
 
   LayoutWords pages_;
@@ -53,6 +56,8 @@ class PagesDialog : public QDialog {
   QPushButton* remove_;
   QPushButton* up_;
   QPushButton* down_;
+  // Each page button's Alt letter while the button is disabled (see hold_access_keys).
+  std::array<QShortcut*, 4> held_keys_{};
   bool showing_ = false;  // while the controls are filled from the pages, not edited
 };
 

@@ -1,4 +1,4 @@
-// Interleaving by whole lines: each source's bytes are held until their CR LF, then written as
+// Interleaving by whole lines: each source's bytes are held until their line end, then written as
 // one piece, so a line is never split by another source's bytes.
 #include "recording/interleaver.h"
 
@@ -8,6 +8,7 @@ namespace pelorix::recording {
 
 namespace {
 
+// The comment line's end, as NMEA 0183 ends a line.
 constexpr std::string_view line_end = "\r\n";
 
 // The comment line above a run of one source's lines; a control character in the name could end
@@ -22,10 +23,16 @@ std::string comment_line(std::size_t index, std::string_view name) {
   return line;
 }
 
-// Just past the last CR LF in `bytes`, or 0 without one.
+// A line of a source ends at its LF, whether a CR stands before it (NMEA 0183's CR LF) or not (as
+// a network source may end it): a CR LF across two reads is whole once its LF has come.
 std::size_t after_last_line(std::string_view bytes) {
-  const std::size_t end = bytes.rfind(line_end);
-  return end == std::string_view::npos ? 0 : end + line_end.size();
+  const std::size_t end = bytes.rfind('\n');
+  return end == std::string_view::npos ? 0 : end + 1;
+}
+
+std::size_t after_first_line(std::string_view bytes) {
+  const std::size_t end = bytes.find('\n');
+  return end == std::string_view::npos ? 0 : end + 1;
 }
 
 }  // namespace
@@ -60,31 +67,22 @@ void Interleaver::write(std::size_t index, std::string_view bytes) {
 
 void Interleaver::pass_through(std::string_view bytes) {
   write_(bytes);
-  const bool lf_after_cr = ends_in_cr_ && bytes.front() == '\n' && bytes.size() == 1;
-  line_open_ = !(bytes.ends_with(line_end) || lf_after_cr);
-  ends_in_cr_ = bytes.back() == '\r';
+  line_open_ = !bytes.ends_with('\n');
 }
 
-// The first source's line passed through before: its rest, up to its CR LF, belongs right here.
+// The first source's line passed through before: its rest, up to its line end, belongs right here.
 void Interleaver::finish_open_line() {
   std::string& pending = inputs_[0].pending;
-  std::size_t end = 0;
-  if (ends_in_cr_ && pending.front() == '\n') {
-    end = 1;
-  } else if (const std::size_t at = pending.find(line_end); at != std::string::npos) {
-    end = at + line_end.size();
-  }
+  const std::size_t end = after_first_line(pending);
   if (end == 0) {
     // Still inside the line: its bytes go on at once, as they did before.
     write_(pending);
-    ends_in_cr_ = pending.back() == '\r';
     pending.clear();
     return;
   }
   write_(std::string_view(pending).substr(0, end));
   pending.erase(0, end);
   line_open_ = false;
-  ends_in_cr_ = false;
 }
 
 void Interleaver::write_lines(std::size_t index) {
@@ -106,9 +104,9 @@ void Interleaver::bound(std::string& pending, bool waiting) const {
   }
   // Lines that wait behind the first source's open line: the oldest whole lines go.
   while (waiting && pending.size() > max_waiting) {
-    const std::size_t first_end = pending.find(line_end);
-    if (first_end == std::string::npos) break;
-    pending.erase(0, first_end + line_end.size());
+    const std::size_t first_end = after_first_line(pending);
+    if (first_end == 0) break;
+    pending.erase(0, first_end);
   }
 }
 

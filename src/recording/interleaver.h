@@ -12,7 +12,8 @@ namespace pelorix::recording {
 
 // With one source the bytes pass through as they came, so that a recording of one source is
 // byte for byte what it delivered, as it always was. From the second source on, each source's
-// bytes wait until they end in CR LF, and each run of lines from one source is headed by
+// bytes wait until they end a line (CR LF, or LF alone as a network source may end it), and each
+// run of lines from one source is headed by
 //   # source N: NAME
 // (N from 1, in the user's order). Such a line is no NMEA sentence: pelorix-readout and the
 // display read nothing from it, so the recording replays as the lines alone would.
@@ -20,7 +21,7 @@ class Interleaver {
  public:
   using Write = std::function<void(std::string_view bytes)>;
 
-  // NMEA 0183 sentences are at most 82 characters; a source that sends this much without CR LF
+  // NMEA 0183 sentences are at most 82 characters; a source that sends this much without a line end
   // keeps only its newest bytes, as the display's own framing does (nmea/line_framer.h).
   static constexpr std::size_t max_unterminated = 4096;
   // Whole lines of one source that wait for another source's line to end are held at most this
@@ -54,7 +55,6 @@ class Interleaver {
   // The output ends inside a line of the first source, passed through before a second source
   // came; no other source's line may follow until it ends.
   bool line_open_ = false;
-  bool ends_in_cr_ = false;
   std::size_t marked_ = static_cast<std::size_t>(-1);  // the source of the newest comment line
 };
 

@@ -30,6 +30,7 @@ void Session::open(const QString& comport, SerialSource::Watch watch) {
   end_source();
   source_ = make_source_(comport, watch, this);
   entry_ = comport;
+  frame_lines(sentences_, *source_);
   emit source_opened(source_);
   connect(source_, &Source::bytes_received, this, &Session::on_bytes);
   connect(source_, &Source::datagram_ended, this, &Session::on_datagram_ended);
@@ -63,6 +64,7 @@ void Session::add_source(const QString& comport) {
   make_choice();
   nmea::SentenceStream& sentences = *more_.back().sentences;
   sentences.accept_wrong_checksums(accept_wrong_);
+  frame_lines(sentences, *source);
   sentences.set_face_sources(every_sentence_ ? nmea::FaceSources::every_sentence
                                              : nmea::FaceSources::original_sentences);
   emit source_added(source, index);
@@ -125,6 +127,27 @@ void Session::accept_wrong_checksums(bool accept) {
   accept_wrong_ = accept;
   sentences_.accept_wrong_checksums(accept);
   for (const More& more : more_) more.sentences->accept_wrong_checksums(accept);
+}
+
+void Session::accept_lone_lf(bool accept) {
+  accept_lone_lf_ = accept;
+  if (source_) frame_lines(sentences_, *source_);
+  for (const More& more : more_) frame_lines(*more.sentences, *more.source);
+}
+
+void Session::frame_lines(nmea::SentenceStream& sentences, const Source& source) const {
+  sentences.set_line_ends(accept_lone_lf_ ? nmea::LineFramer::Ends::cr_lf_or_lf
+                                          : source.kind().line_ends);
+}
+
+Session::Unended Session::unended(std::size_t index) const {
+  const nmea::SentenceStream* sentences = index == 0              ? &sentences_
+                                          : index <= more_.size() ? more_[index - 1].sentences.get()
+                                                                  : nullptr;
+  if (sentences == nullptr) return {};
+  const bool lf_ends_nothing = sentences->line_ends() == nmea::LineFramer::Ends::cr_lf;
+  return {sentences->unterminated(),
+          lf_ends_nothing && sentences->pending().find('\n') != std::string_view::npos};
 }
 
 void Session::read_every_sentence(bool every) {

@@ -88,8 +88,17 @@ class Session : public QObject {
   bool is_open() const;
   // Whether a sentence whose checksum is wrong gives readings (from its next line on).
   void accept_wrong_checksums(bool accept);
+  // Whether a lone LF ends a line also from a source whose kind ends its lines in CR LF (the
+  // serial port); the network sources take it always (source/source_kind.h).
+  void accept_lone_lf(bool accept);
   // The characters received and not yet a line.
   std::string_view pending() const { return sentences_.pending(); }
+  // What source `index` (as source_at()) sent since its last line end; nothing for none.
+  struct Unended {
+    unsigned long long bytes = 0;
+    bool lone_lf = false;  // among the newest of them an LF, which is no line end there
+  };
+  Unended unended(std::size_t index) const;
   // The latest reading of each quantity and its freshness; every reading the session hands on is
   // in it first.
   const model::BoatState& state() const { return state_; }
@@ -126,6 +135,7 @@ class Session : public QObject {
   bool take_line(const nmea::Received& received, std::size_t index);
   void make_choice();
   std::size_t choice_slot(std::size_t from, const nmea::Reading& reading) const;
+  void frame_lines(nmea::SentenceStream& sentences, const Source& source) const;
 
   // A source beside the first, with its own stream.
   struct More {
@@ -145,6 +155,7 @@ class Session : public QObject {
   Clock clock_;
   bool ended_ = false;
   bool accept_wrong_ = false;
+  bool accept_lone_lf_ = false;
   bool every_sentence_ = false;
   std::vector<More> more_;
   std::chrono::milliseconds hold_off_ = std::chrono::seconds(5);

@@ -311,6 +311,8 @@ constexpr SettingRow setting_rows[] = {
     row<flag, &Settings::accept_wrong_checksums>(SettingKey::accept_wrong_checksums,
                                                  "input/accept_wrong_checksums"),
     row<flag, &Settings::every_sentence>(SettingKey::every_sentence, "input/every_sentence"),
+    row<flag, &Settings::serial_lf_line_ends>(SettingKey::serial_lf_line_ends,
+                                              "input/serial_lf_line_ends"),
     row<flag, &Settings::alarm, &AlarmSetting::armed>(SettingKey::alarm_armed, "alarm/armed"),
     row<depth_limit, &Settings::alarm, &AlarmSetting::limit_metres>(SettingKey::alarm_limit_metres,
                                                                     "alarm/limit_metres"),

@@ -1,6 +1,6 @@
 // The choices that stay between runs: night mode, full screen, the units of the read-outs,
-// whether sentences with a wrong checksum are shown, the shallow-water alarm, the watch aids and
-// sharing on the network.
+// whether sentences with a wrong checksum are shown, the serial port's line ends, the shallow-water
+// alarm, the watch aids and sharing on the network.
 // The port is not among them: every start opens COM1, and the ports folder pins what COM1 is.
 #pragma once
 
@@ -38,6 +38,9 @@ struct Settings {
   // For a boat that sends its wind as MWV, its depth as DPT or its course as VTG: those give the
   // default pages' read-outs too, while the sentences that always gave them are silent.
   bool every_sentence = false;
+  // For an interface or a serial cable that ends its lines in LF alone: a lone LF ends a line of
+  // the serial port too, as it always does on the network.
+  bool serial_lf_line_ends = false;
   AlarmSetting alarm{};
   // Read-outs dimmed when old or without a fix, and the data light: off, so that the instrument
   // looks as it always has until the user asks for them.
@@ -69,6 +72,7 @@ enum class SettingKey {
   temperature_unit,
   accept_wrong_checksums,
   every_sentence,
+  serial_lf_line_ends,
   alarm_armed,
   alarm_limit_metres,
   share,

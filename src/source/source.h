@@ -10,6 +10,13 @@
 
 namespace pelorix {
 
+// Where a source stands, as status bar panel 1 tells it.
+enum class Link {
+  down,        // not delivering (no port, refused, lost, trying again): "Port Error"
+  silent,      // connected, and nothing valid arrived on this connection yet: "No data"
+  delivering,  // delivering: the source's short name ("COM 1", "TCP")
+};
+
 // A source of NMEA 0183 bytes (a serial port, TCP, UDP) or of readings (a Signal K server). The
 // window listens to its signals and never touches the device, socket or port behind it.
 class Source : public QObject {
@@ -24,6 +31,9 @@ class Source : public QObject {
 
   // Whether the source is delivering (an open port, a connected socket).
   virtual bool is_open() const = 0;
+  // Where it stands: delivering while open, else down; a network source knows a connection that
+  // has not delivered yet.
+  virtual Link link() const { return is_open() ? Link::delivering : Link::down; }
   // Status bar panel 1: a short name such as "COM 1", or "Port Error" while not delivering.
   virtual QString status_text() const = 0;
   // The device or address behind the source, for panel 1's hover hint.
@@ -50,12 +60,6 @@ class Source : public QObject {
   const SourceKind& kind_;
 };
 
-// Where a source stands, as status bar panel 1 tells it.
-enum class Link {
-  down,        // not delivering (no port, refused, lost, trying again): "Port Error"
-  silent,      // connected, and nothing valid arrived on this connection yet: "No data"
-  delivering,  // delivering: the source's short name ("COM 1", "TCP")
-};
 QString link_text(Link link, const QString& short_name);
 
 // A text of the source-kind table (ASCII) as Qt takes it.

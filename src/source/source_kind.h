@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "nmea/line_framer.h"
+
 class QObject;
 
 namespace pelorix {
@@ -33,6 +35,9 @@ struct SourceKind {
   Delivery delivers;
   HostRule host;
   std::string_view stream_path;  // the one path an address may name besides "/", or empty
+  // What ends a line of its bytes: CR LF on the NMEA interface's serial line (a setting may add
+  // LF alone); also LF alone from multiplexers, servers and the logs they keep.
+  nmea::LineFramer::Ends line_ends;
   // Makes the source the request names, a child of `parent`, already opening.
   Source* (*make)(const SourceRequest& request, QObject* parent);
 };

@@ -40,22 +40,33 @@ Source* make_serial(const SourceRequest& request, QObject* parent) {
   return source;
 }
 
+constexpr auto cr_lf = nmea::LineFramer::Ends::cr_lf;
+constexpr auto cr_lf_or_lf = nmea::LineFramer::Ends::cr_lf_or_lf;
+
 constexpr SourceKind kinds[] = {
-    // scheme, short name, default port, delivers, host, stream path, make
-    {"tcp", "TCP", nmea_port, Delivery::bytes, HostRule::required, {}, make_network<TcpSource>},
+    // scheme, short name, default port, delivers, host, stream path, line ends, make
+    {"tcp",
+     "TCP",
+     nmea_port,
+     Delivery::bytes,
+     HostRule::required,
+     {},
+     cr_lf_or_lf,
+     make_network<TcpSource>},
     {"udp",
      "UDP",
      nmea_port,
      Delivery::bytes,
      HostRule::multicast_or_none,
      {},
+     cr_lf_or_lf,
      make_network<UdpSource>},
     {"ws", "Signal K", signalk_port, Delivery::readings, HostRule::required, signalk_stream,
-     make_signalk},
+     cr_lf_or_lf, make_signalk},
     {"wss", "Signal K", signalk_port, Delivery::readings, HostRule::required, signalk_stream,
-     make_signalk},
+     cr_lf_or_lf, make_signalk},
     // Last: anything that is no address is a serial port, shown as "COM n".
-    {{}, "COM", 0, Delivery::bytes, HostRule::none, {}, make_serial},
+    {{}, "COM", 0, Delivery::bytes, HostRule::none, {}, cr_lf, make_serial},
 };
 static_assert(std::end(kinds)[-1].scheme.empty(), "the serial port's row comes last");
 

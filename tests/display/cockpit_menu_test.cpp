@@ -126,6 +126,7 @@ class CockpitMenuTest : public QObject {
         "",
         "Accept sentences with wrong checksums",
         "Wind, depth and course from every sentence",
+        "Serial port: lines may end in LF alone",
         "Compute true wind",
         "Depth offsets…",
         "",
@@ -308,6 +309,22 @@ class CockpitMenuTest : public QObject {
     QVERIFY(load_settings(rig.file).settings.every_sentence);
     QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
                         QStringLiteral("Wind, depth and course from every sentence"))
+                ->isChecked());
+  }
+
+  // A serial cable that ends its lines in LF alone: nothing shows, until the user says so; then
+  // the lines that waited show too.
+  void lf_line_ends_on_the_serial_port_show_once_chosen_and_are_kept() {
+    KeptRig rig;
+    rig.fake->send("$SDDBT,12.1,f,3.7,M,2.0,F*32\n$IIMTW,18.5,C\n");
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("- - - - -"));
+    QVERIFY(choose(rig.form, QStringLiteral("Serial port: lines may end in LF alone")));
+    rig.fake->send("$SDDBT,40.3,f,12.3,M,6.7,F\n");
+    QCOMPARE(value_text(rig.form, "Text2", 1), QStringLiteral("18.5° C"));
+    QCOMPARE(value_text(rig.form, "Text1", 1), QStringLiteral("12.3 Mtr."));
+    QVERIFY(load_settings(rig.file).settings.serial_lf_line_ends);
+    QVERIFY(entry_named(*rig.form.cockpit_menu()->menu(),
+                        QStringLiteral("Serial port: lines may end in LF alone"))
                 ->isChecked());
   }
 

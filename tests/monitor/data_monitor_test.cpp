@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -167,6 +169,98 @@ class DataMonitorTest : public QObject {
 
   // A value Pelorix worked out is named as derived, with its path, beside the sent ones; the
   // window's settings reach the session's derivation.
+  // What the monitor says of the source while it is connected: never "not open", and how many
+  // bytes arrived since the last line end, with the way out where it is known.
+  void the_source_line_counts_what_arrives_without_a_line_end_data() {
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<bool>("serial_lf");  // the setting
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("panel");  // panel 1, as the line starts
+    QTest::addColumn<QString>("state");  // the line's end, after the address
+    QTest::addColumn<bool>("shown");     // the water temperature read-out
+    const QByteArray lf_lines = QByteArray("$IIMTW,14.5,C*13\n").repeated(12);  // 204 bytes
+    const QByteArray cr_lines = QByteArray("$IIMTW,14.5,C*13\r").repeated(12);
+    const QString unended = QStringLiteral("receiving \u2013 204 bytes with no line end");
+    QTest::newRow("TCP, connected, nothing sent") << true << false << QByteArray() << "No data"
+                                                  << "connected, nothing read yet" << false;
+    QTest::newRow("TCP, lines ending in LF") << true << false << lf_lines << "TCP"
+                                             << "receiving" << true;
+    QTest::newRow("TCP, lines ending in CR")
+        << true << false << cr_lines << "No data"
+        << "connected, nothing read yet \u2013 204 bytes with no line end" << false;
+    QTest::newRow("serial port, lines ending in LF")
+        << false << false << lf_lines << "COM 1"
+        << unended +
+               ": its lines end in LF alone; see \u201CSerial port: lines may end in LF "
+               "alone\u201D in the menu (right click)"
+        << false;
+    QTest::newRow("serial port, lines ending in LF, taken as line ends")
+        << false << true << lf_lines << "COM 1"
+        << "receiving" << true;
+    QTest::newRow("serial port, lines ending in CR")
+        << false << false << cr_lines << "COM 1" << unended << false;
+    QTest::newRow("serial port, half a line to come")
+        << false << false << QByteArray("$IIMTW,14.5,C*13\r\n$IIMTW,14.") << "COM 1"
+        << "receiving" << true;
+  }
+  void the_source_line_counts_what_arrives_without_a_line_end() {
+    QFETCH(bool, tcp);
+    QFETCH(bool, serial_lf);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, panel);
+    QFETCH(QString, state);
+    QFETCH(bool, shown);
+    form().settings().set(SettingKey::serial_lf_line_ends, serial_lf);
+    QTcpServer server;
+    if (tcp) {
+      QVERIFY(server.listen(QHostAddress::LocalHost));
+      form().comport = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+      form().setup_comport();
+      QVERIFY(server.waitForNewConnection(5000));
+      QTcpSocket* peer = server.nextPendingConnection();
+      peer->write(bytes);
+      peer->flush();
+    } else {
+      rig->pty.send(bytes.toStdString());
+    }
+    monitoring().show_monitor();
+    DataMonitor* monitor = monitoring().data_monitor();
+    QVERIFY(monitor);
+    const auto source_line = [&] {
+      monitor->refresh();
+      return in_monitor<QLabel>("MonitorSource")->text();
+    };
+    if (shown) QTRY_COMPARE(value_text(form(), "Text2", 1), QStringLiteral("14.5\u00B0 C"));
+    const QString state_end = QStringLiteral(") \u2013 ") + state;
+    QTRY_VERIFY2(source_line().endsWith(state_end), qPrintable(source_line()));
+    QVERIFY2(source_line().startsWith(QStringLiteral("Source: %1 (").arg(panel)),
+             qPrintable(source_line()));
+    if (!shown) QCOMPARE(value_text(form(), "Text2", 1), QStringLiteral("- - - - -"));
+  }
+
+  // Escape closes the monitor wherever its focus stands, as it closes a dialog; it opens again.
+  void escape_closes_the_monitor_data() {
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"MonitorFilter", "MonitorLines", "MonitorTable", "MonitorPause"}) {
+      QTest::newRow(name) << QString::fromLatin1(name);
+    }
+  }
+  void escape_closes_the_monitor() {
+    QFETCH(QString, focus);
+    monitoring().show_monitor();
+    DataMonitor* monitor = monitoring().data_monitor();
+    QVERIFY(monitor);
+    QVERIFY(QTest::qWaitForWindowActive(monitor));
+    auto* control = monitor->findChild<QWidget*>(focus);
+    control->setFocus();
+    QTest::keyClicks(monitor->findChild<QLineEdit*>("MonitorFilter"), "MTW");
+    QTest::keyClick(control, Qt::Key_Escape);
+    QVERIFY(!monitor->isVisible());
+    monitoring().show_monitor();
+    QCOMPARE(monitoring().data_monitor(), monitor);
+    QVERIFY(monitor->isVisible());
+  }
+
   void values_worked_out_by_pelorix_are_named_as_derived() {
     form().settings().set(SettingKey::keel_below_transducer, 1.5);
     monitoring().show_monitor();

@@ -30,6 +30,11 @@ namespace {
 // Short times, so that a loss and its retry take a fraction of a second.
 constexpr NetworkTiming quick{100, 300, 600};
 
+QByteArray test_file(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 SourceAddress address_of(const QString& text) {
   return *parse_source_address(text);
 }
@@ -299,6 +304,62 @@ class NetworkSourcesTest : public QObject {
     QTRY_COMPARE(test::value_text(form, "Text1", 1), QStringLiteral("4.2 Mtr."));
     QCOMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
     QVERIFY(test::pending_input(form).size() <= nmea::LineFramer::max_unterminated);
+  }
+
+  // A capture whose lines end in LF alone, as most saved logs and many servers send them, gives
+  // the read-outs its CR LF twin gives (pelorix-readout --final of the original).
+  void a_capture_with_lf_line_ends_shows_its_values_data() {
+    QTest::addColumn<bool>("udp");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("UDP") << true;
+  }
+  void a_capture_with_lf_line_ends_shows_its_values() {
+    QFETCH(bool, udp);
+    const QString log = QStringLiteral(PELORIX_TEST_DATA "/plaka.head2000");
+    QByteArray capture = test_file(log + QStringLiteral(".log"));
+    QVERIFY(capture.count("\r\n") >= 2000);
+    capture.replace("\r\n", "\n");
+    QStringList expected;  // "Text1(1)=12.9 Mtr." and so on
+    for (const QByteArray& line : test_file(log + QStringLiteral(".final")).split('\n')) {
+      if (!line.isEmpty() && !line.startsWith('#')) expected << QString::fromUtf8(line);
+    }
+    QCOMPARE(expected.size(), 8);
+
+    TcpRig rig;
+    const quint16 udp_port = free_tcp_port();
+    test::PortsFolder folder;
+    Form1 form(folder.mapping());
+    form.start(udp ? QStringLiteral("udp://:%1").arg(udp_port) : rig.address());
+    QUdpSocket sender;
+    if (udp) {
+      // Ten lines a datagram, as a multiplexer sends them, each read before the next is sent: the
+      // socket's buffer would drop some of a burst.
+      const QList<QByteArray> lines = capture.split('\n');
+      for (qsizetype i = 0; i < lines.size(); i += 10) {
+        const QByteArray datagram = lines.mid(i, 10).join('\n') + '\n';
+        const auto read_before = form.monitoring()->traffic().added();
+        sender.writeDatagram(datagram, QHostAddress::LocalHost, udp_port);
+        QTRY_VERIFY(form.monitoring()->traffic().added() > read_before);
+      }
+    } else {
+      QTRY_COMPARE(rig.peers.size(), 1);
+      rig.send(0, capture);
+    }
+    const auto shown = [&form] {
+      QStringList boxes;
+      for (int page = 1; page <= 4; ++page) {
+        for (const char* box : {"Text1", "Text2"}) {
+          boxes << QStringLiteral("%1(%2)=%3")
+                       .arg(QLatin1String(box))
+                       .arg(page)
+                       .arg(test::value_text(form, box, page));
+        }
+      }
+      return boxes;
+    };
+    QTRY_COMPARE(shown(), expected);
+    QCOMPARE(test::panel_text(form, 1), udp ? QStringLiteral("UDP") : QStringLiteral("TCP"));
+    QVERIFY(test::pending_input(form).empty());
   }
 
   void udp_multicast_group_delivers_the_group_datagrams() {

@@ -118,6 +118,40 @@ class PagesDialogTest : public QObject {
     QVERIFY(rig.dialog.result() == QDialog::Rejected);
   }
 
+  // A page button that cannot be pressed keeps its Alt letter to itself: the letter is not typed
+  // into the title that has the focus, and nothing changes.
+  void a_disabled_buttons_letter_types_nothing_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Add page, at the last page the face holds") << most_pages << 0 << int(Qt::Key_A);
+    QTest::newRow("Remove page, with one page left") << 1 << 0 << int(Qt::Key_M);
+    QTest::newRow("Move up, on the first page") << 3 << 0 << int(Qt::Key_U);
+    QTest::newRow("Move down, on the last page") << 3 << 2 << int(Qt::Key_W);
+  }
+  void a_disabled_buttons_letter_types_nothing() {
+    QFETCH(int, pages);
+    QFETCH(int, row);
+    QFETCH(int, key);
+    LayoutWords words;
+    for (int n = 1; n <= pages; ++n) words.push_back({"P" + std::to_string(n), {sog}});
+    Rig rig(words);
+    rig.dialog.findChild<QListWidget*>("PageList")->setCurrentRow(row);
+    rig.alt(Qt::Key_T);
+    auto* title = rig.dialog.findChild<QLineEdit*>("PageTitle");
+    QCOMPARE(QApplication::focusWidget(), title);
+    rig.alt(Qt::Key(key));
+    QCOMPARE(title->text(), QStringLiteral("P%1").arg(row + 1));
+    QVERIFY(rig.dialog.pages() == words);
+    // The letter is the button's again once it can be pressed.
+    if (key == Qt::Key_A) {
+      rig.press("RemovePage", Qt::Key_M);
+      QCOMPARE(rig.dialog.pages().size(), std::size_t(most_pages - 1));
+      rig.press("AddPage", Qt::Key_A);
+      QCOMPARE(rig.dialog.pages().size(), std::size_t(most_pages));
+    }
+  }
+
   // Fewer places keep the first instruments; the buttons say what can be done.
   void fewer_places_keep_the_first_and_buttons_follow_the_page() {
     Rig rig(LayoutWords{{"A", {sog, depth, sog, depth}}, {"B", {depth}}});

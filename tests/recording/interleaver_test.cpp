@@ -105,6 +105,21 @@ TEST(Interleaver, TheFirstSourcesOpenLineEndsBeforeASecondSourcesLine) {
             "# source 2: COM2\r\n$GPGLL,4807.038,N,01131.000,E\r\n");
 }
 
+// A network source ends its lines in LF alone as often as not: they are recorded line by line,
+// as the display reads them, and not held back for a CR LF that never comes.
+TEST(Interleaver, LinesEndingInLfAloneAreRecordedWhole) {
+  Recording r;
+  r.interleaver.add_source(0, "COM1");
+  r.interleaver.add_source(1, "tcp://mux:10110");
+  r.interleaver.write(1, "$IIMTW,14.5,C*15\n$IIDBT,");
+  r.interleaver.write(0, "$SDMTW,18.5,C\r\n");
+  r.interleaver.write(1, "40.3,f,12.3,M\n");
+  EXPECT_EQ(r.bytes,
+            "# source 2: tcp://mux:10110\r\n$IIMTW,14.5,C*15\n"
+            "# source 1: COM1\r\n$SDMTW,18.5,C\r\n"
+            "# source 2: tcp://mux:10110\r\n$IIDBT,40.3,f,12.3,M\n");
+}
+
 TEST(Interleaver, MemoryStaysBoundedAndNamesCannotBreakTheCommentLine) {
   Recording r;
   r.interleaver.add_source(0, "COM1");

@@ -49,8 +49,9 @@ std::string describe(const Settings& s) {
          std::to_string(static_cast<int>(s.units.temperature)) + ", alarm " +
          (s.alarm.armed ? "armed" : "off") + " below " + std::to_string(s.alarm.limit_metres) +
          " m, wrong checksums " + (s.accept_wrong_checksums ? "accepted" : "dropped") +
-         ", every sentence " + (s.every_sentence ? "read" : "not read") + ", watch aids " +
-         (s.watch_aids ? "on" : "off") + ", share '" + s.share.toStdString() +
+         ", every sentence " + (s.every_sentence ? "read" : "not read") +
+         ", lone LF on the serial port " + (s.serial_lf_line_ends ? "ends lines" : "no line end") +
+         ", watch aids " + (s.watch_aids ? "on" : "off") + ", share '" + s.share.toStdString() +
          "', compute true wind " + (s.derived.compute_true_wind ? "on" : "off") + ", transducer " +
          std::to_string(s.derived.transducer_below_waterline) + " m below the waterline, keel " +
          std::to_string(s.derived.keel_below_transducer) + " m below it, damping " +
@@ -119,6 +120,7 @@ TEST_F(SettingsFile, EveryChoiceComesBackAsWritten) {
        .alarm = {.armed = true, .limit_metres = 0.1}},
       {.accept_wrong_checksums = true},
       {.every_sentence = true},
+      {.serial_lf_line_ends = true},
       {.accept_wrong_checksums = true, .alarm = {.armed = true, .limit_metres = 3.0}},
       {.watch_aids = true},
       {.share = "127.0.0.1:10110"},
@@ -419,6 +421,7 @@ const KeyCase key_cases[] = {
      {.units = {.temperature = TemperatureUnit::fahrenheit}}},
     {SettingKey::accept_wrong_checksums, true, {.accept_wrong_checksums = true}},
     {SettingKey::every_sentence, true, {.every_sentence = true}},
+    {SettingKey::serial_lf_line_ends, true, {.serial_lf_line_ends = true}},
     {SettingKey::alarm_armed, true, {.alarm = {.armed = true}}},
     {SettingKey::alarm_limit_metres, 4.5, {.alarm = {.limit_metres = 4.5}}},
     {SettingKey::share, QStringLiteral("127.0.0.1:10110"), {.share = "127.0.0.1:10110"}},

@@ -545,6 +545,23 @@ class SimTest : public QObject {
     QVERIFY(!QFileInfo::exists(rig.link()) && !QFileInfo(rig.link()).isSymLink());
   }
 
+  // A log saved with LF line ends, replayed onto the port, shows on Pelorix's serial port, which
+  // takes CR LF alone: the simulator ends each line as the interface did.
+  void a_replay_of_lf_lines_shows_on_the_serial_port() {
+    SimRig rig;
+    // Again and again, so that the port opens in time for a whole pass.
+    rig.start({"--port", "1", "--loop", "--baud", "38400", "--replay",
+               PELORIX_TEST_DATA "/handmade.lf.log"});
+    QTRY_VERIFY(QFileInfo(rig.link()).isSymLink());
+    Form1 form(PortMapping{rig.ports(), nullptr});
+    form.start();
+    QCOMPARE(panel_text(form, 1), QStringLiteral("COM 1"));
+    QTRY_COMPARE(value_text(form, "Text2", 3), QStringLiteral("22.4 Kn"));
+    QCOMPARE(value_text(form, "Text1", 1), QStringLiteral("3.7 Mtr."));
+    QCOMPARE(value_text(form, "Text2", 1), QStringLiteral("18.5\u00B0 C"));
+    QCOMPARE(value_text(form, "Text1", 2), QStringLiteral("045\u00B0 <<"));
+  }
+
   void replay_sends_as_many_passes_as_asked_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("passes");
@@ -564,40 +581,44 @@ class SimTest : public QObject {
     QCOMPARE(run.out, log.repeated(passes));
   }
 
-  // Pelorix frames lines by CR LF alone: a log of LF (or CR) lines would show nothing, so the
+  // Pelorix's serial port frames lines by CR LF: a line of the log that ends in LF alone goes out
+  // ended in CR LF, as the interface sent it; a log of CR lines would show nothing, so the
   // simulator says so when it starts, and still sends the bytes as they are.
-  void warns_of_a_replay_without_cr_lf_line_ends_data() {
+  void replays_lf_lines_in_cr_lf_and_warns_of_a_log_without_line_ends_data() {
     QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<QByteArray>("warning");  // empty: none
-    QTest::newRow("LF alone, as cat > log writes on Linux")
+    QTest::newRow("LF alone, as cat > log writes on Linux: no warning")
         << QByteArray("$IIMTW,14.5,C*15\n$IIMTW,14.6,C*16\n$IIMTW,14.7,C*17\n")
-        << QByteArray("no CR LF line ends (3 lines end in LF alone, 0 in CR alone)");
+        << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\r\n$IIMTW,14.7,C*17\r\n")
+        << QByteArray();
     QTest::newRow("CR alone") << QByteArray("$IIMTW,14.5,C*15\r$IIMTW,14.6,C*16\r")
-                              << QByteArray(
-                                     "no CR LF line ends (0 lines end in LF alone, 2 in "
-                                     "CR alone)");
-    QTest::newRow("no line end at all") << QByteArray("$IIMTW,14.5,C*15")
-                                        << QByteArray(
-                                               "no CR LF line ends (0 lines end in LF "
-                                               "alone, 0 in CR alone)");
-    QTest::newRow("CR LF: no warning")
-        << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\n") << QByteArray();
+                              << QByteArray("$IIMTW,14.5,C*15\r$IIMTW,14.6,C*16\r")
+                              << QByteArray("no CR LF or LF line ends (2 lines end in CR alone)");
+    QTest::newRow("no line end at all")
+        << QByteArray("$IIMTW,14.5,C*15") << QByteArray("$IIMTW,14.5,C*15")
+        << QByteArray("no CR LF or LF line ends (0 lines end in CR alone)");
+    QTest::newRow("CR LF and a stray LF: no warning")
+        << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\n\r\n")
+        << QByteArray("$IIMTW,14.5,C*15\r\n$IIMTW,14.6,C*16\r\n\r\n") << QByteArray();
     // The simulator reads 64 KiB at a time: a line end across two reads is still one CR LF.
     QTest::newRow("the only CR LF across two reads: no warning")
+        << QByteArray(65535, 'x') + "\r\n$IIMTW,14.6,C*16"
         << QByteArray(65535, 'x') + "\r\n$IIMTW,14.6,C*16" << QByteArray();
-    QTest::newRow("a line longer than a read, LF alone")
-        << QByteArray(3 * 65536 + 7, 'x') + "\n"
-        << QByteArray("no CR LF line ends (1 lines end in LF alone, 0 in CR alone)");
+    QTest::newRow("a line longer than a read, LF alone") << QByteArray(3 * 65536 + 7, 'x') + "\n"
+                                                         << QByteArray(3 * 65536 + 7, 'x') + "\r\n"
+                                                         << QByteArray();
   }
-  void warns_of_a_replay_without_cr_lf_line_ends() {
+  void replays_lf_lines_in_cr_lf_and_warns_of_a_log_without_line_ends() {
     QFETCH(QByteArray, log);
+    QFETCH(QByteArray, sent);
     QFETCH(QByteArray, warning);
     Files files;
     SimRig rig;
     const Finished run =
         rig.run({"--stdout", "--fast", "--replay", files.write(QStringLiteral("log"), log)});
     QCOMPARE(run.exit_code, 0);
-    QCOMPARE(run.out, log);
+    QCOMPARE(run.out, sent);
     if (warning.isEmpty()) {
       QVERIFY2(run.err.isEmpty(), run.err.constData());
     } else {

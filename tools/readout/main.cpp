@@ -61,19 +61,20 @@ constexpr const char* usage =
     "  --version               print the version and exit\n"
     "Numbers use the decimal separator of the user's locale, as the display does.\n"
     "Lines end in CR LF, as NMEA 0183 sends them; a lone LF or CR is part of a line, as on the\n"
-    "display. A log with CR LF lines and a few stray LF or CR line ends reads normally.\n"
+    "display's serial port. A log with CR LF lines and a few stray LF or CR line ends reads\n"
+    "normally. With --values a lone LF ends a line too, as on a network source.\n"
     "Exit status:\n"
     "  0  the input was read\n"
     "  2  bad usage, or FILE cannot be opened or read (a directory, no permission)\n"
-    "  3  the input is not empty but holds no CR LF line end at all, so nothing was shown\n"
-    "     (a log saved with LF or CR line ends); standard error says how many lines end in LF\n"
-    "     alone and in CR alone\n"
+    "  3  the input is not empty but holds no line end at all (CR LF, or with --values also\n"
+    "     LF), so nothing was shown (a log saved with LF or CR line ends); standard error says\n"
+    "     how many lines end in LF alone and in CR alone\n"
     "A sentence whose checksum is wrong changes nothing; standard error says how many there "
     "were.\n";
 
 constexpr int exit_usage = 2;
 constexpr int exit_unreadable = 2;
-constexpr int exit_no_crlf = 3;
+constexpr int exit_no_line_end = 3;
 
 constexpr const char* version = "pelorix-readout (Pelorix) " PELORIX_VERSION R"(
 Copyright (C) 2026 The Pelorix developers
@@ -166,15 +167,19 @@ class Readout {
         derived_(derived.has_value()) {
     if (derived) derivation_.choose(*derived);
     sentences_.accept_wrong_checksums(accept_wrong_checksums);
-    // Scripts get every value of every sentence; the read-outs keep the default pages' sources.
-    if (mode == Mode::values)
+    // Scripts get every value of every sentence, and every line of a log whose lines end in LF
+    // alone, as most saved logs do; the read-outs keep the default pages' sources and the serial
+    // port's CR LF.
+    if (mode == Mode::values) {
       sentences_.set_face_sources(pelorix::nmea::FaceSources::every_sentence);
+      sentences_.set_line_ends(pelorix::nmea::LineFramer::Ends::cr_lf_or_lf);
+    }
   }
 
   void feed(std::string_view bytes) {
     count_lone_line_ends(bytes);
     sentences_.feed(bytes, [this](const pelorix::nmea::Received& received) {
-      crlf_seen_ = true;
+      line_seen_ = true;
       ++line_number_;
       if (mode_ == Mode::readings) {
         print_readings(received);
@@ -191,7 +196,12 @@ class Readout {
 
   // A log whose lines end in LF or CR alone (what `cat /dev/ttyUSB0 > log` writes) holds no line
   // for the display and would show nothing without a word.
-  bool held_no_line() const { return any_byte_ && !crlf_seen_; }
+  bool held_no_line() const { return any_byte_ && !line_seen_; }
+  // Which line ends it reads, for the message when it found none.
+  const char* line_ends() const {
+    return sentences_.line_ends() == pelorix::nmea::LineFramer::Ends::cr_lf ? "CR LF"
+                                                                            : "CR LF or LF";
+  }
   std::size_t lines_ending_in_lf() const { return lf_; }
   std::size_t lines_ending_in_cr() const { return cr_; }
   unsigned long long wrong_checksums() const { return sentences_.wrong_checksums(); }
@@ -276,12 +286,12 @@ class Readout {
     }
   }
 
-  // Counted only until the first CR LF line: the counts matter only for a log without one, so
-  // a normal log is not scanned twice. Until then every LF and CR stands alone (a CR at the end of
+  // Counted only until the first line: the counts matter only for a log without one, so a
+  // normal log is not scanned twice. Until then every LF and CR stands alone (a CR at the end of
   // one chunk and an LF at the start of the next make a line, and end the counting).
   void count_lone_line_ends(std::string_view bytes) {
     any_byte_ = any_byte_ || !bytes.empty();
-    if (crlf_seen_) return;
+    if (line_seen_) return;
     lf_ += std::count(bytes.begin(), bytes.end(), '\n');
     cr_ += std::count(bytes.begin(), bytes.end(), '\r');
   }
@@ -305,18 +315,19 @@ class Readout {
   Readouts readouts_;
   std::string out_;
   bool any_byte_ = false;
-  bool crlf_seen_ = false;
+  bool line_seen_ = false;
   std::size_t lf_ = 0;
   std::size_t cr_ = 0;
-  unsigned long long line_number_ = 0;  // CR LF lines so far
+  unsigned long long line_number_ = 0;  // lines so far
 };
 
-int report_no_crlf(const char* name, const Readout& readout) {
+int report_no_line_end(const char* name, const Readout& readout) {
   std::fprintf(stderr,
-               "pelorix-readout: %s holds no CR LF line ends, so no line was read: %zu lines end "
+               "pelorix-readout: %s holds no %s line ends, so no line was read: %zu lines end "
                "in LF alone, %zu in CR alone (NMEA 0183 lines end in CR LF)\n",
-               name, readout.lines_ending_in_lf(), readout.lines_ending_in_cr());
-  return exit_no_crlf;
+               name, readout.line_ends(), readout.lines_ending_in_lf(),
+               readout.lines_ending_in_cr());
+  return exit_no_line_end;
 }
 
 void report_wrong_checksums(const char* name, unsigned long long count, bool accepted) {
@@ -425,5 +436,5 @@ int main(int argc, char* argv[]) {
   readout.finish();
   if (in != stdin) std::fclose(in);
   report_wrong_checksums(name, readout.wrong_checksums(), accept_wrong_checksums);
-  return readout.held_no_line() ? report_no_crlf(name, readout) : 0;
+  return readout.held_no_line() ? report_no_line_end(name, readout) : 0;
 }

@@ -93,7 +93,9 @@ void sail(const Options& o, Line& line, Trace& trace) {
 // One pass, --count passes, or with --loop alone until stopped.
 void replay(const Options& o, const ReplayFile& file, Line& line) {
   const std::int64_t passes = o.count > 0 ? o.count : o.loop ? -1 : 1;
-  const auto send = [&line](std::string_view piece) { return line.send(piece); };
+  const auto send = [&line, ended = std::string()](std::string_view piece) mutable {
+    return line.send(as_sent(piece, ended));
+  };
   for (std::int64_t pass = 0; passes < 0 || pass < passes; ++pass) {
     if (!file.send_pass(send)) return;
   }

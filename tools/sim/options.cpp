@@ -30,9 +30,10 @@ What is sent:
   --start LAT,LON  where the boat starts, in degrees (default: 54.0811,11.1232)
   --course DEG     its course over ground at the start (default: 231.8)
   --speed KN       its speed over ground at the start (default: 6.4)
-  --replay FILE    send FILE's bytes as they are instead of the boat; anything but a regular
+  --replay FILE    send FILE's bytes as they are instead of the boat, a line that ends in LF
+                   alone ended in CR LF as an NMEA interface ends it; anything but a regular
                    file (a pipe, a device, a directory), a missing or an empty FILE is refused,
-                   and a FILE without CR LF line ends (of which Pelorix shows nothing) is
+                   and a FILE without CR LF or LF line ends (of which Pelorix shows nothing) is
                    reported
   --loop           with --replay: start again at the end, until stopped or --count passes
   --count N        stop after N sentences (or N passes of a replay)

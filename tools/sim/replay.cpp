@@ -108,11 +108,19 @@ std::size_t piece_length(std::string_view bytes, bool last) {
   return last ? end + 1 : 0;  // a CR at the end: its LF may be in the next read
 }
 
+// send_pass keeps a CR with its LF in one piece, so an LF at a piece's start stands alone.
+std::string_view as_sent(std::string_view piece, std::string& ended) {
+  if (!piece.ends_with('\n') || piece.ends_with("\r\n")) return piece;
+  ended.assign(piece.substr(0, piece.size() - 1));
+  ended += "\r\n";
+  return ended;
+}
+
 std::string line_end_warning(const std::string& path, const LineEnds& ends) {
-  if (ends.cr_lf > 0) return {};
-  return path + " holds no CR LF line ends (" + std::to_string(ends.lf_only) +
-         " lines end in LF alone, " + std::to_string(ends.cr_only) +
-         " in CR alone): Pelorix takes only CR LF as a line end and will show nothing of it";
+  if (ends.cr_lf > 0 || ends.lf_only > 0) return {};
+  return path + " holds no CR LF or LF line ends (" + std::to_string(ends.cr_only) +
+         " lines end in CR alone): Pelorix takes no CR alone as a line end and will show nothing "
+         "of it";
 }
 
 }  // namespace pelorix::sim

@@ -1,5 +1,5 @@
 // A log for pelorix-sim to replay: a regular file, read a piece at a time however large it is,
-// and checked for the CR LF line ends the display frames by.
+// its lines sent with the CR LF line ends an NMEA interface sends, and checked for them.
 #pragma once
 
 #include <sys/types.h>
@@ -51,8 +51,13 @@ class ReplayFile {
 // is while no line end is in it, or only a CR whose LF may come next, unless `last`.
 std::size_t piece_length(std::string_view bytes, bool last);
 
-// What to tell the user about a log without a single CR LF: the display would show nothing of it.
-// Empty when the log has CR LF line ends.
+// A piece (see send_pass) as it goes out: one that ends in LF alone ends in CR LF instead, as the
+// interface ended it before a program saved it with LF (or a network source sent it so), so that
+// it shows on a serial port, where Pelorix takes CR LF alone. `ended` holds such a new piece.
+std::string_view as_sent(std::string_view piece, std::string& ended);
+
+// What to tell the user about a log whose lines end in neither CR LF nor LF: the display would
+// show nothing of it. Empty when the log has such line ends.
 std::string line_end_warning(const std::string& path, const LineEnds& ends);
 
 }  // namespace pelorix::sim
