@@ -155,6 +155,30 @@ QString derived_text(const model::BoatState* state) {
   return QStringLiteral("Derived by Pelorix, not sent: %1").arg(names.join(QStringLiteral(", ")));
 }
 
+// Quantities that more than one sentence sends now, and the one each is shown from: a boat whose
+// compass sends HDG and whose log sends VHW shows one true heading, not each in turn.
+QString senders_text(const Monitoring& monitoring) {
+  const bool several = monitoring.several_sources();
+  const auto name = [several](const Session::Sender& sender) {
+    const QString tag =
+        several ? source_tag(static_cast<monitor::SourceIndex>(sender.source)) : QString();
+    return (tag + from_view(sender.sentence)).trimmed();
+  };
+  QStringList quantities;
+  for (const quantity::Row& row : quantity::rows) {
+    const std::vector<Session::Sender> senders = monitoring.session().senders(row.key);
+    if (senders.size() < 2 || !senders.front().shown) continue;
+    QStringList others;
+    for (std::size_t i = 1; i < senders.size(); ++i) others << name(senders[i]);
+    quantities << QStringLiteral("%1 from %2, not %3")
+                      .arg(from_view(row.caption), name(senders.front()),
+                           others.join(QStringLiteral(" or ")));
+  }
+  if (quantities.isEmpty()) return {};
+  return QStringLiteral("Sent more than once, shown from one: %1")
+      .arg(quantities.join(QStringLiteral("; ")));
+}
+
 }  // namespace
 
 DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
@@ -166,6 +190,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
       history_(new QLabel(this)),
       share_(new QLabel(this)),
       derived_(new QLabel(this)),
+      senders_(new QLabel(this)),
       lines_(new QPlainTextEdit(this)),
       pause_(new QPushButton(QStringLiteral("&Pause"), this)),
       filter_(new QLineEdit(this)),
@@ -187,6 +212,9 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   derived_->setObjectName(QStringLiteral("MonitorDerived"));
   derived_->setWordWrap(true);
   derived_->hide();
+  senders_->setObjectName(QStringLiteral("MonitorSenders"));
+  senders_->setWordWrap(true);
+  senders_->hide();
   lines_->setObjectName(QStringLiteral("MonitorLines"));
   lines_->setReadOnly(true);
   lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -220,6 +248,7 @@ DataMonitor::DataMonitor(const Monitoring& monitoring, QWidget* parent)
   layout->addWidget(history_);
   layout->addWidget(share_);
   layout->addWidget(derived_);
+  layout->addWidget(senders_);
   layout->addLayout(controls);
   layout->addWidget(lines_, 3);
   layout->addWidget(table_, 2);
@@ -296,6 +325,9 @@ void DataMonitor::refresh_status() {
   const QString derived = derived_text(monitoring_.state());
   if (derived_->text() != derived) derived_->setText(derived);
   derived_->setVisible(!derived.isEmpty());
+  const QString senders = senders_text(monitoring_);
+  if (senders_->text() != senders) senders_->setText(senders);
+  senders_->setVisible(!senders.isEmpty());
 }
 
 void DataMonitor::refresh_lines() {

@@ -50,6 +50,7 @@ class DataMonitor : public QWidget {
   QLabel* history_;
   QLabel* share_;
   QLabel* derived_;
+  QLabel* senders_;
   QPlainTextEdit* lines_;
   QPushButton* pause_;
   QLineEdit* filter_;

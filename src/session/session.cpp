@@ -3,12 +3,32 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <memory>
 
+#include "nmea/sentences.h"
 #include "source/source.h"
 #include "sources/source_factory.h"
 
 namespace pelorix {
+
+namespace {
+
+// A sentence's talker and type ("IIHDG"): what lies between its "$" and its first "," or "*".
+std::string_view sentence_address(std::string_view line) {
+  if (line.empty() || line[0] != '$') return {};
+  const std::string_view body = line.substr(1);
+  return body.substr(0, std::min(body.find_first_of(",*"), std::size_t{8}));
+}
+
+// A default page's quantity from the sentences that always gave it (or from a source of values)
+// leads its source; every other reading stands among its source's other sentences.
+model::SourceChoice::Rank rank_of(const nmea::Reading& reading) {
+  const bool leading = nmea::on_default_pages(reading.quantity) && !reading.stand_in;
+  return leading ? model::SourceChoice::Rank::leading : model::SourceChoice::Rank::other;
+}
+
+}  // namespace
 
 Session::Session(const PortMapping& mapping, QObject* parent)
     : QObject(parent),
@@ -18,7 +38,9 @@ Session::Session(const PortMapping& mapping, QObject* parent)
       clock_([timer = std::make_shared<QElapsedTimer>()] {
         if (!timer->isValid()) timer->start();
         return static_cast<double>(timer->nsecsElapsed()) * 1e-9;
-      }) {}
+      }) {
+  make_choice();
+}
 
 Session::~Session() {
   close();
@@ -101,7 +123,7 @@ void Session::set_more_sources(const QStringList& entries) {
 
 void Session::set_hold_off(std::chrono::milliseconds hold_off) {
   hold_off_ = hold_off;
-  if (choice_) choice_->set_hold_off(hold_off);
+  choice_->set_hold_off(hold_off);
 }
 
 std::vector<Source*> Session::more_sources() const {
@@ -159,22 +181,10 @@ void Session::read_every_sentence(bool every) {
   make_choice();
 }
 
-// Each source has a slot in the choice, the most wanted first; with every sentence read, a
-// source's stand-ins have the slot right after its own sentences, so that they give way to them
-// and still go before the next source.
+// Every source has its place in the choice, the most wanted first; each of its sentences is told
+// apart by its address, so that one sentence keeps a quantity that two of them send.
 void Session::make_choice() {
-  const std::size_t sources = more_.size() + 1;
-  if (sources == 1 && !every_sentence_) {
-    choice_.reset();
-    return;
-  }
-  const std::size_t per_source = every_sentence_ ? 2 : 1;
-  choice_ = std::make_unique<model::SourceChoice>(sources * per_source, hold_off_, per_source);
-}
-
-std::size_t Session::choice_slot(std::size_t from, const nmea::Reading& reading) const {
-  if (!every_sentence_) return from;
-  return from * 2 + (reading.stand_in ? 1 : 0);
+  choice_ = std::make_unique<model::SourceChoice>(more_.size() + 1, hold_off_);
 }
 
 void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
@@ -187,7 +197,7 @@ void Session::on_more_bytes(std::size_t index, QByteArrayView bytes) {
 bool Session::take_line(const nmea::Received& received, std::size_t index) {
   const bool echo = pass_line_ && !received.dropped && pass_line_(received.line, index);
   if (count_line_) count_line_(received, index, echo);
-  if (!echo) hand_on(received.readings, index);
+  if (!echo) hand_on(received.readings, index, sentence_address(received.line));
   return !ended_;
 }
 
@@ -218,21 +228,38 @@ void Session::on_readings(const nmea::Readings& readings) {
   emit values_received(readings, 0);
 }
 
-void Session::hand_on(const nmea::Readings& readings, std::size_t from) {
-  if (!choice_) {
+model::SourceChoice::Clock::time_point Session::choice_time() const {
+  using Clock = model::SourceChoice::Clock;
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clock_())));
+}
+
+void Session::hand_on(const nmea::Readings& readings, std::size_t from, std::string_view address) {
+  if (readings.empty()) {
     apply(readings);
     return;
   }
-  // Only the chosen source's (or sentence's) reading of each quantity goes on.
-  const auto now = model::SourceChoice::Clock::now();
+  // Only the chosen source's (and sentence's) reading of each quantity goes on.
+  const auto now = choice_time();
+  const model::SourceChoice::Feed feed{from, choice_->sentence(from, address)};
   chosen_.clear();
   for (const nmea::Reading& reading : readings) {
-    if (choice_->take(choice_slot(from, reading), reading.quantity, now)) {
+    if (choice_->take(feed, reading.quantity, now, rank_of(reading))) {
       chosen_.add(reading.quantity, reading.unit, reading.value) = reading;
     }
   }
-  if (chosen_.empty() && !readings.empty()) return;
-  apply(chosen_);
+  if (chosen_.empty()) return;
+  apply(chosen_.size() == readings.size() ? readings : chosen_);
+}
+
+std::vector<Session::Sender> Session::senders(nmea::Quantity quantity) const {
+  std::vector<Sender> senders;
+  const model::SourceChoice::Feed shown = choice_->chosen(quantity);
+  for (const model::SourceChoice::Feed& feed : choice_->delivering(quantity, choice_time())) {
+    const Sender sender{feed.source, choice_->address(feed), feed == shown};
+    senders.insert(sender.shown ? senders.begin() : senders.end(), sender);
+  }
+  return senders;
 }
 
 // Into the state, then the values derived from it.

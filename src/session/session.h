@@ -75,6 +75,17 @@ class Session : public QObject {
   // quantity is then taken from them only while the sentences that always gave it are silent for
   // the hold-off: a boat that sends VWR and MWV shows VWR's wind, as it always has.
   void read_every_sentence(bool every);
+  // A sentence (or a source of values) that sends a quantity now: its source, as source_at()
+  // counts, its address ("IIHDG"; empty for a source without sentences) and whether its value is
+  // the one shown. Valid until the next reading.
+  struct Sender {
+    std::size_t source;
+    std::string_view sentence;
+    bool shown;
+  };
+  // Who sends `quantity` now, the one shown first: each quantity is shown from one sentence of
+  // one source while it delivers (model/source_choice.h), whatever else sends it.
+  std::vector<Sender> senders(nmea::Quantity quantity) const;
   // The sources added beside the first, in their order.
   std::vector<Source*> more_sources() const;
   // Every source in the user's order, the first at 0; null at 0 before open() and beyond the
@@ -128,13 +139,13 @@ class Session : public QObject {
   void on_datagram_ended();
   void on_readings(const nmea::Readings& readings);
   void on_state_changed();
-  void hand_on(const nmea::Readings& readings, std::size_t from = 0);
+  void hand_on(const nmea::Readings& readings, std::size_t from = 0, std::string_view address = {});
+  model::SourceChoice::Clock::time_point choice_time() const;
   void apply(const nmea::Readings& readings);
   void on_more_bytes(std::size_t index, QByteArrayView bytes);
   // One line a stream of source `index` read: passed on, counted, and read unless it is an echo.
   bool take_line(const nmea::Received& received, std::size_t index);
   void make_choice();
-  std::size_t choice_slot(std::size_t from, const nmea::Reading& reading) const;
   void frame_lines(nmea::SentenceStream& sentences, const Source& source) const;
 
   // A source beside the first, with its own stream.
@@ -159,7 +170,6 @@ class Session : public QObject {
   bool every_sentence_ = false;
   std::vector<More> more_;
   std::chrono::milliseconds hold_off_ = std::chrono::seconds(5);
-  // Only with more than one source or with every sentence read.
   std::unique_ptr<model::SourceChoice> choice_;
   nmea::Readings chosen_;  // the readings of a sentence that are shown
 };

@@ -263,19 +263,31 @@ struct AngleDamping {
   Key key;
   const char* first;
   const char* second;
-  double expected_degrees;
+  double expected_degrees;  // as shown: a direction within 0..360, a side angle within -180..180
+  const char* sent;         // a sentence that sends the expected value itself
 };
 
-// Half way (dt = ln 2 at one second) between two angles 20 degrees apart across the line where
-// their numbers jump: the mean of their vectors, never the mean of their numbers.
+// Half way (dt = ln 2 at one second) between two angles across the line where their numbers jump,
+// both ways: the mean of their vectors, never the mean of their numbers, and shown as a sent value
+// of it would be, a direction within one turn.
 const AngleDamping angle_dampings[] = {
     {"apparent wind from 170 to 190 (170 to port): astern, not ahead", Key::apparent_wind_angle,
-     "$IIMWV,170.0,R,10.0,N,A", "$IIMWV,190.0,R,10.0,N,A", 180},
+     "$IIMWV,170.0,R,10.0,N,A", "$IIMWV,190.0,R,10.0,N,A", 180, "$IIMWV,180.0,R,10.0,N,A"},
+    {"apparent wind from 30 to port to 10 to starboard: 10 to port", Key::apparent_wind_angle,
+     "$IIMWV,330.0,R,10.0,N,A", "$IIMWV,10.0,R,10.0,N,A", -10, "$IIMWV,350.0,R,10.0,N,A"},
     {"heading from 350 to 10: north, not south", Key::heading_true, "$IIHDT,350.0,T",
-     "$IIHDT,10.0,T", 0},
+     "$IIHDT,10.0,T", 0, "$IIHDT,0.0,T"},
+    {"heading from 10 to 350: north, not 360", Key::heading_true, "$IIHDT,10.0,T", "$IIHDT,350.0,T",
+     0, "$IIHDT,0.0,T"},
+    {"heading from 10 to 310: 340, not -20", Key::heading_true, "$IIHDT,10.0,T", "$IIHDT,310.0,T",
+     340, "$IIHDT,340.0,T"},
+    {"heading from 310 to 10: 340", Key::heading_true, "$IIHDT,310.0,T", "$IIHDT,10.0,T", 340,
+     "$IIHDT,340.0,T"},
+    {"wind direction from 20 to 300: 340", Key::wind_direction_true, "$WIMWD,20.0,T,,M,,N,,M",
+     "$WIMWD,300.0,T,,M,,N,,M", 340, "$WIMWD,340.0,T,,M,,N,,M"},
 };
 
-TEST(Derivation, DampsAnglesAsVectors) {
+TEST(Derivation, DampsAnglesAsVectorsAndShowsThemInTheirRange) {
   for (const AngleDamping& c : angle_dampings) {
     DerivationChoice choice;
     choice.damping.seconds[static_cast<std::size_t>(c.key)] = 1;
@@ -283,8 +295,18 @@ TEST(Derivation, DampsAnglesAsVectors) {
     boat.line(c.first);
     boat.now = std::log(2.0);
     boat.line(c.second);
-    EXPECT_NEAR(std::remainder(*boat.state.si(c.key) - rad(c.expected_degrees), 2 * pi), 0, 1e-9)
-        << c.legend;
+    const double shown = *boat.state.si(c.key);
+    EXPECT_NEAR(shown, rad(c.expected_degrees), 1e-9) << c.legend;
+    if (quantity::row(c.key).range.lowest >= 0) {
+      EXPECT_GE(shown, 0) << c.legend;
+      EXPECT_LT(shown, 2 * pi) << c.legend;
+    }
+    Boat sent;
+    sent.line(c.sent);
+    std::string text, sent_text;
+    model::append_readout(text, boat.state, c.key, {}, ".");
+    model::append_readout(sent_text, sent.state, c.key, {}, ".");
+    EXPECT_EQ(text, sent_text) << c.legend;
   }
 }
 

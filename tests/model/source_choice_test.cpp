@@ -1,15 +1,27 @@
-// Which source each quantity is taken from, as a table of readings over time: fail-over at once
-// when the shown source goes silent, return after the hold-off, no jumping for a flickering one.
+// Which source and sentence each quantity is taken from, as tables of readings over time:
+// fail-over at once when the shown source goes silent, return once it delivers steadily again at
+// its own pace, no jumping for a flickering one, and one sentence of a source while it delivers.
 #include "model/source_choice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
 
 using pelorix::model::SourceChoice;
+using Feed = SourceChoice::Feed;
+using Rank = SourceChoice::Rank;
 using Key = pelorix::nmea::Quantity;
+
+SourceChoice::Clock::time_point at(double seconds) {
+  const auto start = SourceChoice::Clock::time_point{} + std::chrono::hours(1);
+  return start + std::chrono::duration_cast<SourceChoice::Clock::duration>(
+                     std::chrono::duration<double>(seconds));
+}
 
 // One reading: when (seconds from the start), from which source, of what, and whether it shows.
 struct Step {
@@ -96,7 +108,8 @@ const ChoiceCase choice_cases[] = {
       {1, 2, depth, false},
       {5.5, 1, depth, true},
       {5.5, 2, depth, false},
-      {11, 2, depth, true},
+      {6, 1, depth, true},  // the second sends every half second
+      {11.5, 2, depth, true},
       {12, 0, depth, false},
       {14, 1, depth, false},  // the second is back too, but waits its hold-off
       {17, 0, depth, true},
@@ -105,7 +118,8 @@ const ChoiceCase choice_cases[] = {
     {"a source beyond those given is never taken", 2, {{0, 2, depth, false}, {1, 0, depth, true}}},
 };
 
-// Two slots a source: its own sentences (0, 2, ...) and the newer ones standing in (1, 3, ...).
+// Two slots a source, as two of its sentences: the one that always gave the quantity (0, 2, ...),
+// leading, and a newer one standing in for it (1, 3, ...).
 const ChoiceCase stand_in_cases[] = {
     {"a device's own sentence takes back over from its stand-in at once",
      2,
@@ -129,17 +143,18 @@ const ChoiceCase stand_in_cases[] = {
       {6, 0, depth, true}}},
 };
 
+// Each step's `source` is a slot: source slot / slots_per_source, its sentence the rest, and the
+// first sentence of each source the leading one.
 void run_choice_case(const ChoiceCase& c, std::size_t slots_per_source) {
-  SourceChoice choice(c.sources, std::chrono::seconds(5), slots_per_source);
-  const auto start = SourceChoice::Clock::time_point{} + std::chrono::hours(1);
+  SourceChoice choice(c.sources / slots_per_source, std::chrono::seconds(5));
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
-    const auto at = start + std::chrono::duration_cast<SourceChoice::Clock::duration>(
-                                std::chrono::duration<double>(step.at));
-    EXPECT_EQ(choice.take(step.source, step.quantity, at), step.taken)
-        << c.legend << ", step " << i << " (" << step.at << " s, source " << step.source << ")";
+    const Feed feed{step.source / slots_per_source, step.source % slots_per_source};
+    const Rank rank = feed.sentence == 0 ? Rank::leading : Rank::other;
+    EXPECT_EQ(choice.take(feed, step.quantity, at(step.at), rank), step.taken)
+        << c.legend << ", step " << i << " (" << step.at << " s, slot " << step.source << ")";
     if (step.taken) {
-      EXPECT_EQ(choice.chosen(step.quantity), step.source) << c.legend;
+      EXPECT_EQ(choice.chosen(step.quantity), feed) << c.legend;
     }
   }
 }
@@ -154,13 +169,180 @@ TEST(SourceChoice, TakesTheFirstSourceThatDeliversWithHoldOff) {
 
 TEST(SourceChoice, TheHoldOffIsASetting) {
   SourceChoice choice(2, std::chrono::seconds(1));
-  const SourceChoice::Clock::time_point t{};
-  EXPECT_EQ(choice.chosen(depth), SourceChoice::none);
-  EXPECT_TRUE(choice.take(0, depth, t + std::chrono::seconds(10)));
-  EXPECT_FALSE(choice.take(1, depth, t + std::chrono::milliseconds(10500)));
-  EXPECT_TRUE(choice.take(1, depth, t + std::chrono::milliseconds(11500)));
-  EXPECT_FALSE(choice.take(0, depth, t + std::chrono::milliseconds(12000)));
-  EXPECT_TRUE(choice.take(0, depth, t + std::chrono::milliseconds(13000)));
+  const Feed first{0, 0};
+  const Feed second{1, 0};
+  EXPECT_EQ(choice.chosen(depth).source, SourceChoice::none);
+  EXPECT_TRUE(choice.take(first, depth, at(10)));
+  EXPECT_FALSE(choice.take(second, depth, at(10.5)));
+  EXPECT_TRUE(choice.take(second, depth, at(11.5)));
+  EXPECT_FALSE(choice.take(first, depth, at(12)));
+  EXPECT_TRUE(choice.take(first, depth, at(13)));
+}
+
+// ---- Over a stretch of time: sentences sent at their own pace ----
+
+struct Span {
+  double from, to;  // seconds, `to` not included
+};
+
+// One sentence that sends the quantity every `period` seconds from `first_at` on, except while
+// switched off.
+struct Schedule {
+  Feed feed;
+  Rank rank;
+  double first_at;
+  double period;
+  std::vector<Span> off;
+};
+
+// From `from` on, the feed whose readings are shown.
+struct Shown {
+  double from;
+  Feed feed;
+};
+
+struct Stretch {
+  const char* legend;
+  double hold_off;
+  std::size_t sources;
+  std::vector<Schedule> schedules;
+  double until;
+  std::vector<Shown> shown;
+};
+
+struct Sent {
+  double at;
+  const Schedule* schedule;
+};
+
+// Every reading of every schedule before `until`, in time order (a tie in the schedules' order).
+std::vector<Sent> readings_of(const Stretch& s) {
+  std::vector<Sent> sent;
+  for (const Schedule& schedule : s.schedules) {
+    for (int i = 0;; ++i) {
+      const double t = schedule.first_at + i * schedule.period;
+      if (t >= s.until) break;
+      const bool off = std::any_of(schedule.off.begin(), schedule.off.end(),
+                                   [t](const Span& span) { return t >= span.from && t < span.to; });
+      if (!off) sent.push_back({t, &schedule});
+    }
+  }
+  std::stable_sort(sent.begin(), sent.end(),
+                   [](const Sent& a, const Sent& b) { return a.at < b.at; });
+  return sent;
+}
+
+Feed shown_at(const Stretch& s, double t) {
+  Feed feed;
+  for (const Shown& shown : s.shown) {
+    if (shown.from <= t) feed = shown.feed;
+  }
+  return feed;
+}
+
+// Each reading is taken exactly when its feed is the one the stretch says is shown then.
+void run_stretch(const Stretch& s) {
+  SourceChoice choice(s.sources, std::chrono::milliseconds(std::lround(s.hold_off * 1000)));
+  for (const Sent& sent : readings_of(s)) {
+    const Feed& feed = sent.schedule->feed;
+    const bool expected = feed == shown_at(s, sent.at);
+    if (choice.take(feed, depth, at(sent.at), sent.schedule->rank) != expected) {
+      ADD_FAILURE() << s.legend << ": at " << sent.at << " s, source " << feed.source
+                    << " sentence " << feed.sentence << (expected ? " refused" : " taken");
+      return;  // what follows a first wrong choice says nothing more
+    }
+  }
+}
+
+const Feed first{0, 0};
+const Feed second{1, 0};
+
+const Stretch pace_stretches[] = {
+    {"a sounder every 8 s beside a second one every second, with the 5 s hold-off: the first's "
+     "pace is unknown after one reading, so the second takes over at 5.5 s; the first's second "
+     "reading tells its pace and its third takes back over, for good; after an outage it comes "
+     "back at its third reading again",
+     5,
+     2,
+     {{first, Rank::leading, 0, 8, {{24, 56}}}, {second, Rank::leading, 0.5, 1, {}}},
+     120,
+     {{0, first}, {5.5, second}, {16, first}, {26.5, second}, {72, first}}},
+    {"sources sending every second with a hold-off of half a second: the first is back at its "
+     "third reading, and is not given up between two of its readings; after an outage it takes "
+     "back over at its second reading, as it has delivered for the hold-off",
+     0.5,
+     2,
+     {{first, Rank::leading, 0, 1, {{10, 15}}}, {second, Rank::leading, 0.6, 1, {}}},
+     40,
+     {{0, first}, {0.6, second}, {2, first}, {11.6, second}, {16, first}}},
+    {"a source that flickers at its own pace of one second still never takes back over",
+     5,
+     2,
+     {{first, Rank::leading, 0, 1, {{3, 9}, {12, 18}, {21, 27}}},
+      {second, Rank::leading, 0.5, 1, {}}},
+     30,
+     {{0, first}, {7.5, second}}},
+};
+
+TEST(SourceChoice, ASourceComesBackOnceItDeliversSteadilyAtItsOwnPace) {
+  for (const Stretch& s : pace_stretches) run_stretch(s);
+}
+
+// Sentences of one source that carry the same quantity (HDG's true heading and VHW's): numbered
+// by their address, each the other rank.
+const Feed hdg{0, 0};
+const Feed vhw{0, 1};
+const Feed other_hdt{1, 0};
+
+const Stretch sentence_stretches[] = {
+    {"the first sentence to deliver keeps the quantity while it delivers; the other takes over "
+     "once it is silent, and keeps it when the first is back",
+     5,
+     1,
+     {{hdg, Rank::other, 0, 1, {{10, 20}}}, {vhw, Rank::other, 0.1, 1, {}}},
+     30,
+     {{0, hdg}, {14.1, vhw}}},
+    {"a second source waits while another sentence of the first still delivers",
+     5,
+     2,
+     {{hdg, Rank::other, 0, 1, {{10, 30}}},
+      {vhw, Rank::other, 0.1, 1, {{20, 30}}},
+      {other_hdt, Rank::other, 0.05, 1, {}}},
+     30,
+     {{0, hdg}, {14.1, vhw}, {25.05, other_hdt}}},
+    {"a leading sentence takes over from the others of its source at once",
+     5,
+     1,
+     {{vhw, Rank::other, 0, 1, {}}, {hdg, Rank::leading, 4.5, 1, {}}},
+     10,
+     {{0, vhw}, {4.5, hdg}}},
+};
+
+TEST(SourceChoice, OneSentenceOfASourceKeepsAQuantityWhileItDelivers) {
+  for (const Stretch& s : sentence_stretches) run_stretch(s);
+}
+
+TEST(SourceChoice, NamesEachSentenceOfASourceOnce) {
+  SourceChoice choice(2);
+  EXPECT_EQ(choice.sentence(0, "IIHDG"), 0u);
+  EXPECT_EQ(choice.sentence(0, "IIVHW"), 1u);
+  EXPECT_EQ(choice.sentence(0, "IIHDG"), 0u);
+  EXPECT_EQ(choice.sentence(1, "IIVHW"), 0u);  // every source numbers its own
+  EXPECT_EQ(choice.address({0, 1}), "IIVHW");
+  for (int i = 2; i < 40; ++i) choice.sentence(0, "P" + std::to_string(i));
+  EXPECT_EQ(choice.sentence(0, "PXYZ"), SourceChoice::sentences_per_source - 1);
+  EXPECT_EQ(choice.address({0, SourceChoice::sentences_per_source}), "");
+}
+
+TEST(SourceChoice, ListsTheFeedsThatDeliverAQuantityNow) {
+  SourceChoice choice(2);
+  EXPECT_TRUE(choice.take(hdg, Key::heading_true, at(0), Rank::other));
+  EXPECT_FALSE(choice.take(vhw, Key::heading_true, at(0.1), Rank::other));
+  EXPECT_FALSE(choice.take(other_hdt, Key::heading_true, at(0.2), Rank::other));
+  EXPECT_EQ(choice.delivering(Key::heading_true, at(1)), (std::vector<Feed>{hdg, vhw, other_hdt}));
+  EXPECT_TRUE(choice.take(vhw, Key::heading_true, at(5.15), Rank::other));
+  EXPECT_EQ(choice.delivering(Key::heading_true, at(5.18)), (std::vector<Feed>{vhw, other_hdt}));
+  EXPECT_EQ(choice.delivering(Key::heading_magnetic, at(1)), std::vector<Feed>{});
 }
 
 }  // namespace

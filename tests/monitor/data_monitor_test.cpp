@@ -277,6 +277,22 @@ class DataMonitorTest : public QObject {
     QCOMPARE(value_text(form(), "Text1", 1), QStringLiteral("10.0 Mtr."));  // as sent
   }
 
+  // A compass's HDG and a log's VHW both send the headings: the monitor says which is shown.
+  void a_quantity_sent_by_two_sentences_is_named_with_the_one_shown() {
+    monitoring().show_monitor();
+    DataMonitor* monitor = monitoring().data_monitor();
+    QVERIFY(monitor);
+    auto* senders = in_monitor<QLabel>("MonitorSenders");
+    send("$HCHDG,170.0,,,12.5,E\r\n$VWVHW,182.6,T,170.1,M,5.2,N,,K\r\n");
+    monitor->refresh();
+    QVERIFY(senders->isVisible());
+    QCOMPARE(senders->text(), QStringLiteral("Sent more than once, shown from one: Magnetic "
+                                             "Heading from HCHDG, not VWVHW; True Heading from "
+                                             "HCHDG, not VWVHW"));
+    QCOMPARE(monitor_lines(), QStringLiteral("shown           $HCHDG,170.0,,,12.5,E\n"
+                                             "shown           $VWVHW,182.6,T,170.1,M,5.2,N,,K"));
+  }
+
   // The settings file's place taken by a FIFO: saving would replace it with a regular file. The
   // store says once on standard error that nothing will be kept, the monitor shows it, and a
   // change (key N) writes nothing and says nothing more.

@@ -231,6 +231,8 @@ class SessionTest : public QObject {
   // only after VWR has been silent for the hold-off, and gives way again when VWR is back.
   void a_newer_sentence_stands_in_only_while_the_older_one_is_silent() {
     Rig rig;
+    double now = 100;
+    rig.session.set_clock([&now] { return now; });
     const auto angle = [&rig] {
       const auto si = rig.session.state().si(nmea::Quantity::apparent_wind_angle);
       return si ? qRound(*si * 180 / M_PI) : -1;
@@ -252,11 +254,66 @@ class SessionTest : public QObject {
     QCOMPARE(angle(), 30);
     // The apparent wind speed came from VWR too, and the wind speed stays with it likewise.
     QCOMPARE(qRound(*rig.session.state().si(nmea::Quantity::apparent_wind_speed) * 100), 412);
-    QTest::qWait(400);  // VWR silent for longer than the hold-off
+    now += 0.4;  // VWR silent for longer than the hold-off
     rig.fake->send(mwv);
     QCOMPARE(angle(), 45);
     rig.fake->send(vwr);
     QCOMPARE(angle(), 30);
+  }
+
+  // A compass's HDG with the variation and a log's VHW with its own true heading, in turn each
+  // half second: the true heading stays with HDG, the first to send it, for as long as HDG sends
+  // (the magnetic heading too), and VHW's takes over only once HDG has been silent for the
+  // hold-off, and keeps it when HDG is back. VHW's speed, which no other sentence sends, shows
+  // throughout.
+  void one_sentence_gives_a_quantity_while_it_sends_it() {
+    Rig rig;
+    double now = 100;
+    rig.session.set_clock([&now] { return now; });
+    const auto degrees = [&rig](nmea::Quantity q) {
+      const auto si = rig.session.state().si(q);
+      return si ? qRound(*si * 1800 / M_PI) / 10.0 : -1;
+    };
+    struct Line {
+      double at;
+      const char* text;
+      double heading_true;
+      double heading_magnetic;
+    };
+    const Line lines[] = {
+        {0.0, "$HCHDG,170.0,,,12.5,E", 182.5, 170.0},
+        {0.5, "$VWVHW,182.6,T,170.1,M,5.2,N,,K", 182.5, 170.0},
+        {1.0, "$HCHDG,170.2,,,12.5,E", 182.7, 170.2},
+        {1.5, "$VWVHW,182.6,T,170.1,M,5.2,N,,K", 182.7, 170.2},
+        {2.0, "$HCHDG,170.1,,,12.5,E", 182.6, 170.1},
+        {2.5, "$VWVHW,182.9,T,170.4,M,5.2,N,,K", 182.6, 170.1},
+        {6.5, "$VWVHW,182.9,T,170.4,M,5.2,N,,K", 182.6, 170.1},  // HDG silent for 4.5 s
+        {7.5, "$VWVHW,183.0,T,170.5,M,5.2,N,,K", 183.0, 170.5},  // and now for 5.5 s
+        {8.0, "$HCHDG,170.0,,,12.5,E", 183.0, 170.5},
+        {8.5, "$VWVHW,183.1,T,170.6,M,5.2,N,,K", 183.1, 170.6},
+    };
+    for (const Line& line : lines) {
+      now = 100 + line.at;
+      rig.fake->send(QByteArray(line.text) + "\r\n");
+      QCOMPARE(degrees(nmea::Quantity::heading_true), line.heading_true);
+      QCOMPARE(degrees(nmea::Quantity::heading_magnetic), line.heading_magnetic);
+      QVERIFY(rig.session.state().present(nmea::Quantity::speed_through_water) == (line.at >= 0.5));
+    }
+    // Who sends what, for the data monitor: the one shown first.
+    const auto senders = [&rig](nmea::Quantity q) {
+      QStringList names;
+      for (const Session::Sender& s : rig.session.senders(q)) {
+        names << QStringLiteral("%1 %2%3")
+                     .arg(s.source)
+                     .arg(QLatin1String(s.sentence.data(), qsizetype(s.sentence.size())))
+                     .arg(s.shown ? QStringLiteral(" shown") : QString());
+      }
+      return names;
+    };
+    QCOMPARE(senders(nmea::Quantity::heading_true), QStringList({"0 VWVHW shown", "0 HCHDG"}));
+    QCOMPARE(senders(nmea::Quantity::speed_through_water), QStringList({"0 VWVHW shown"}));
+    now += 10.5;  // both silent for longer than their values live
+    QCOMPARE(senders(nmea::Quantity::heading_true), QStringList());
   }
 
   // Without a factory of its own the session opens what the port entry names, as the program does.
