@@ -81,6 +81,7 @@ class DrawnInstrumentsTest : public QObject {
   void compass_rose_turns_with_the_heading_data();
   void compass_rose_turns_with_the_heading();
   void compass_marks_the_course_over_ground();
+  void compass_ring_counts_from_the_cards_north();
   void night_pictures_hold_no_green_or_blue_data();
   void night_pictures_hold_no_green_or_blue();
   void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
@@ -182,7 +183,8 @@ void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
   QFETCH(double, away);
   set_night_mode(night);
   CompassDial compass;
-  compass.set_course({heading, std::nullopt, QStringLiteral("090.0°"), QStringLiteral("HDG")});
+  compass.set_course({heading, std::nullopt, QStringLiteral("090.0°"), QStringLiteral("HDG"),
+                      QStringLiteral("T")});
   const QImage image = picture(compass, size);
   const DialFrame frame = DialFrame::fitting(QRectF(QPointF(0, 0), QSizeF(size)));
   const QPointF north = frame.at(-heading + 2.5, 0.94);
@@ -193,12 +195,87 @@ void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
 
 void DrawnInstrumentsTest::compass_marks_the_course_over_ground() {
   CompassDial compass;
-  compass.set_course({10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG")});
+  compass.set_course(
+      {10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG"), QStringLiteral("T")});
   const QImage image = picture(compass, QSize(400, 400));
   const DialFrame frame = DialFrame::fitting(QRectF(0, 0, 400, 400));
   QVERIFY(is_ink(pixel(image, frame.at(45, 0.74))));    // COG 55 with the rose turned by 10
   QVERIFY(is_face(pixel(image, frame.at(45, 0.6))));    // the hollow ring's middle
   QVERIFY(is_face(pixel(image, frame.at(125, 0.74))));  // nowhere else
+  // The card's north is written under the figure.
+  int letter_ink = 0;
+  for (double y = 0.21; y < 0.31; y += 0.01) {
+    for (double x = -0.08; x < 0.08; x += 0.01) {
+      letter_ink += is_ink(pixel(image, frame.centre + QPointF(x, y) * frame.radius));
+    }
+  }
+  QVERIFY(letter_ink > 10);
+}
+
+// The ring stands where the course over ground lies on the card: a magnetic heading's card takes
+// the magnetic course, or the true one less the variation; a true card the other way round; the
+// compass's own card the magnetic course less the deviation. Angles in degrees, NaN for none.
+void DrawnInstrumentsTest::compass_ring_counts_from_the_cards_north() {
+  using quantity::Key;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* legend;
+    Key card;
+    double cog_true, cog_magnetic, variation, deviation;
+    double ring_off_the_lubber_line;  // degrees to starboard; NaN: no ring
+    const char* north;
+  } cases[] = {
+      {"magnetic card, true course less an easterly variation", Key::heading_magnetic, 316, none,
+       15, none, -1, "M"},
+      {"magnetic card, the magnetic course as sent", Key::heading_magnetic, 316, 303, 15, none, 1,
+       "M"},
+      {"magnetic card, a westerly variation", Key::heading_magnetic, 280, none, -12, none, -10,
+       "M"},
+      {"magnetic card, a true course east of north less the variation: west of it",
+       Key::heading_magnetic, 5, none, 15, none, 48, "M"},
+      {"magnetic card, a true course without variation: no ring", Key::heading_magnetic, 316, none,
+       none, none, none, "M"},
+      {"true card, the true course as sent", Key::heading_true, 316, 303, 15, none, 14, "T"},
+      {"true card, the magnetic course and the variation", Key::heading_true, none, 301, 15, none,
+       14, "T"},
+      {"true card, a magnetic course without variation: no ring", Key::heading_true, none, 301,
+       none, none, none, "T"},
+      {"compass card, the magnetic course less the deviation", Key::heading_compass, none, 301,
+       none, 2, -3, "C"},
+      {"compass card without a deviation: the magnetic course", Key::heading_compass, 316, none, 15,
+       none, -1, "C"},
+      {"a true wind's direction is true", Key::wind_direction_true, 316, none, none, none, 14, "T"},
+      {"the magnetic course's own card: no ring", Key::course_over_ground_magnetic, 316, 301, 15,
+       none, none, "M"},
+      {"the true course's own card: no ring", Key::course_over_ground, 316, 301, 15, none, none,
+       "T"},
+  };
+  // Every card reads 302, but a course's own card, which reads its course.
+  for (const auto& c : cases) {
+    model::BoatState state;
+    const auto put = [&](Key key, double degrees) {
+      if (!std::isnan(degrees)) state.put_derived(key, degrees * quantity::pi / 180, 10);
+    };
+    put(c.card, 302);
+    put(Key::course_over_ground, c.cog_true);
+    put(Key::course_over_ground_magnetic, c.cog_magnetic);
+    put(Key::magnetic_variation, c.variation);
+    put(Key::magnetic_deviation, c.deviation);
+    QWidget frame;
+    DialInstrument dial({InstrumentKind::dial, c.card, {}}, frame, {5, 0, QRect(0, 0, 200, 200)});
+    dial.follow({state, nullptr, {}, ".", t0});
+    const CompassDial::Course& course = dial.compass()->course();
+    QVERIFY2(course.heading_degrees, c.legend);
+    const bool ring = !std::isnan(c.ring_off_the_lubber_line);
+    QVERIFY2(course.cog_degrees.has_value() == ring, c.legend);
+    if (ring) {
+      QVERIFY2(*course.cog_degrees >= 0 && *course.cog_degrees < 360, c.legend);
+      const double off = std::remainder(*course.cog_degrees - *course.heading_degrees, 360.0);
+      QVERIFY2(std::abs(off - c.ring_off_the_lubber_line) < 1e-9,
+               qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.legend)).arg(off)));
+    }
+    QCOMPARE(course.north, QLatin1String(c.north));
+  }
 }
 
 void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue_data() {
@@ -220,7 +297,8 @@ void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue() {
     widget.reset(dial);
   } else if (instrument == QLatin1String("compass")) {
     auto* compass = new CompassDial;
-    compass->set_course({231.0, 240.0, QStringLiteral("231.0°"), QStringLiteral("HDG")});
+    compass->set_course(
+        {231.0, 240.0, QStringLiteral("231.0°"), QStringLiteral("HDG"), QStringLiteral("T")});
     widget.reset(compass);
   } else {
     auto* graph = new HistoryGraph(quantity::Key::depth);
@@ -597,6 +675,7 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   Layout layout = default_layout();
   layout[1].instruments[0] = {InstrumentKind::dial, Key::apparent_wind_angle, {}};
   layout[2].instruments[0] = {InstrumentKind::dial, Key::heading_true, {}};
+  layout[3].instruments[0] = {InstrumentKind::dial, Key::heading_magnetic, {}};
   SettingsStore settings;
   test::PortsFolder folder;
   Form1 form(settings, layout, folder.mapping());
@@ -605,7 +684,8 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   form.start();
   auto* wind = form.findChild<WindDial*>(QStringLiteral("Dial1_2"));
   auto* compass = form.findChild<CompassDial*>(QStringLiteral("Dial1_3"));
-  QVERIFY(wind && compass);
+  auto* magnetic = form.findChild<CompassDial*>(QStringLiteral("Dial1_4"));
+  QVERIFY(wind && compass && magnetic);
   fake->send("$IIVWR,38.0,L,14.2,N,7.3,M,26.3,K\r\n");
   QCOMPARE(wind->wind().apparent_degrees.value_or(0), -38.0);
   QVERIFY(!wind->wind().true_degrees);  // no true wind yet: no kite, no TWS
@@ -619,6 +699,13 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   QVERIFY(std::abs(compass->course().heading_degrees.value_or(0) - 231.5) < 1e-9);
   QVERIFY(std::abs(compass->course().cog_degrees.value_or(0) - 240.0) < 1e-9);
   QCOMPARE(compass->course().caption, QStringLiteral("HDG"));
+  // On the magnetic card the course is the true one less the variation: a boat tracking 1° left
+  // of its heading, not 14° right of it.
+  fake->send(
+      "$IIHDM,302.0,M\r\n$GPRMC,101501,A,5404.870,N,01107.391,E,6.4,316.0,131226,15.0,E\r\n");
+  QVERIFY(std::abs(magnetic->course().heading_degrees.value_or(0) - 302.0) < 1e-9);
+  QVERIFY(std::abs(magnetic->course().cog_degrees.value_or(0) - 301.0) < 1e-9);
+  QCOMPARE(magnetic->course().north, QStringLiteral("M"));
   // Silence: the readings expire and the needles go.
   for (int tick = 0; tick < 12; ++tick) form.on_Timer1_timeout();
   QVERIFY(!wind->wind().apparent_degrees);
