@@ -196,7 +196,7 @@ void GraphInstrument::set_dimmed(bool dimmed) {
 }
 
 void GraphInstrument::follow(const InstrumentFeed& feed) {
-  graph_->follow(feed.history, feed.now, feed.units);
+  graph_->follow(feed.history, feed.now, feed.units, feed.history_loads);
 }
 
 bool drawable(const InstrumentChoice& choice) {

@@ -90,6 +90,8 @@ class DrawnInstrumentsTest : public QObject {
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void graph_time_axis_writes_only_labels_that_stand_clear();
   void graph_header_shows_the_latest_value_clear_of_its_caption();
+  void graph_repaints_only_what_a_reading_changes();
+  void graph_kept_up_second_by_second_draws_what_a_fresh_one_draws();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
   void graph_units_follow_the_users_choice();
@@ -740,9 +742,16 @@ namespace {
 
 struct PaintCounter : QObject {
   int count = 0;
+  QRegion painted;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() != QEvent::Paint) return false;
+    ++count;
+    painted += static_cast<QPaintEvent*>(event)->region();
     return false;
+  }
+  void clear() {
+    count = 0;
+    painted = QRegion();
   }
 };
 
@@ -800,6 +809,115 @@ void DrawnInstrumentsTest::graph_header_shows_the_latest_value_clear_of_its_capt
     QVERIFY2(metrics.horizontalAdvance(text) <= c.room, qPrintable(text));
     if (!c.expected.isEmpty()) QCOMPARE(text, c.expected);
     if (c.expected.isEmpty()) QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text));
+  }
+}
+
+// A day's graph 900 pixels wide has columns of 98 s. A reading inside the band of the column still
+// filling moves its line a hundredth of a pixel: the plot stays as it was, and the header alone is
+// written again where its text changed. A reading that widens the band, or a column that passes,
+// draws the plot again, as a graph drawn afresh draws it.
+void DrawnInstrumentsTest::graph_repaints_only_what_a_reading_changes() {
+  using quantity::Key;
+  constexpr Seconds span = 98;
+  const Seconds last_start = t0 - t0 % span;
+  const Seconds now = last_start + 90;
+  history::History history;
+  for (Seconds s = now - 24 * 3600 + 1; s < last_start; ++s)
+    history.add(Key::depth, 10 + std::sin(s / 4000.0), s);  // 9 m to 11 m over the day
+  for (Seconds s = last_start; s <= now; ++s) history.add(Key::depth, s % 2 ? 9.8 : 10.2, s);
+  history.add(Key::depth, 10.2, now);
+  HistoryGraph graph(Key::depth);
+  graph.resize(900, 300);
+  graph.set_window(24 * 3600);
+  PaintCounter paints;
+  graph.installEventFilter(&paints);
+  graph.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&graph));
+  graph.follow(&history, now, {});
+  QTRY_VERIFY(paints.count > 0);
+  QCoreApplication::processEvents();
+  const QRect whole = graph.rect();
+  const QRect header(4, 0, 891, 50);  // the header's rows, over the plot's width
+
+  const struct {
+    const char* legend;
+    Seconds at;
+    double metres;
+    QRegion repainted;  // empty: nothing
+  } readings[] = {
+      {"the same text, the line moved by a hundredth of a pixel: nothing", now, 10.18, {}},
+      {"another text, the line moved by a tenth of a pixel: the header", now, 10.1, header},
+      {"within the day's range, the column's band widened: the whole graph", now + 1, 10.9, whole},
+      {"a new column: the whole graph", last_start + span, 10.0, whole},
+  };
+  for (const auto& r : readings) {
+    paints.clear();
+    history.add(Key::depth, r.metres, r.at);
+    graph.follow(&history, r.at, {});
+    if (r.repainted.isEmpty()) {
+      QCoreApplication::processEvents();
+      QVERIFY2(paints.count == 0, r.legend);
+      continue;
+    }
+    QTRY_VERIFY2(paints.count > 0, r.legend);
+    QCoreApplication::processEvents();
+    QVERIFY2(paints.painted == r.repainted, r.legend);
+  }
+
+  HistoryGraph fresh(Key::depth);
+  fresh.resize(900, 300);
+  fresh.set_window(24 * 3600);
+  fresh.follow(&history, last_start + span, {});
+  QCOMPARE(graph.grab().toImage(), fresh.grab().toImage());
+}
+
+// A graph that follows the seconds keeps the columns that have passed and works out the one still
+// filling. Whenever a column passes, its picture is the one a graph drawn afresh at that moment
+// draws: through a course that swings round north and falls silent, a depth, the window moving
+// on, and values the history file gives back for the past.
+void DrawnInstrumentsTest::graph_kept_up_second_by_second_draws_what_a_fresh_one_draws() {
+  using quantity::Key;
+  const struct {
+    Key key;
+    double (*value)(Seconds);  // in SI, none where NaN
+  } cases[] = {
+      {Key::course_over_ground,
+       [](Seconds s) {
+         if (s > 400 && s < 470) return std::numeric_limits<double>::quiet_NaN();
+         const double degrees = 340 + 0.04 * s + 25 * std::sin(s / 37.0);
+         return std::fmod(degrees, 360.0) * quantity::pi / 180;
+       }},
+      {Key::depth, [](Seconds s) { return 10 + 2 * std::sin(s / 50.0) + (s % 7) * 0.05; }},
+  };
+  const Seconds start = t0 - t0 % 3600;
+  for (const auto& c : cases) {
+    history::History history;
+    HistoryGraph graph(c.key);
+    graph.resize(300, 150);  // a 15-minute window of columns of 4 s
+    graph.set_window(15 * 60);
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    std::uint64_t loads = 0;
+    for (Seconds s = 0; s <= 1600; ++s) {
+      const double v = c.value(s);
+      if (!std::isnan(v)) history.add(c.key, v, start + s);
+      if (s == 1000) {  // the file gives back a minute of the silence, 10 minutes ago
+        history::Block kept{c.key, history::block_start(start + 430)};
+        kept.values.fill(static_cast<float>(c.value(400)));
+        history.put(kept);
+        ++loads;
+      }
+      if (s % 6 == 5) continue;  // a second without a look: a column may fill unseen
+      graph.follow(&history, start + s, {}, loads);
+      if (s % 100 != 0 && s != 1004) continue;
+      QCoreApplication::processEvents();
+      HistoryGraph fresh(c.key);
+      fresh.resize(300, 150);
+      fresh.set_window(15 * 60);
+      fresh.follow(&history, start + s, {});
+      QVERIFY2(graph.grab().toImage() == fresh.grab().toImage(),
+               qPrintable(QStringLiteral("%1 at %2 s").arg(int(c.key)).arg(s)));
+    }
   }
 }
 
