@@ -2,6 +2,7 @@
 //   instrument-page-bench fed SECONDS      fed 10 sentences a second; CPU share of one core
 //   instrument-page-bench idle SECONDS     the same page with no data
 //   instrument-page-bench default SECONDS  today's face fed the same, the yardstick
+//   instrument-page-bench day SECONDS      six graphs of 24 hours, fed as fast as 4800 baud carries
 //   instrument-page-bench fill PATH        writes a full 24 h history of every quantity to PATH
 //   instrument-page-bench memory           bytes the history holds with every quantity for 24 h
 // The history file is $XDG_STATE_HOME/pelorix/history.sqlite: the calling script sets a scratch
@@ -10,9 +11,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "display/form1.h"
 #include "display/history_graph.h"
@@ -43,6 +47,18 @@ Layout instrument_page() {
                      InstrumentChoice{InstrumentKind::graph, Key::apparent_wind_speed, {}},
                      InstrumentChoice{InstrumentKind::graph, Key::speed_over_ground, {}},
                      InstrumentChoice{InstrumentKind::graph, Key::water_temperature, {}}}});
+  return layout;
+}
+
+// Every quantity the feed moves, each on a graph of a day.
+Layout day_page() {
+  using quantity::Key;
+  Layout layout = default_layout();
+  PageLayout page{"&Graphs", "Graphs Page", "Graphs", {}};
+  for (Key key : {Key::depth, Key::apparent_wind_speed, Key::speed_over_ground,
+                  Key::water_temperature, Key::apparent_wind_angle, Key::course_over_ground})
+    page.instruments.push_back(InstrumentChoice{InstrumentKind::graph, key, {}});
+  layout.push_back(page);
   return layout;
 }
 
@@ -81,21 +97,44 @@ QByteArray sentence(int n) {
   return QByteArray(text) + "\r\n";
 }
 
-int run_page(const char* mode, int seconds) {
+Layout layout_of(std::string_view mode) {
+  if (mode == "default") return default_layout();
+  if (mode == "day") return day_page();
+  return instrument_page();
+}
+
+int run_page(std::string_view mode, int seconds) {
   test::PortsFolder folder;
   SettingsStore settings;
-  const bool default_face = std::strcmp(mode, "default") == 0;
-  Form1 form(settings, default_face ? default_layout() : instrument_page(), folder.mapping());
+  Form1 form(settings, layout_of(mode), folder.mapping());
   test::FakeSource* fake = nullptr;
   test::use_fake_sources(form, fake);
   form.start();
-  if (!default_face) {
+  if (mode != "default") {
     lay_out_six(form, 5);
     form.on_Command1_clicked(5);
   }
+  if (mode == "day") {
+    for (HistoryGraph* graph : form.findChildren<HistoryGraph*>()) graph->set_window(24 * 3600);
+  }
   int n = 0;
   QTimer feed;
-  if (std::strcmp(mode, "idle") != 0) {
+  // 4800 baud carries 480 characters a second: each sentence goes once the line has had the time
+  // to carry the ones before it.
+  QElapsedTimer line;
+  std::int64_t carried = 0;
+  if (mode == "day") {
+    line.start();
+    feed.setSingleShot(true);
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+      const QByteArray next = sentence(n++);
+      fake->send(next);
+      carried += next.size();
+      feed.start(
+          static_cast<int>(std::max<std::int64_t>(0, carried * 1000 / 480 - line.elapsed())));
+    });
+    feed.start(0);
+  } else if (mode != "idle") {
     QObject::connect(&feed, &QTimer::timeout, [&] { fake->send(sentence(n++)); });
     feed.start(100);  // 10 sentences a second
   }

@@ -119,6 +119,9 @@ void CompassDial::paintEvent(QPaintEvent*) {
   p.setFont(dial_font(r * 0.26, true));
   p.drawText(QRectF(dial.centre.x() - r * 0.5, dial.centre.y() - r * 0.16, r, r * 0.34),
              Qt::AlignCenter, course_.heading_text);
+  p.setFont(dial_font(r * 0.12, true));
+  p.drawText(QRectF(dial.centre.x() - r * 0.2, dial.centre.y() + r * 0.19, r * 0.4, r * 0.14),
+             Qt::AlignCenter, course_.north);
 }
 
 }  // namespace pelorix

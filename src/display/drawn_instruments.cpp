@@ -3,6 +3,8 @@
 // dials as soon as the decoder measures them.
 #include "display/drawn_instruments.h"
 
+#include <cmath>
+
 #include "display/compass_dial.h"
 #include "display/history_graph.h"
 #include "display/wind_dial.h"
@@ -77,6 +79,63 @@ void insert(model::QuantitySet& set, std::optional<Key> key) {
   if (key) set.insert(*key);
 }
 
+// The north a bearing counts from, by the end of its Signal K path: a compass heading is the
+// compass's own, before its deviation; a path naming no north is true ("courseOverGroundTrue",
+// "directionGround").
+enum class North { true_north, magnetic, compass };
+
+struct NorthRow {
+  std::string_view path_end;
+  North north;
+  const char* letter;
+};
+constexpr NorthRow north_rows[] = {
+    {"Magnetic", North::magnetic, "M"},
+    {"Compass", North::compass, "C"},
+    {"", North::true_north, "T"},
+};
+
+const NorthRow& north_of(Key key) {
+  const std::string_view path = quantity::row(key).signalk_path;
+  for (const NorthRow& row : north_rows) {
+    if (path.ends_with(row.path_end)) return row;
+  }
+  return north_rows[std::size(north_rows) - 1];
+}
+
+double one_turn(double degrees) {
+  const double turned = std::fmod(degrees, 360.0);
+  return turned < 0 ? turned + 360 : turned;
+}
+
+// The course over ground counted from `north`: as sent for that north, or the other one turned by
+// the variation (east positive: true = magnetic + variation); on a compass card less the
+// deviation too, none sent counting as none, as the heading's sentence counts it. None where
+// neither course, or the variation it needs, is known.
+std::optional<double> course_from(North north, const model::BoatState& state) {
+  const std::optional<double> cog_true = degrees(state, Key::course_over_ground);
+  const std::optional<double> cog_magnetic = degrees(state, Key::course_over_ground_magnetic);
+  const std::optional<double> variation = degrees(state, Key::magnetic_variation);
+  std::optional<double> course;
+  if (north == North::true_north) {
+    course = cog_true;
+    if (!course && cog_magnetic && variation) course = *cog_magnetic + *variation;
+  } else {
+    course = cog_magnetic;
+    if (!course && cog_true && variation) course = *cog_true - *variation;
+    if (course && north == North::compass) {
+      *course -= degrees(state, Key::magnetic_deviation).value_or(0);
+    }
+  }
+  if (!course) return std::nullopt;
+  return one_turn(*course);
+}
+
+// A course over ground's own card has no ring: it would always stand under the lubber line.
+bool is_course_over_ground(Key key) {
+  return key == Key::course_over_ground || key == Key::course_over_ground_magnetic;
+}
+
 }  // namespace
 
 DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame,
@@ -91,7 +150,9 @@ DialInstrument::DialInstrument(const InstrumentChoice& choice, QWidget& frame,
       insert(draws_, key);
   } else {
     widget = compass_ = new CompassDial(&frame);
-    draws_.insert(Key::course_over_ground);
+    for (Key key : {Key::course_over_ground, Key::course_over_ground_magnetic,
+                    Key::magnetic_variation, Key::magnetic_deviation})
+      draws_.insert(key);
   }
   widget->setObjectName(object_name("Dial", place.slot, place.page));
   widget->setAccessibleName(QString::fromStdString(caption_of(choice)));
@@ -112,11 +173,12 @@ void DialInstrument::follow(const InstrumentFeed& feed) {
                      true_wind ? readout(feed, keys.true_speed) : QString()});
     return;
   }
-  const bool own_is_cog = quantity() == Key::course_over_ground;
-  compass_->set_course({degrees(feed.state, quantity()),
-                        own_is_cog ? std::nullopt : degrees(feed.state, Key::course_over_ground),
-                        readout(feed, quantity()),
-                        own_is_cog ? QStringLiteral("COG") : QStringLiteral("HDG")});
+  const bool own_is_cog = is_course_over_ground(quantity());
+  const NorthRow& north = north_of(quantity());
+  compass_->set_course(
+      {degrees(feed.state, quantity()),
+       own_is_cog ? std::nullopt : course_from(north.north, feed.state), readout(feed, quantity()),
+       own_is_cog ? QStringLiteral("COG") : QStringLiteral("HDG"), QLatin1String(north.letter)});
 }
 
 GraphInstrument::GraphInstrument(const InstrumentChoice& choice, QWidget& frame,
@@ -134,7 +196,7 @@ void GraphInstrument::set_dimmed(bool dimmed) {
 }
 
 void GraphInstrument::follow(const InstrumentFeed& feed) {
-  graph_->follow(feed.history, feed.now, feed.units);
+  graph_->follow(feed.history, feed.now, feed.units, feed.history_loads);
 }
 
 bool drawable(const InstrumentChoice& choice) {

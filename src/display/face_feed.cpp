@@ -38,8 +38,10 @@ void FaceFeed::keep_history_for(const Layout& layout) {
   // every other quantity.
   history_ = new HistoryKeeping(history::default_history_path(), {}, HistoryKeeping::wall_clock(),
                                 quantities_of(layout, InstrumentKind::graph), this);
-  connect(history_, &HistoryKeeping::loaded, this,
-          [this] { follow_instruments(every_quantity()); });
+  connect(history_, &HistoryKeeping::loaded, this, [this] {
+    ++history_loads_;
+    follow_instruments(every_quantity());
+  });
   connect(history_, &HistoryKeeping::notes_changed, this, &FaceFeed::history_notes);
 }
 
@@ -83,7 +85,7 @@ void FaceFeed::tick() {
 void FaceFeed::follow_instruments(model::QuantitySet changed) {
   const history::Seconds now = history_ ? history_->now() : HistoryKeeping::wall_clock()();
   face_.follow({session_.state(), history_ ? &history_->history() : nullptr,
-                settings_.values().units, decimal_point_, now},
+                settings_.values().units, decimal_point_, now, history_loads_},
                changed);
 }
 

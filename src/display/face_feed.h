@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <string>
 
 #include "layout/layout.h"
@@ -51,6 +52,7 @@ class FaceFeed : public QObject {
   Watchkeeper& watch_;
   const SettingsStore& settings_;
   HistoryKeeping* history_ = nullptr;
+  std::uint64_t history_loads_ = 0;  // what the file kept, taken in so far (a graph's past)
   std::string decimal_point_;
   std::string text_;  // a read-out's text, its capacity kept from one to the next
 };

@@ -185,24 +185,29 @@ struct PlotGeometry {
   double x_of(int i) const { return plot.left() + (i + 0.5) * plot.width() / count; }
 };
 
-// The line on to `to`, a column further: where it leaves a plot that wraps at one edge, it comes
-// back in at the other, in two pieces. Returns what the line added to `to` to stay inside: no
-// turn, or one either way.
-double join(QPainterPath& line, const PlotGeometry& g, double x, double to) {
-  const Scale& s = g.scale;
+// What the line adds to `to`, the next column's value, to stay inside the plot: no turn, or one
+// either way where it leaves a plot that wraps.
+double turns_inside(const Scale& s, double to) {
   const double edge = std::clamp(to, s.bottom, s.top);
-  if (!s.wraps || edge == to) {
+  if (!s.wraps || edge == to) return 0;
+  return to > s.top ? -turn : turn;
+}
+
+// The line on to `to`, a column further: where it leaves a plot that wraps at one edge, it comes
+// back in at the other, in two pieces.
+void join(QPainterPath& line, const PlotGeometry& g, double x, double to) {
+  const double back = turns_inside(g.scale, to);
+  if (back == 0) {
     line.lineTo(x, g.y_of(to));
-    return 0;
+    return;
   }
+  const double edge = std::clamp(to, g.scale.bottom, g.scale.top);
   const QPointF from = line.currentPosition();
   const double at_edge = (g.y_of(edge) - from.y()) / (g.y_of(to) - from.y());
   const double x_edge = from.x() + at_edge * (x - from.x());
-  const double back = to > s.top ? -turn : turn;
   line.lineTo(x_edge, g.y_of(edge));
   line.moveTo(x_edge, g.y_of(edge + back));
   line.lineTo(x, g.y_of(to + back));
-  return back;
 }
 
 }  // namespace
@@ -263,7 +268,6 @@ HistoryGraph::HistoryGraph(history::Key key, QWidget* parent)
 
 void HistoryGraph::set_window(Seconds window) {
   window_ = window;
-  painted_column_ = -1;
   update();
 }
 
@@ -297,16 +301,78 @@ Seconds HistoryGraph::seconds_per_column() const {
 }
 
 void HistoryGraph::follow(const history::History* history, Seconds now,
-                          const nmea::UnitChoice& units) {
+                          const nmea::UnitChoice& units, std::uint64_t loads) {
   history_ = history;
+  loads_ = loads;
   now_ = now;
-  const float current = latest_fresh();
-  const Seconds column = now / seconds_per_column();
-  const bool same_current =
-      current == painted_current_ || (std::isnan(current) && std::isnan(painted_current_));
-  if (column == painted_column_ && same_current && units == units_) return;
+  const bool units_changed = units != units_;
   units_ = units;
-  update();
+  if (!isVisible()) return;  // on show, it paints what it was given last
+  if (plot_moved() || units_changed) {
+    ++plot_changes_;
+    update();
+  } else if (current_text() != painted_header_) {
+    update(header_rect());
+  }
+}
+
+namespace {
+
+bool same(const history::Column& a, const history::Column& b) {
+  const auto equal = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return equal(a.min, b.min) && equal(a.max, b.max) && equal(a.mean, b.mean);
+}
+
+// The start of the span of `at`, a whole number of spans since 1970.
+Seconds span_start(Seconds at, Seconds span) {
+  return at - ((at % span) + span) % span;
+}
+
+}  // namespace
+
+HistoryGraph::Refresh HistoryGraph::refresh_columns() {
+  const Seconds span = seconds_per_column();
+  const auto count = static_cast<std::size_t>(std::max<Seconds>(1, window_ / span));
+  const ColumnsFrom from{history_, loads_, span, span_start(now_, span)};
+  const bool same_source = from.history == columns_from_.history &&
+                           from.loads == columns_from_.loads && from.span == columns_from_.span &&
+                           columns_.size() == count;
+  const Seconds passed = same_source ? (from.last_start - columns_from_.last_start) / span : -1;
+  const Refresh refresh = passed == 0 ? Refresh::last : Refresh::all;
+  if (!history_) {
+    columns_.assign(count, history::Column{});
+    columns_from_ = from;
+    return same_source && passed == 0 ? Refresh::none : Refresh::all;
+  }
+  // The columns already worked out that stay, moved to their new places; the one that was still
+  // filling has filled since, and is worked out again with those that follow it.
+  const std::size_t kept = passed >= 0 && static_cast<std::size_t>(passed) < count
+                               ? count - 1 - static_cast<std::size_t>(passed)
+                               : 0;
+  const history::Column last_before = columns_.empty() ? history::Column{} : columns_.back();
+  if (passed > 0 && kept > 0) {
+    std::move(columns_.begin() + passed, columns_.begin() + passed + static_cast<Seconds>(kept),
+              columns_.begin());
+  }
+  columns_.resize(count);
+  const Seconds first_new = from.last_start - span * static_cast<Seconds>(count - 1 - kept);
+  history_->columns(key_, first_new, span, std::span(columns_).subspan(kept, count - 1 - kept));
+  history_->columns(key_, from.last_start, now_ - from.last_start + 1, std::span(columns_).last(1));
+  columns_from_ = from;
+  if (refresh == Refresh::last && same(last_before, columns_.back())) return Refresh::none;
+  return refresh;
+}
+
+bool HistoryGraph::plot_moved() {
+  switch (refresh_columns()) {
+    case Refresh::none:
+      return false;
+    case Refresh::last:
+      return plot_marks().moved_from(drawn_marks_);
+    case Refresh::all:
+      break;
+  }
+  return true;
 }
 
 namespace {
@@ -334,6 +400,43 @@ struct DrawnRows {
   }
 };
 
+// Where the values are drawn, column by column: the turns that brought each column's values
+// inside a plot that wraps, and the rows they were drawn over, which a label keeps clear of.
+struct Trace {
+  std::vector<double> moved;
+  std::vector<DrawnRows> drawn;
+};
+
+Trace trace(const PlotGeometry& g, std::span<const PlacedColumn> placed) {
+  Trace t{std::vector<double>(placed.size()), std::vector<DrawnRows>(placed.size())};
+  bool drawing = false;
+  double moved = 0, previous_y = 0;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const PlacedColumn& col = placed[i];
+    if (col.empty) {
+      drawing = false;
+      continue;
+    }
+    DrawnRows& rows = t.drawn[i];
+    if (drawing) {
+      rows.cover(previous_y);  // the line coming in
+      moved += turns_inside(g.scale, col.mean + moved);
+    } else {
+      moved = g.scale.into_plot(col.mean);
+    }
+    for (const double v : {col.min, col.mean, col.max}) rows.cover(g.y_of(v + moved));
+    t.moved[i] = moved;
+    previous_y = g.y_of(col.mean + moved);
+    drawing = true;
+  }
+  return t;
+}
+
+struct Label {
+  QString text;
+  QRectF box;
+};
+
 struct Extremes {
   const PlotGeometry& g;
   const GraphUnit& unit;
@@ -359,20 +462,32 @@ struct Extremes {
   // Each label stands at the left of the plot, or at the right where the values leave the left
   // one no room; where they cross both, at the left over them. Marks too close for a label each
   // (a short plot, a steady value) share one under the top mark: "min 6.4 max 8.9".
-  void draw_labels(QPainter& p, const std::vector<DrawnRows>& drawn) const {
-    p.setFont(graph_font(text * 0.9, true));
+  std::vector<Label> labels(const QFontMetricsF& metrics,
+                            const std::vector<DrawnRows>& drawn) const {
     const std::size_t top = g.downward ? 1 : 0;  // the mark drawn at the top of the plot
     const double apart = std::abs(g.y_of(values[0]) - g.y_of(values[1]));
     if (!g.scale.wraps && apart < 2.0 * (text + 1)) {
       const QString both =
           QStringLiteral("min %1 max %2").arg(number(values[1]), number(values[0]));
-      draw_label(p, drawn, both, g.y_of(values[top]), false);
-      return;
+      return {placed(metrics, drawn, both, g.y_of(values[top]), false)};
     }
     constexpr std::array<const char*, 2> words{"max ", "min "};
+    std::vector<Label> labels;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const QString word = g.scale.wraps ? QString() : QLatin1String(words[i]);
-      draw_label(p, drawn, word + number(values[i]), g.y_of(values[i]), i != top);
+      labels.push_back(
+          placed(metrics, drawn, word + number(values[i]), g.y_of(values[i]), i != top));
+    }
+    return labels;
+  }
+
+  // The labels over the values, on the face's colour.
+  static void draw_labels(QPainter& p, const std::vector<Label>& labels) {
+    const DialColours& c = dial_colours();
+    for (const Label& label : labels) {
+      p.fillRect(label.box, c.face);
+      p.setPen(c.faint);
+      p.drawText(label.box, Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
   }
 
@@ -380,17 +495,13 @@ struct Extremes {
     return QString::number(unit.label(value), 'f', unit.decimals);
   }
 
-  // `label` at the height `y` of its mark, above or below it, on the face's colour.
-  void draw_label(QPainter& p, const std::vector<DrawnRows>& drawn, const QString& label, double y,
-                  bool above) const {
-    const DialColours& c = dial_colours();
-    const double width = QFontMetricsF(p.font()).horizontalAdvance(label) + 3;
+  // `label` at the height `y` of its mark, above or below it.
+  Label placed(const QFontMetricsF& metrics, const std::vector<DrawnRows>& drawn,
+               const QString& label, double y, bool above) const {
+    const double width = metrics.horizontalAdvance(label) + 3;
     const QRectF left(g.plot.left() + 2, above ? y - text - 1 : y + 1, width, text);
     const QRectF right = left.translated(g.plot.width() - width - 4 - text, 0);
-    const QRectF box = crossed(left, drawn) && !crossed(right, drawn) ? right : left;
-    p.fillRect(box, c.face);
-    p.setPen(c.faint);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+    return {label, crossed(left, drawn) && !crossed(right, drawn) ? right : left};
   }
 
   // Whether the values drawn pass through `box`, the line's width around them included.
@@ -443,9 +554,13 @@ QString HistoryGraph::current_text() const {
 // The caption and window on the left, the current value on the right: the latest value, as the
 // read-out of the quantity shows it, not the last column's mean. A caption that would run into
 // the value ends in "…".
-void HistoryGraph::paint_header(QPainter& p, int text, const QColor& ink) const {
-  const QRect header(4, 0, width() - 9, text * 2);
-  const QString now_text = current_text();
+QRect HistoryGraph::header_rect() const {
+  return QRect(4, 0, width() - 9, text_pixels() * 2);
+}
+
+void HistoryGraph::paint_header(QPainter& p, const QString& now_text, int text,
+                                const QColor& ink) const {
+  const QRect header = header_rect();
   p.setPen(ink);
   p.setFont(graph_font(text * 1.5, true));
   p.drawText(header, Qt::AlignRight | Qt::AlignVCenter, now_text);
@@ -461,33 +576,135 @@ void HistoryGraph::paint_header(QPainter& p, int text, const QColor& ink) const 
              header_caption(caption, window_label(window_), p.fontMetrics(), room));
 }
 
+namespace {
+
+// A drawn part moved by less than this many pixels is not drawn again: the eye cannot tell, and a
+// graph of a day would otherwise draw its whole plot again at every reading.
+constexpr double unseen_move = 0.25;
+
+// The plot worked out from its columns: where it stands, the values it runs over, where each
+// column is drawn and where its labels stand. What the picture is drawn from, and what a new
+// reading is held against.
+struct PlotLayout {
+  GraphUnit unit;
+  double lo = std::numeric_limits<double>::max();
+  double hi = std::numeric_limits<double>::lowest();
+  PlotGeometry g{};
+  Trace trace;
+  std::vector<Label> labels;
+
+  bool any() const { return lo <= hi; }
+};
+
+PlotLayout lay_out(std::span<const history::Column> columns, const GraphUnit& unit,
+                   const QRect& plot, bool downward, int text, const QFontMetricsF& label_metrics,
+                   std::vector<PlacedColumn>& placed) {
+  PlotLayout layout;
+  layout.unit = unit;
+  place_columns(columns, unit, placed);
+  for (const PlacedColumn& col : placed) {
+    if (col.empty) continue;
+    layout.lo = std::min(layout.lo, col.min);
+    layout.hi = std::max(layout.hi, col.max);
+  }
+  if (!layout.any()) return layout;
+  layout.g = {plot,
+              unit.turns ? turning_scale(layout.lo, layout.hi, placed, unit)
+                         : plain_scale(layout.lo, layout.hi),
+              downward, static_cast<int>(placed.size())};
+  layout.trace = trace(layout.g, placed);
+  const Extremes extremes(layout.g, layout.lo, layout.hi, layout.unit, text);
+  layout.labels = extremes.labels(label_metrics, layout.trace.drawn);
+  return layout;
+}
+
+}  // namespace
+
+bool HistoryGraph::PlotMarks::moved_from(const PlotMarks& drawn) const {
+  if (any != drawn.any || wraps != drawn.wraps || label_texts != drawn.label_texts ||
+      label_left != drawn.label_left || last_drawn != drawn.last_drawn) {
+    return true;
+  }
+  if (!any) return false;
+  // A value drawn before moves with the plot's scale by at most what its ends moved.
+  const double scale_move = height *
+                            std::max(std::abs(bottom - drawn.bottom), std::abs(top - drawn.top)) /
+                            (top - bottom);
+  double move = scale_move;
+  for (std::size_t i = 0; i < mark_y.size(); ++i) {
+    move = std::max(move, std::abs(mark_y[i] - drawn.mark_y[i]));
+  }
+  for (std::size_t i = 0; last_drawn && i < last_y.size(); ++i) {
+    move = std::max(move, std::abs(last_y[i] - drawn.last_y[i]));
+  }
+  return move >= unseen_move;
+}
+
+HistoryGraph::PlotMarks HistoryGraph::plot_marks() {
+  const int text = text_pixels();
+  const QFont label_font = graph_font(text * 0.9, true);
+  const PlotLayout layout =
+      lay_out(columns_, graph_unit(key_, units_), plot_rect(), defaults_.downward, text,
+              QFontMetricsF(label_font, this), placed_);
+  PlotMarks marks;
+  if (!layout.any()) return marks;
+  const PlotGeometry& g = layout.g;
+  const Extremes extremes(g, layout.lo, layout.hi, layout.unit, text);
+  marks.any = true;
+  marks.bottom = g.scale.bottom;
+  marks.top = g.scale.top;
+  marks.height = g.plot.height();
+  marks.wraps = g.scale.wraps;
+  for (std::size_t i = 0; i < marks.mark_y.size(); ++i) {
+    marks.mark_y[i] = g.y_of(extremes.values[i]);
+  }
+  for (const Label& label : layout.labels) {
+    marks.label_texts.push_back(label.text);
+    marks.label_left.push_back(label.box.left());
+  }
+  const PlacedColumn& last = placed_.back();
+  marks.last_drawn = !last.empty;
+  if (marks.last_drawn) {
+    const double moved = layout.trace.moved.back();
+    marks.last_y = {g.y_of(last.min + moved), g.y_of(last.mean + moved), g.y_of(last.max + moved)};
+  }
+  return marks;
+}
+
+// The plot's picture is drawn again only when what it shows changed; the header, which changes
+// with every new value, is written over it at each repaint.
 void HistoryGraph::paintEvent(QPaintEvent*) {
+  if (size().isEmpty()) return;
+  if (plot_moved()) ++plot_changes_;  // the size, and so the columns, may have changed since
+  const DialColours& c = dial_colours();
+  const QColor ink = dimmed_ ? face_palette().dimmed_text : c.ink;
+  const PlotFrom from{size(),       devicePixelRatioF(), units_,        window_,
+                      c.face.rgb(), ink.rgb(),           c.faint.rgb(), plot_changes_};
+  if (!(from == plot_from_) || plot_picture_.isNull()) {
+    plot_from_ = from;
+    draw_plot();
+  }
   QPainter p(this);
+  p.drawImage(QPoint(0, 0), plot_picture_);
+  painted_header_ = current_text();
+  paint_header(p, painted_header_, text_pixels(), ink);
+}
+
+void HistoryGraph::draw_plot() {
+  const qreal ratio = devicePixelRatioF();
+  if (plot_picture_.size() != size() * ratio) {
+    plot_picture_ = QImage(size() * ratio, QImage::Format_RGB32);
+  }
+  plot_picture_.setDevicePixelRatio(ratio);
+  drawn_marks_ = plot_marks();
+  QPainter p(&plot_picture_);
   const DialColours& c = dial_colours();
   const QColor ink = dimmed_ ? face_palette().dimmed_text : c.ink;
   p.fillRect(rect(), c.face);
   const QRect plot = plot_rect();
   const int text = text_pixels();
-  const Seconds span = seconds_per_column();
-  const int count = static_cast<int>(std::max<Seconds>(1, window_ / span));
-  columns_.assign(static_cast<std::size_t>(count), history::Column{});
-  const Seconds from = now_ - span * count + 1;
-  if (history_) history_->columns(key_, from, span, columns_);
-  painted_column_ = now_ / span;
-  painted_current_ = latest_fresh();
-
-  const GraphUnit unit = graph_unit(key_, units_);
-  place_columns(columns_, unit, placed_);
-  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-  for (const PlacedColumn& col : placed_) {
-    if (col.empty) continue;
-    lo = std::min(lo, col.min);
-    hi = std::max(hi, col.max);
-  }
-  const bool any = lo <= hi;
-  const history::Column& last = columns_.back();
-
-  paint_header(p, text, ink);
+  const Seconds span = columns_from_.span;
+  const int count = static_cast<int>(columns_.size());
 
   // The time axis: a tick and a label each step back from now.
   p.setPen(QPen(c.faint, 1));
@@ -510,12 +727,13 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
     p.drawText(QRect(l.left, plot.bottom() + 3, l.right - l.left, text + 2),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, back_label(l.back));
   }
-  if (!any) return;
 
-  const PlotGeometry g{plot,
-                       unit.turns ? turning_scale(lo, hi, placed_, unit) : plain_scale(lo, hi),
-                       defaults_.downward, count};
-  const Extremes extremes(g, lo, hi, unit, text);
+  const QFont label_font = graph_font(text * 0.9, true);
+  const PlotLayout layout = lay_out(columns_, graph_unit(key_, units_), plot, defaults_.downward,
+                                    text, QFontMetricsF(label_font, this), placed_);
+  if (!layout.any()) return;
+  const PlotGeometry& g = layout.g;
+  const Extremes extremes(g, layout.lo, layout.hi, layout.unit, text);
   extremes.draw_lines(p);
 
   // The values: band and line, broken at each gap.
@@ -524,7 +742,6 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   band.setAlpha(70);
   p.setPen(QPen(band, std::max(1.0, double(plot.width()) / count)));
   QPainterPath line;
-  std::vector<DrawnRows> drawn(static_cast<std::size_t>(count));
   bool drawing = false;
   double moved = 0;  // the turns the line added to the placed means, to stay inside the plot
   for (int i = 0; i < count; ++i) {
@@ -534,31 +751,29 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
       continue;
     }
     const double x = g.x_of(i);
-    DrawnRows& rows = drawn[static_cast<std::size_t>(i)];
     if (drawing) {
-      rows.cover(line.currentPosition().y());
-      moved += join(line, g, x, col.mean + moved);
+      join(line, g, x, col.mean + moved);
     } else {
-      moved = g.scale.into_plot(col.mean);
-      const QPointF at(x, g.y_of(col.mean + moved));
+      const QPointF at(x, g.y_of(col.mean + layout.trace.moved[static_cast<std::size_t>(i)]));
       line.moveTo(at);
       line.lineTo(at + QPointF(0.5, 0));  // a lone value still shows as a dot
     }
+    moved = layout.trace.moved[static_cast<std::size_t>(i)];
     draw_band(p, g, x, col, moved);
-    for (const double v : {col.min, col.mean, col.max}) rows.cover(g.y_of(v + moved));
     drawing = true;
   }
   p.setPen(QPen(ink, line_width(text), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(line);
   // The current value: a dot at the right end.
-  if (!last.empty()) {
+  if (!columns_.back().empty()) {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     const double r = std::max(2.5, text / 3.0);
     p.drawEllipse(QPointF(g.x_of(count - 1), g.y_of(placed_.back().mean + moved)), r, r);
   }
-  extremes.draw_labels(p, drawn);
+  p.setFont(label_font);
+  Extremes::draw_labels(p, layout.labels);
 }
 
 }  // namespace pelorix

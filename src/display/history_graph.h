@@ -3,9 +3,12 @@
 // now. A click steps to the next window.
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -113,9 +116,13 @@ class HistoryGraph : public QWidget {
   // or "---" once that is older than the read-out's lifetime.
   QString current_text() const;
 
-  // Looks at the history as of `now`: repaints when a column of the plot has passed or the
-  // current value changed, not at every reading.
-  void follow(const history::History* history, history::Seconds now, const nmea::UnitChoice& units);
+  // Looks at the history as of `now`: draws the plot again when a column has passed or the one
+  // still filling moved what is drawn (plot_moved), repaints the header alone when the current
+  // value's text changed, and nothing at a reading that changes neither; a graph not on show only
+  // takes note. `loads` counts the times the history took in values from its file: the past the
+  // columns were worked out from has changed, and they are worked out again.
+  void follow(const history::History* history, history::Seconds now, const nmea::UnitChoice& units,
+              std::uint64_t loads = 0);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -124,24 +131,80 @@ class HistoryGraph : public QWidget {
  private:
   int text_pixels() const;
   // The quantity's latest value in the history within its read-out's lifetime of now, in SI; NaN
-  // if none. The header shows it, so a change of it, its expiry too, repaints the graph.
+  // if none. The header shows it, so a change of it, its expiry too, repaints the header.
   float latest_fresh() const;
-  void paint_header(QPainter& p, int text, const QColor& ink) const;
+  QRect header_rect() const;
+  void paint_header(QPainter& p, const QString& now_text, int text, const QColor& ink) const;
   QRect plot_rect() const;
   history::Seconds seconds_per_column() const;
+  // Brings the columns up to now: those that have passed since, and the one still filling.
+  enum class Refresh { none, last, all };
+  Refresh refresh_columns();
+  // Whether the plot's picture no longer shows the columns well enough: a column has passed, they
+  // were worked out anew, or the one still filling moved a drawn part by a quarter of a pixel or
+  // changed a label.
+  bool plot_moved();
+  // The plot, its axis and the face behind them, drawn into `plot_picture_`.
+  void draw_plot();
 
   history::Key key_;
   GraphDefaults defaults_;
   history::Seconds window_;
   const history::History* history_ = nullptr;
+  std::uint64_t loads_ = 0;
   history::Seconds now_ = 0;
   nmea::UnitChoice units_;
-  history::Seconds painted_column_ = -1;
-  float painted_current_ = history::no_value;
   bool dimmed_ = false;
-  // Kept, so that a repaint allocates nothing.
+
+  // The plot's columns stand at fixed times, each starting at a whole number of its spans since
+  // 1970, the last one filling up to now: a column that has passed never changes, so that the
+  // history is read once for it, and only the last one again at each reading.
+  struct ColumnsFrom {
+    const history::History* history = nullptr;
+    std::uint64_t loads = 0;
+    history::Seconds span = 0;
+    history::Seconds last_start = 0;  // of the column still filling
+    bool operator==(const ColumnsFrom&) const = default;
+  };
+  ColumnsFrom columns_from_;
   std::vector<history::Column> columns_;
-  std::vector<PlacedColumn> placed_;
+  std::vector<PlacedColumn> placed_;  // kept, so that a look at the plot allocates less
+
+  // Where the parts of the plot that a new reading can move were drawn, in pixels, and the texts
+  // of its labels.
+  struct PlotMarks {
+    bool any = false;            // any value drawn
+    double bottom = 0, top = 0;  // the values at the plot's bottom and top
+    double height = 0;           // the plot's, in pixels
+    bool wraps = false;
+    std::array<double, 2> mark_y{};  // the maximum's and minimum's dashed lines
+    QStringList label_texts;
+    std::vector<double> label_left;  // the side each label stands on
+    bool last_drawn = false;         // the column still filling holds values
+    std::array<double, 3> last_y{};  // its band's ends and its line's point
+    // Whether a picture drawn with `drawn` differs from one drawn now by a label, or by a part
+    // moved a quarter of a pixel or more.
+    bool moved_from(const PlotMarks& drawn) const;
+  };
+  PlotMarks plot_marks();
+
+  // What the plot's picture was drawn from; a change of any of it draws it again.
+  struct PlotFrom {
+    QSize size;
+    qreal pixel_ratio = 0;
+    nmea::UnitChoice units;
+    history::Seconds window = 0;
+    QRgb face = 0;
+    QRgb ink = 0;
+    QRgb faint = 0;
+    std::uint64_t plot_changes = 0;
+    bool operator==(const PlotFrom&) const = default;
+  };
+  PlotFrom plot_from_;
+  std::uint64_t plot_changes_ = 0;
+  PlotMarks drawn_marks_;
+  QImage plot_picture_;
+  QString painted_header_;
 };
 
 }  // namespace pelorix

@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "history/history.h"
@@ -19,13 +20,15 @@ namespace pelorix {
 class ReadoutBox;
 
 // What an instrument that draws values, not text, reads them from: the boat state (SI values),
-// the history when one is kept, the user's units and the second it is now.
+// the history when one is kept, the user's units and the second it is now. `history_loads`
+// counts the times the history took in values kept in its file, which change its past.
 struct InstrumentFeed {
   const model::BoatState& state;
   const history::History* history = nullptr;
   nmea::UnitChoice units;
   std::string_view decimal_point;
   history::Seconds now = 0;
+  std::uint64_t history_loads = 0;
 };
 
 class Instrument {

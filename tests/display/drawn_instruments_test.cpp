@@ -81,6 +81,7 @@ class DrawnInstrumentsTest : public QObject {
   void compass_rose_turns_with_the_heading_data();
   void compass_rose_turns_with_the_heading();
   void compass_marks_the_course_over_ground();
+  void compass_ring_counts_from_the_cards_north();
   void night_pictures_hold_no_green_or_blue_data();
   void night_pictures_hold_no_green_or_blue();
   void graph_leaves_a_gap_open_and_never_draws_it_at_zero();
@@ -89,6 +90,8 @@ class DrawnInstrumentsTest : public QObject {
   void graph_windows_by_quantity_and_a_click_steps_to_the_next();
   void graph_time_axis_writes_only_labels_that_stand_clear();
   void graph_header_shows_the_latest_value_clear_of_its_caption();
+  void graph_repaints_only_what_a_reading_changes();
+  void graph_kept_up_second_by_second_draws_what_a_fresh_one_draws();
   void a_dial_needs_an_angle();
   void dials_on_the_face_draw_what_the_boat_sends();
   void graph_units_follow_the_users_choice();
@@ -182,7 +185,8 @@ void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
   QFETCH(double, away);
   set_night_mode(night);
   CompassDial compass;
-  compass.set_course({heading, std::nullopt, QStringLiteral("090.0°"), QStringLiteral("HDG")});
+  compass.set_course({heading, std::nullopt, QStringLiteral("090.0°"), QStringLiteral("HDG"),
+                      QStringLiteral("T")});
   const QImage image = picture(compass, size);
   const DialFrame frame = DialFrame::fitting(QRectF(QPointF(0, 0), QSizeF(size)));
   const QPointF north = frame.at(-heading + 2.5, 0.94);
@@ -193,12 +197,87 @@ void DrawnInstrumentsTest::compass_rose_turns_with_the_heading() {
 
 void DrawnInstrumentsTest::compass_marks_the_course_over_ground() {
   CompassDial compass;
-  compass.set_course({10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG")});
+  compass.set_course(
+      {10.0, 55.0, QStringLiteral("010.0°"), QStringLiteral("HDG"), QStringLiteral("T")});
   const QImage image = picture(compass, QSize(400, 400));
   const DialFrame frame = DialFrame::fitting(QRectF(0, 0, 400, 400));
   QVERIFY(is_ink(pixel(image, frame.at(45, 0.74))));    // COG 55 with the rose turned by 10
   QVERIFY(is_face(pixel(image, frame.at(45, 0.6))));    // the hollow ring's middle
   QVERIFY(is_face(pixel(image, frame.at(125, 0.74))));  // nowhere else
+  // The card's north is written under the figure.
+  int letter_ink = 0;
+  for (double y = 0.21; y < 0.31; y += 0.01) {
+    for (double x = -0.08; x < 0.08; x += 0.01) {
+      letter_ink += is_ink(pixel(image, frame.centre + QPointF(x, y) * frame.radius));
+    }
+  }
+  QVERIFY(letter_ink > 10);
+}
+
+// The ring stands where the course over ground lies on the card: a magnetic heading's card takes
+// the magnetic course, or the true one less the variation; a true card the other way round; the
+// compass's own card the magnetic course less the deviation. Angles in degrees, NaN for none.
+void DrawnInstrumentsTest::compass_ring_counts_from_the_cards_north() {
+  using quantity::Key;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* legend;
+    Key card;
+    double cog_true, cog_magnetic, variation, deviation;
+    double ring_off_the_lubber_line;  // degrees to starboard; NaN: no ring
+    const char* north;
+  } cases[] = {
+      {"magnetic card, true course less an easterly variation", Key::heading_magnetic, 316, none,
+       15, none, -1, "M"},
+      {"magnetic card, the magnetic course as sent", Key::heading_magnetic, 316, 303, 15, none, 1,
+       "M"},
+      {"magnetic card, a westerly variation", Key::heading_magnetic, 280, none, -12, none, -10,
+       "M"},
+      {"magnetic card, a true course east of north less the variation: west of it",
+       Key::heading_magnetic, 5, none, 15, none, 48, "M"},
+      {"magnetic card, a true course without variation: no ring", Key::heading_magnetic, 316, none,
+       none, none, none, "M"},
+      {"true card, the true course as sent", Key::heading_true, 316, 303, 15, none, 14, "T"},
+      {"true card, the magnetic course and the variation", Key::heading_true, none, 301, 15, none,
+       14, "T"},
+      {"true card, a magnetic course without variation: no ring", Key::heading_true, none, 301,
+       none, none, none, "T"},
+      {"compass card, the magnetic course less the deviation", Key::heading_compass, none, 301,
+       none, 2, -3, "C"},
+      {"compass card without a deviation: the magnetic course", Key::heading_compass, 316, none, 15,
+       none, -1, "C"},
+      {"a true wind's direction is true", Key::wind_direction_true, 316, none, none, none, 14, "T"},
+      {"the magnetic course's own card: no ring", Key::course_over_ground_magnetic, 316, 301, 15,
+       none, none, "M"},
+      {"the true course's own card: no ring", Key::course_over_ground, 316, 301, 15, none, none,
+       "T"},
+  };
+  // Every card reads 302, but a course's own card, which reads its course.
+  for (const auto& c : cases) {
+    model::BoatState state;
+    const auto put = [&](Key key, double degrees) {
+      if (!std::isnan(degrees)) state.put_derived(key, degrees * quantity::pi / 180, 10);
+    };
+    put(c.card, 302);
+    put(Key::course_over_ground, c.cog_true);
+    put(Key::course_over_ground_magnetic, c.cog_magnetic);
+    put(Key::magnetic_variation, c.variation);
+    put(Key::magnetic_deviation, c.deviation);
+    QWidget frame;
+    DialInstrument dial({InstrumentKind::dial, c.card, {}}, frame, {5, 0, QRect(0, 0, 200, 200)});
+    dial.follow({state, nullptr, {}, ".", t0});
+    const CompassDial::Course& course = dial.compass()->course();
+    QVERIFY2(course.heading_degrees, c.legend);
+    const bool ring = !std::isnan(c.ring_off_the_lubber_line);
+    QVERIFY2(course.cog_degrees.has_value() == ring, c.legend);
+    if (ring) {
+      QVERIFY2(*course.cog_degrees >= 0 && *course.cog_degrees < 360, c.legend);
+      const double off = std::remainder(*course.cog_degrees - *course.heading_degrees, 360.0);
+      QVERIFY2(std::abs(off - c.ring_off_the_lubber_line) < 1e-9,
+               qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.legend)).arg(off)));
+    }
+    QCOMPARE(course.north, QLatin1String(c.north));
+  }
 }
 
 void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue_data() {
@@ -220,7 +299,8 @@ void DrawnInstrumentsTest::night_pictures_hold_no_green_or_blue() {
     widget.reset(dial);
   } else if (instrument == QLatin1String("compass")) {
     auto* compass = new CompassDial;
-    compass->set_course({231.0, 240.0, QStringLiteral("231.0°"), QStringLiteral("HDG")});
+    compass->set_course(
+        {231.0, 240.0, QStringLiteral("231.0°"), QStringLiteral("HDG"), QStringLiteral("T")});
     widget.reset(compass);
   } else {
     auto* graph = new HistoryGraph(quantity::Key::depth);
@@ -597,6 +677,7 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   Layout layout = default_layout();
   layout[1].instruments[0] = {InstrumentKind::dial, Key::apparent_wind_angle, {}};
   layout[2].instruments[0] = {InstrumentKind::dial, Key::heading_true, {}};
+  layout[3].instruments[0] = {InstrumentKind::dial, Key::heading_magnetic, {}};
   SettingsStore settings;
   test::PortsFolder folder;
   Form1 form(settings, layout, folder.mapping());
@@ -605,7 +686,8 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   form.start();
   auto* wind = form.findChild<WindDial*>(QStringLiteral("Dial1_2"));
   auto* compass = form.findChild<CompassDial*>(QStringLiteral("Dial1_3"));
-  QVERIFY(wind && compass);
+  auto* magnetic = form.findChild<CompassDial*>(QStringLiteral("Dial1_4"));
+  QVERIFY(wind && compass && magnetic);
   fake->send("$IIVWR,38.0,L,14.2,N,7.3,M,26.3,K\r\n");
   QCOMPARE(wind->wind().apparent_degrees.value_or(0), -38.0);
   QVERIFY(!wind->wind().true_degrees);  // no true wind yet: no kite, no TWS
@@ -619,6 +701,13 @@ void DrawnInstrumentsTest::dials_on_the_face_draw_what_the_boat_sends() {
   QVERIFY(std::abs(compass->course().heading_degrees.value_or(0) - 231.5) < 1e-9);
   QVERIFY(std::abs(compass->course().cog_degrees.value_or(0) - 240.0) < 1e-9);
   QCOMPARE(compass->course().caption, QStringLiteral("HDG"));
+  // On the magnetic card the course is the true one less the variation: a boat tracking 1° left
+  // of its heading, not 14° right of it.
+  fake->send(
+      "$IIHDM,302.0,M\r\n$GPRMC,101501,A,5404.870,N,01107.391,E,6.4,316.0,131226,15.0,E\r\n");
+  QVERIFY(std::abs(magnetic->course().heading_degrees.value_or(0) - 302.0) < 1e-9);
+  QVERIFY(std::abs(magnetic->course().cog_degrees.value_or(0) - 301.0) < 1e-9);
+  QCOMPARE(magnetic->course().north, QStringLiteral("M"));
   // Silence: the readings expire and the needles go.
   for (int tick = 0; tick < 12; ++tick) form.on_Timer1_timeout();
   QVERIFY(!wind->wind().apparent_degrees);
@@ -653,9 +742,16 @@ namespace {
 
 struct PaintCounter : QObject {
   int count = 0;
+  QRegion painted;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
+    if (event->type() != QEvent::Paint) return false;
+    ++count;
+    painted += static_cast<QPaintEvent*>(event)->region();
     return false;
+  }
+  void clear() {
+    count = 0;
+    painted = QRegion();
   }
 };
 
@@ -713,6 +809,115 @@ void DrawnInstrumentsTest::graph_header_shows_the_latest_value_clear_of_its_capt
     QVERIFY2(metrics.horizontalAdvance(text) <= c.room, qPrintable(text));
     if (!c.expected.isEmpty()) QCOMPARE(text, c.expected);
     if (c.expected.isEmpty()) QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text));
+  }
+}
+
+// A day's graph 900 pixels wide has columns of 98 s. A reading inside the band of the column still
+// filling moves its line a hundredth of a pixel: the plot stays as it was, and the header alone is
+// written again where its text changed. A reading that widens the band, or a column that passes,
+// draws the plot again, as a graph drawn afresh draws it.
+void DrawnInstrumentsTest::graph_repaints_only_what_a_reading_changes() {
+  using quantity::Key;
+  constexpr Seconds span = 98;
+  const Seconds last_start = t0 - t0 % span;
+  const Seconds now = last_start + 90;
+  history::History history;
+  for (Seconds s = now - 24 * 3600 + 1; s < last_start; ++s)
+    history.add(Key::depth, 10 + std::sin(s / 4000.0), s);  // 9 m to 11 m over the day
+  for (Seconds s = last_start; s <= now; ++s) history.add(Key::depth, s % 2 ? 9.8 : 10.2, s);
+  history.add(Key::depth, 10.2, now);
+  HistoryGraph graph(Key::depth);
+  graph.resize(900, 300);
+  graph.set_window(24 * 3600);
+  PaintCounter paints;
+  graph.installEventFilter(&paints);
+  graph.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&graph));
+  graph.follow(&history, now, {});
+  QTRY_VERIFY(paints.count > 0);
+  QCoreApplication::processEvents();
+  const QRect whole = graph.rect();
+  const QRect header(4, 0, 891, 50);  // the header's rows, over the plot's width
+
+  const struct {
+    const char* legend;
+    Seconds at;
+    double metres;
+    QRegion repainted;  // empty: nothing
+  } readings[] = {
+      {"the same text, the line moved by a hundredth of a pixel: nothing", now, 10.18, {}},
+      {"another text, the line moved by a tenth of a pixel: the header", now, 10.1, header},
+      {"within the day's range, the column's band widened: the whole graph", now + 1, 10.9, whole},
+      {"a new column: the whole graph", last_start + span, 10.0, whole},
+  };
+  for (const auto& r : readings) {
+    paints.clear();
+    history.add(Key::depth, r.metres, r.at);
+    graph.follow(&history, r.at, {});
+    if (r.repainted.isEmpty()) {
+      QCoreApplication::processEvents();
+      QVERIFY2(paints.count == 0, r.legend);
+      continue;
+    }
+    QTRY_VERIFY2(paints.count > 0, r.legend);
+    QCoreApplication::processEvents();
+    QVERIFY2(paints.painted == r.repainted, r.legend);
+  }
+
+  HistoryGraph fresh(Key::depth);
+  fresh.resize(900, 300);
+  fresh.set_window(24 * 3600);
+  fresh.follow(&history, last_start + span, {});
+  QCOMPARE(graph.grab().toImage(), fresh.grab().toImage());
+}
+
+// A graph that follows the seconds keeps the columns that have passed and works out the one still
+// filling. Whenever a column passes, its picture is the one a graph drawn afresh at that moment
+// draws: through a course that swings round north and falls silent, a depth, the window moving
+// on, and values the history file gives back for the past.
+void DrawnInstrumentsTest::graph_kept_up_second_by_second_draws_what_a_fresh_one_draws() {
+  using quantity::Key;
+  const struct {
+    Key key;
+    double (*value)(Seconds);  // in SI, none where NaN
+  } cases[] = {
+      {Key::course_over_ground,
+       [](Seconds s) {
+         if (s > 400 && s < 470) return std::numeric_limits<double>::quiet_NaN();
+         const double degrees = 340 + 0.04 * s + 25 * std::sin(s / 37.0);
+         return std::fmod(degrees, 360.0) * quantity::pi / 180;
+       }},
+      {Key::depth, [](Seconds s) { return 10 + 2 * std::sin(s / 50.0) + (s % 7) * 0.05; }},
+  };
+  const Seconds start = t0 - t0 % 3600;
+  for (const auto& c : cases) {
+    history::History history;
+    HistoryGraph graph(c.key);
+    graph.resize(300, 150);  // a 15-minute window of columns of 4 s
+    graph.set_window(15 * 60);
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    std::uint64_t loads = 0;
+    for (Seconds s = 0; s <= 1600; ++s) {
+      const double v = c.value(s);
+      if (!std::isnan(v)) history.add(c.key, v, start + s);
+      if (s == 1000) {  // the file gives back a minute of the silence, 10 minutes ago
+        history::Block kept{c.key, history::block_start(start + 430)};
+        kept.values.fill(static_cast<float>(c.value(400)));
+        history.put(kept);
+        ++loads;
+      }
+      if (s % 6 == 5) continue;  // a second without a look: a column may fill unseen
+      graph.follow(&history, start + s, {}, loads);
+      if (s % 100 != 0 && s != 1004) continue;
+      QCoreApplication::processEvents();
+      HistoryGraph fresh(c.key);
+      fresh.resize(300, 150);
+      fresh.set_window(15 * 60);
+      fresh.follow(&history, start + s, {});
+      QVERIFY2(graph.grab().toImage() == fresh.grab().toImage(),
+               qPrintable(QStringLiteral("%1 at %2 s").arg(int(c.key)).arg(s)));
+    }
   }
 }
 
