@@ -1,6 +1,9 @@
 // Number patterns and read-out recipes; pure functions, no locale state.
 #include "nmea/format.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "nmea/ranges.h"
 
 namespace pelorix::nmea {
@@ -60,6 +63,128 @@ char digit_at(const Decimal& v, int index) {
   return index >= 0 && index < v.count ? v.digits[index] : '0';
 }
 
+// A read-out's text is put together in a buffer on the stack and appended to its string at once:
+// a read-out is a few dozen bytes, and an append for each of its pieces cost more than working out
+// its number. Callers make sure that what they add fits.
+class Text {
+ public:
+  static constexpr std::size_t room = 96;
+
+  void add(char c) { data_[size_++] = c; }
+  // A byte at a time: the pieces are a few bytes, shorter than a call to memcpy pays for.
+  void add(std::string_view piece) {
+    for (char c : piece) data_[size_++] = c;
+  }
+  // Bytes 0x80 to 0xFF as their two-byte UTF-8 form, ASCII as it is.
+  void add_latin1(std::string_view latin1) {
+    for (char c : latin1) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        add(c);
+      } else {
+        add(static_cast<char>(0xC0 | (byte >> 6)));
+        add(static_cast<char>(0x80 | (byte & 0x3F)));
+      }
+    }
+  }
+  // A whole number, zero-padded to `width` digits.
+  void add_whole(int n, int width) {
+    char digits[12];
+    int length = 0;
+    do {
+      digits[length++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    for (int i = length; i < width; ++i) add('0');
+    while (length > 0) add(digits[--length]);
+  }
+  char* end() { return data_ + size_; }
+  void end_at(char* end) { size_ = static_cast<std::size_t>(end - data_); }
+  std::string_view view() const { return {data_, size_}; }
+  void append_to(std::string& out) const { out.append(data_, size_); }
+
+ private:
+  char data_[room];
+  std::size_t size_ = 0;
+};
+
+// The quick way writes numbers of at most this many digits once rounded, with a decimal point of
+// at most a few bytes: every number a read-out shows.
+constexpr int quick_digits = 18;
+constexpr std::size_t quick_decimal_point = 8;
+// The most a number written the quick way takes: a sign, the integer part (one digit more after a
+// carry) or its padding, the point and the decimals.
+constexpr std::size_t quick_number_room =
+    1 + (quick_digits + 1) + quick_decimal_point + quick_digits;
+
+constexpr std::uint64_t powers_of_ten[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000};
+static_assert(std::size(powers_of_ten) == quick_digits + 1);
+
+// Whether the quick way writes `value` in pattern `p`.
+bool quick(const Decimal& value, const Pattern& p, std::string_view decimal_point) {
+  return value.point + p.decimals <= quick_digits && p.integer_digits <= quick_digits &&
+         p.decimals <= quick_digits && decimal_point.size() <= quick_decimal_point &&
+         (value.count == 0 || value.digits[0] != '0');
+}
+
+// The value rounded to the pattern's decimals, halves away from zero, as one whole number:
+// |value| * 10^decimals. Only for values that quick() takes.
+std::uint64_t scaled_and_rounded(const Decimal& v, int decimals) {
+  const int keep = v.point + decimals;  // the digits that stay, counted from the first
+  if (keep < 0 || v.count == 0) return 0;
+  const int taken = std::min(keep, static_cast<int>(v.count));
+  std::uint64_t scaled = 0;
+  for (int i = 0; i < taken; ++i)
+    scaled = scaled * 10 + static_cast<std::uint64_t>(v.digits[i] - '0');
+  if (keep > taken) return scaled * powers_of_ten[keep - taken];
+  return v.digits[keep] >= '5' ? scaled + 1 : scaled;
+}
+
+// The number of digits of `n`, at least one.
+int digit_count(std::uint64_t n) {
+  int count = 1;
+  while (count <= quick_digits && n >= powers_of_ten[count]) ++count;
+  return count;
+}
+
+// Writes `value` in pattern `p` at `w`, the quick way, and returns the end. Reads the same as the
+// digit-by-digit way below: the integer part padded with zeros, no sign on a value that rounds to
+// zero. Written from the last digit back, the padding being the number's own leading zeros.
+char* write_number(char* w, const Decimal& value, const Pattern& p,
+                   std::string_view decimal_point) {
+  std::uint64_t scaled = scaled_and_rounded(value, p.decimals);
+  if (value.negative && scaled != 0) *w++ = '-';
+  const int integer_length = scaled == 0 ? 0 : std::max(digit_count(scaled) - p.decimals, 0);
+  const int digits = std::max(integer_length, p.integer_digits) + p.decimals;
+  char* const end = w + digits + (p.decimals > 0 ? decimal_point.size() : 0);
+  char* c = end;
+  for (int i = 0; i < p.decimals; ++i, scaled /= 10) *--c = static_cast<char>('0' + scaled % 10);
+  if (p.decimals > 0) {
+    c -= decimal_point.size();
+    for (std::size_t i = 0; i < decimal_point.size(); ++i) c[i] = decimal_point[i];
+  }
+  for (; c > w; scaled /= 10) *--c = static_cast<char>('0' + scaled % 10);
+  return end;
+}
+
 }  // namespace
 
 namespace {
@@ -69,12 +194,9 @@ constexpr Pattern tenths = parse_pattern("#0.0");
 constexpr Pattern three_digits = parse_pattern("000");
 constexpr Pattern minutes_pattern = parse_pattern("00.00");
 
-void append_number(std::string& out, const Decimal& value, const Pattern& p,
-                   std::string_view decimal_point) {
-  if (!value.finite) {
-    out += placeholder;
-    return;
-  }
+// The digit-by-digit way, for any number in any pattern.
+void append_any_number(std::string& out, const Decimal& value, const Pattern& p,
+                       std::string_view decimal_point) {
   Decimal v = value;
   if (v.is_zero() || !round_digits(v, p.decimals)) {
     v.count = 0;
@@ -94,6 +216,19 @@ void append_number(std::string& out, const Decimal& value, const Pattern& p,
   if (p.decimals > 0) {
     for (char c : decimal_point) *w++ = c;
     for (int i = 0; i < p.decimals; ++i) *w++ = digit_at(v, v.point + i);
+  }
+}
+
+void append_number(std::string& out, const Decimal& value, const Pattern& p,
+                   std::string_view decimal_point) {
+  if (!value.finite) {
+    out += placeholder;
+  } else if (quick(value, p, decimal_point)) {
+    Text text;
+    text.end_at(write_number(text.end(), value, p, decimal_point));
+    text.append_to(out);
+  } else {
+    append_any_number(out, value, p, decimal_point);
   }
 }
 
@@ -174,6 +309,23 @@ bool beyond_range(int whole_degrees, std::string_view shown_minutes, std::size_t
 
 }  // namespace
 
+namespace {
+
+// The minutes as shown, "07.04": written the quick way into `room` (quick_number_room bytes), or
+// the long way into `spill` for a decimal point longer than the quick way takes.
+std::string_view minutes_text(const Decimal& minutes, std::string_view dp, char* room,
+                              std::string& spill) {
+  if (quick(minutes, minutes_pattern, dp)) {
+    return {room,
+            static_cast<std::size_t>(write_number(room, minutes, minutes_pattern, dp) - room)};
+  }
+  spill.clear();
+  append_any_number(spill, minutes, minutes_pattern, dp);
+  return spill;
+}
+
+}  // namespace
+
 void append_position_text(std::string& out, std::string_view degrees,
                           std::string_view degrees_pattern, std::optional<Decimal> minutes,
                           std::string_view hemisphere, std::string_view dp) {
@@ -183,39 +335,64 @@ void append_position_text(std::string& out, std::string_view degrees,
     return;
   }
   int whole_degrees = whole_number(degrees);
-  std::string shown_minutes;
-  append_number(shown_minutes, *minutes, minutes_pattern, dp);
+  char room[quick_number_room];
+  std::string spill;
+  std::string_view shown_minutes = minutes_text(*minutes, dp, room, spill);
   // 59.996' reads as a full degree more, not as "60.00'"; minutes of 60 or more as received are
   // shown as they are.
   if (below_sixty(*minutes) && shown_minutes.starts_with("60")) {
     ++whole_degrees;
-    shown_minutes.clear();
-    append_number(shown_minutes, 0, minutes_pattern, dp);
+    shown_minutes = minutes_text(Decimal(0.0), dp, room, spill);
   }
   if (beyond_range(whole_degrees, shown_minutes, degrees_pattern.size())) {
     out += placeholder;
     return;
   }
-  append_whole(out, whole_degrees, static_cast<int>(degrees_pattern.size()));
-  out += degree_sign;
-  out += ' ';
-  out += shown_minutes;
-  out += "' ";
-  append_latin1(out, hemisphere);
+  const std::size_t width = degrees_pattern.size();
+  if (width + degree_sign.size() + shown_minutes.size() + 3 + 2 * hemisphere.size() > Text::room) {
+    append_whole(out, whole_degrees, static_cast<int>(width));
+    out += degree_sign;
+    out += ' ';
+    out += shown_minutes;
+    out += "' ";
+    append_latin1(out, hemisphere);
+    return;
+  }
+  Text text;
+  text.add_whole(whole_degrees, static_cast<int>(width));
+  text.add(degree_sign);
+  text.add(' ');
+  text.add(shown_minutes);
+  text.add("' ");
+  text.add_latin1(hemisphere);
+  text.append_to(out);
 }
 
 namespace {
 
-// The common shape of the one-number recipes: prefix, number, suffix, or the placeholder.
+// The common shape of the one-number recipes: prefix, number, suffix and a letter as received
+// (Latin-1), or the placeholder.
 void append_value(std::string& out, const std::optional<Decimal>& value, const Pattern& pattern,
-                  std::string_view prefix, std::string_view suffix, std::string_view dp) {
+                  std::string_view prefix, std::string_view suffix, std::string_view dp,
+                  std::string_view latin1_letter = {}) {
   if (!value || !value->finite) {
     out += placeholder;
     return;
   }
-  out += prefix;
-  append_number(out, *value, pattern, dp);
-  out += suffix;
+  if (!quick(*value, pattern, dp) ||
+      prefix.size() + suffix.size() + 2 * latin1_letter.size() > Text::room - quick_number_room) {
+    out += prefix;
+    append_number(out, *value, pattern, dp);
+    out += suffix;
+    append_latin1(out, latin1_letter);
+    return;
+  }
+  Text text;
+  text.add(prefix);
+  text.end_at(write_number(text.end(), *value, pattern, dp));
+  text.add(suffix);
+  text.add_latin1(latin1_letter);
+  text.append_to(out);
 }
 
 }  // namespace
@@ -244,8 +421,7 @@ void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit
 
 void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
                                    std::string_view unit, std::string_view dp) {
-  append_value(out, temperature, tenths, "", "\u00B0 ", dp);
-  if (temperature && temperature->finite) append_latin1(out, unit);
+  append_value(out, temperature, tenths, "", "\u00B0 ", dp, unit);
 }
 
 void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
