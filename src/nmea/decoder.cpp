@@ -18,6 +18,7 @@ namespace {
 
 struct Context {
   std::string_view line;
+  const LineScan& scan;
   FieldCursor& cursor;
   Readings& out;
   FaceSources face_sources;
@@ -565,7 +566,7 @@ void decode_rsa(Context& x, const FieldList& f) {
 // run together gives nothing.
 template <void (*decode)(Context&, const FieldList&)>
 void by_fields(Context& x) {
-  const FieldList fields(x.line);
+  const FieldList fields(x.line, x.scan);
   if (!fields.spliced()) decode(x, fields);
 }
 
@@ -628,7 +629,7 @@ void decode_rmc(Context& x) {
   const auto speed = c.number_at(c.advance_field());   // field 7
   const auto course = c.number_at(c.advance_field());  // field 8
   add_position_course_speed(x, p, speed, course);
-  const FieldList fields(x.line);
+  const FieldList fields(x.line, x.scan);
   if (!fields.spliced()) decode_rmc_rest(x, fields);
   if (no_fix) x.out.mark_no_fix();
 }
@@ -784,18 +785,33 @@ bool is_proprietary(std::string_view line) {
   return line[1] == 'P';
 }
 
+// The handler for the line's formatter, or nullptr for a line that yields nothing. "$", two
+// talker characters (not examined, unless they make the address proprietary), then the formatter.
+Handler handler_of(std::string_view line) {
+  if (line.size() < 6 || line[0] != '$' || is_proprietary(line)) return nullptr;
+  return handler_for(line.substr(3, 3));
+}
+
+void decode_with(Handler handler, std::string_view line, const LineScan& scan, Readings& out,
+                 FaceSources face_sources) {
+  FieldCursor cursor(line, scan);
+  Context context{line, scan, cursor, out, face_sources};
+  handler(context);
+}
+
 }  // namespace
 
 void decode_sentence(std::string_view line, Readings& out, FaceSources face_sources) {
   out.clear();
-  // "$", two talker characters (not examined, unless they make the address proprietary), then
-  // the formatter.
-  if (line.size() < 6 || line[0] != '$' || is_proprietary(line)) return;
-  const Handler handler = handler_for(line.substr(3, 3));
-  if (handler == nullptr) return;
-  FieldCursor cursor(line);
-  Context context{line, cursor, out, face_sources};
-  handler(context);
+  if (const Handler handler = handler_of(line)) {
+    decode_with(handler, line, LineScan(line), out, face_sources);
+  }
+}
+
+void decode_sentence(std::string_view line, const LineScan& scan, Readings& out,
+                     FaceSources face_sources) {
+  out.clear();
+  if (const Handler handler = handler_of(line)) decode_with(handler, line, scan, out, face_sources);
 }
 
 }  // namespace pelorix::nmea
