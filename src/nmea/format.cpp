@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "nmea/chunk.h"
 #include "nmea/ranges.h"
 
 namespace pelorix::nmea {
@@ -63,126 +65,71 @@ char digit_at(const Decimal& v, int index) {
   return index >= 0 && index < v.count ? v.digits[index] : '0';
 }
 
-// A read-out's text is put together in a buffer on the stack and appended to its string at once:
-// a read-out is a few dozen bytes, and an append for each of its pieces cost more than working out
-// its number. Callers make sure that what they add fits.
-class Text {
- public:
-  static constexpr std::size_t room = 96;
-
-  void add(char c) { data_[size_++] = c; }
-  // A byte at a time: the pieces are a few bytes, shorter than a call to memcpy pays for.
-  void add(std::string_view piece) {
-    for (char c : piece) data_[size_++] = c;
-  }
-  // Bytes 0x80 to 0xFF as their two-byte UTF-8 form, ASCII as it is.
-  void add_latin1(std::string_view latin1) {
-    for (char c : latin1) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x80) {
-        add(c);
-      } else {
-        add(static_cast<char>(0xC0 | (byte >> 6)));
-        add(static_cast<char>(0x80 | (byte & 0x3F)));
-      }
-    }
-  }
-  // A whole number, zero-padded to `width` digits.
-  void add_whole(int n, int width) {
-    char digits[12];
-    int length = 0;
-    do {
-      digits[length++] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n > 0);
-    for (int i = length; i < width; ++i) add('0');
-    while (length > 0) add(digits[--length]);
-  }
-  char* end() { return data_ + size_; }
-  void end_at(char* end) { size_ = static_cast<std::size_t>(end - data_); }
-  std::string_view view() const { return {data_, size_}; }
-  void append_to(std::string& out) const { out.append(data_, size_); }
-
- private:
-  char data_[room];
-  std::size_t size_ = 0;
-};
-
-// The quick way writes numbers of at most this many digits once rounded, with a decimal point of
-// at most a few bytes: every number a read-out shows.
-constexpr int quick_digits = 18;
+// The quick way writes every number a read-out shows: a value from 10^-16 to below 10^16, at most
+// eight places either side of the point, a decimal point of at most eight bytes.
+constexpr int quick_point = 16;
+constexpr int quick_places = 8;
 constexpr std::size_t quick_decimal_point = 8;
-// The most a number written the quick way takes: a sign, the integer part (one digit more after a
-// carry) or its padding, the point and the decimals.
-constexpr std::size_t quick_number_room =
-    1 + (quick_digits + 1) + quick_decimal_point + quick_digits;
-
-constexpr std::uint64_t powers_of_ten[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000};
-static_assert(std::size(powers_of_ten) == quick_digits + 1);
+// What a number written the quick way may take, its copies included: a sign, up to seventeen
+// integer digits (copied as 32 bytes), the point, the decimals (copied as 16).
+constexpr std::size_t quick_number_room = 48;
 
 // Whether the quick way writes `value` in pattern `p`.
 bool quick(const Decimal& value, const Pattern& p, std::string_view decimal_point) {
-  return value.point + p.decimals <= quick_digits && p.integer_digits <= quick_digits &&
-         p.decimals <= quick_digits && decimal_point.size() <= quick_decimal_point &&
+  return value.point >= -quick_point && value.point <= quick_point &&
+         p.integer_digits <= quick_places && p.decimals <= quick_places &&
+         decimal_point.size() <= quick_decimal_point &&
          (value.count == 0 || value.digits[0] != '0');
 }
 
-// The value rounded to the pattern's decimals, halves away from zero, as one whole number:
-// |value| * 10^decimals. Only for values that quick() takes.
-std::uint64_t scaled_and_rounded(const Decimal& v, int decimals) {
-  const int keep = v.point + decimals;  // the digits that stay, counted from the first
-  if (keep < 0 || v.count == 0) return 0;
-  const int taken = std::min(keep, static_cast<int>(v.count));
-  std::uint64_t scaled = 0;
-  for (int i = 0; i < taken; ++i)
-    scaled = scaled * 10 + static_cast<std::uint64_t>(v.digits[i] - '0');
-  if (keep > taken) return scaled * powers_of_ten[keep - taken];
-  return v.digits[keep] >= '5' ? scaled + 1 : scaled;
-}
+// A value's digits in a row of zeros: the digit of 10^(point - 1 - i) at first_digit + i, so that
+// each place of the value down to the one that rounds it is one byte of the row, and its padding
+// the row's own zeros.
+struct DigitRow {
+  static constexpr int first_digit = 24;
+  char bytes[80];
 
-// The number of digits of `n`, at least one.
-int digit_count(std::uint64_t n) {
-  int count = 1;
-  while (count <= quick_digits && n >= powers_of_ten[count]) ++count;
-  return count;
-}
+  explicit DigitRow(const Decimal& value) {
+    const Chunk zeros = chunk_of('0');
+    for (int i = 0; i < 80; i += 16) store_chunk(bytes + i, zeros);
+    const Chunk digits = first_set(value.count);
+    store_chunk(bytes + first_digit,
+                (load_chunk(value.digits.data()) & digits) | (~digits & zeros));
+  }
+};
 
-// Writes `value` in pattern `p` at `w`, the quick way, and returns the end. Reads the same as the
-// digit-by-digit way below: the integer part padded with zeros, no sign on a value that rounds to
-// zero. Written from the last digit back, the padding being the number's own leading zeros.
+// Writes `value` in pattern `p` at `w` (quick_number_room bytes), the quick way, and returns the
+// end. Reads the same as the digit-by-digit way below: halves rounded away from zero, the integer
+// part padded with zeros, no sign on a value that rounds to zero.
 char* write_number(char* w, const Decimal& value, const Pattern& p,
                    std::string_view decimal_point) {
-  std::uint64_t scaled = scaled_and_rounded(value, p.decimals);
-  if (value.negative && scaled != 0) *w++ = '-';
-  const int integer_length = scaled == 0 ? 0 : std::max(digit_count(scaled) - p.decimals, 0);
-  const int digits = std::max(integer_length, p.integer_digits) + p.decimals;
-  char* const end = w + digits + (p.decimals > 0 ? decimal_point.size() : 0);
-  char* c = end;
-  for (int i = 0; i < p.decimals; ++i, scaled /= 10) *--c = static_cast<char>('0' + scaled % 10);
-  if (p.decimals > 0) {
-    c -= decimal_point.size();
-    for (std::size_t i = 0; i < decimal_point.size(); ++i) c[i] = decimal_point[i];
+  DigitRow row(value);
+  char* const z = row.bytes;
+  const int units = DigitRow::first_digit + value.point;  // the first place behind the point
+  const int dropped = units + p.decimals;                 // the first place not shown
+  int first = DigitRow::first_digit;                      // the first place that may be a digit
+  const bool up = z[dropped] >= '5';
+  if (up) {
+    int i = dropped - 1;
+    while (z[i] == '9') z[i--] = '0';
+    ++z[i];
+    first = std::min(first, i);
   }
-  for (; c > w; scaled /= 10) *--c = static_cast<char>('0' + scaled % 10);
-  return end;
+  // The value's first digit, never a zero, is shown, or the rounding made one.
+  if (value.negative && value.count > 0 && (up || dropped > DigitRow::first_digit)) *w++ = '-';
+  const int start = std::min(first, units - p.integer_digits);
+  std::memcpy(w, z + start, 32);
+  w += units - start;
+  if (p.decimals > 0) {
+    if (decimal_point.size() == 1) {
+      *w++ = decimal_point[0];
+    } else {
+      for (char c : decimal_point) *w++ = c;
+    }
+    std::memcpy(w, z + units, 16);
+    w += p.decimals;
+  }
+  return w;
 }
 
 }  // namespace
@@ -224,9 +171,8 @@ void append_number(std::string& out, const Decimal& value, const Pattern& p,
   if (!value.finite) {
     out += placeholder;
   } else if (quick(value, p, decimal_point)) {
-    Text text;
-    text.end_at(write_number(text.end(), value, p, decimal_point));
-    text.append_to(out);
+    char text[quick_number_room];
+    out.append(text, static_cast<std::size_t>(write_number(text, value, p, decimal_point) - text));
   } else {
     append_any_number(out, value, p, decimal_point);
   }
@@ -311,61 +257,85 @@ bool beyond_range(int whole_degrees, std::string_view shown_minutes, std::size_t
 
 namespace {
 
-// The minutes as shown, "07.04": written the quick way into `room` (quick_number_room bytes), or
-// the long way into `spill` for a decimal point longer than the quick way takes.
-std::string_view minutes_text(const Decimal& minutes, std::string_view dp, char* room,
-                              std::string& spill) {
-  if (quick(minutes, minutes_pattern, dp)) {
-    return {room,
-            static_cast<std::size_t>(write_number(room, minutes, minutes_pattern, dp) - room)};
+// The long way of a position, for what the quick way does not take (a decimal point longer than
+// eight bytes, minutes beyond 10^16, a degrees pattern of another width).
+void append_any_position_text(std::string& out, std::string_view degrees, std::size_t width,
+                              const Decimal& minutes, std::string_view hemisphere,
+                              std::string_view dp) {
+  int whole_degrees = whole_number(degrees);
+  std::string shown_minutes;
+  append_number(shown_minutes, minutes, minutes_pattern, dp);
+  if (below_sixty(minutes) && shown_minutes.starts_with("60")) {
+    ++whole_degrees;
+    shown_minutes.clear();
+    append_number(shown_minutes, 0, minutes_pattern, dp);
   }
-  spill.clear();
-  append_any_number(spill, minutes, minutes_pattern, dp);
-  return spill;
+  if (beyond_range(whole_degrees, shown_minutes, width)) {
+    out += placeholder;
+    return;
+  }
+  append_whole(out, whole_degrees, static_cast<int>(width));
+  out += degree_sign;
+  out += ' ';
+  out += shown_minutes;
+  out += "' ";
+  append_latin1(out, hemisphere);
+}
+
+// Bytes 0x80 to 0xFF as their two-byte UTF-8 form, ASCII as it is; returns the end.
+char* write_latin1(char* w, std::string_view latin1) {
+  for (char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      *w++ = c;
+    } else {
+      *w++ = static_cast<char>(0xC0 | (byte >> 6));
+      *w++ = static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return w;
 }
 
 }  // namespace
 
 void append_position_text(std::string& out, std::string_view degrees,
-                          std::string_view degrees_pattern, std::optional<Decimal> minutes,
+                          std::string_view degrees_pattern, const std::optional<Decimal>& minutes,
                           std::string_view hemisphere, std::string_view dp) {
   // Without a fix a receiver sends empty fields: the degrees are then commas, not digits.
   if (!all_digits(degrees, degrees_pattern.size()) || !minutes || !minutes->finite) {
     out += placeholder;
     return;
   }
+  const std::size_t width = degrees_pattern.size();
+  if ((width != 2 && width != 3) || hemisphere.size() > 4 ||
+      !quick(*minutes, minutes_pattern, dp)) {
+    append_any_position_text(out, degrees, width, *minutes, hemisphere, dp);
+    return;
+  }
+  // "48° 07.04' N", put together on the stack: the minutes first, behind the room for the
+  // degrees, their sign and a blank, as they may carry into the degrees.
+  char text[96];
+  char* const shown = text + width + degree_sign.size() + 1;
+  char* end = write_number(shown, *minutes, minutes_pattern, dp);
   int whole_degrees = whole_number(degrees);
-  char room[quick_number_room];
-  std::string spill;
-  std::string_view shown_minutes = minutes_text(*minutes, dp, room, spill);
   // 59.996' reads as a full degree more, not as "60.00'"; minutes of 60 or more as received are
   // shown as they are.
-  if (below_sixty(*minutes) && shown_minutes.starts_with("60")) {
+  if (below_sixty(*minutes) && shown[0] == '6' && shown[1] == '0') {
     ++whole_degrees;
-    shown_minutes = minutes_text(Decimal(0.0), dp, room, spill);
+    end = write_number(shown, Decimal(0.0), minutes_pattern, dp);
   }
-  if (beyond_range(whole_degrees, shown_minutes, degrees_pattern.size())) {
+  if (beyond_range(whole_degrees, {shown, static_cast<std::size_t>(end - shown)}, width)) {
     out += placeholder;
     return;
   }
-  const std::size_t width = degrees_pattern.size();
-  if (width + degree_sign.size() + shown_minutes.size() + 3 + 2 * hemisphere.size() > Text::room) {
-    append_whole(out, whole_degrees, static_cast<int>(width));
-    out += degree_sign;
-    out += ' ';
-    out += shown_minutes;
-    out += "' ";
-    append_latin1(out, hemisphere);
-    return;
+  for (std::size_t i = width; i-- > 0; whole_degrees /= 10) {
+    text[i] = static_cast<char>('0' + whole_degrees % 10);
   }
-  Text text;
-  text.add_whole(whole_degrees, static_cast<int>(width));
-  text.add(degree_sign);
-  text.add(' ');
-  text.add(shown_minutes);
-  text.add("' ");
-  text.add_latin1(hemisphere);
-  text.append_to(out);
+  std::memcpy(text + width, "\u00B0 ", degree_sign.size() + 1);
+  *end++ = '\'';
+  *end++ = ' ';
+  end = write_latin1(end, hemisphere);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 namespace {
@@ -379,25 +349,28 @@ void append_value(std::string& out, const std::optional<Decimal>& value, const P
     out += placeholder;
     return;
   }
+  // Put together on the stack and appended at once: a read-out is a few dozen bytes, and an
+  // append for each of its pieces cost more than working out its number.
+  char text[96];
   if (!quick(*value, pattern, dp) ||
-      prefix.size() + suffix.size() + 2 * latin1_letter.size() > Text::room - quick_number_room) {
+      prefix.size() + suffix.size() + 2 * latin1_letter.size() > sizeof text - quick_number_room) {
     out += prefix;
     append_number(out, *value, pattern, dp);
     out += suffix;
     append_latin1(out, latin1_letter);
     return;
   }
-  Text text;
-  text.add(prefix);
-  text.end_at(write_number(text.end(), *value, pattern, dp));
-  text.add(suffix);
-  text.add_latin1(latin1_letter);
-  text.append_to(out);
+  char* w = std::copy(prefix.begin(), prefix.end(), text);
+  w = write_number(w, *value, pattern, dp);
+  w = std::copy(suffix.begin(), suffix.end(), w);
+  w = write_latin1(w, latin1_letter);
+  out.append(text, static_cast<std::size_t>(w - text));
 }
 
 }  // namespace
 
-void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp) {
+void append_course_text(std::string& out, const std::optional<Decimal>& course,
+                        std::string_view dp) {
   append_value(out, course, tenths, "", degree_sign, dp);
 }
 
@@ -409,23 +382,23 @@ std::string_view unit_suffix(Unit unit) {
 
 }  // namespace
 
-void append_speed_text(std::string& out, std::optional<Decimal> speed, Unit unit,
+void append_speed_text(std::string& out, const std::optional<Decimal>& speed, Unit unit,
                        std::string_view dp) {
   append_value(out, speed, tenths, "", unit_suffix(unit), dp);
 }
 
-void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit,
+void append_depth_text(std::string& out, const std::optional<Decimal>& depth, Unit unit,
                        std::string_view dp) {
   append_value(out, depth, tenths, "", unit_suffix(unit), dp);
 }
 
-void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
+void append_water_temperature_text(std::string& out, const std::optional<Decimal>& temperature,
                                    std::string_view unit, std::string_view dp) {
   append_value(out, temperature, tenths, "", "\u00B0 ", dp, unit);
 }
 
-void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
-                            std::string_view dp) {
+void append_wind_angle_text(std::string& out, const std::optional<Decimal>& angle,
+                            std::string_view side, std::string_view dp) {
   if (side == "R") {
     append_value(out, angle, three_digits, ">> ", degree_sign, dp);
   } else {
