@@ -1,17 +1,30 @@
 // Reading and comparing a sentence's checksum.
 #include "nmea/checksum.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace pelorix::nmea {
 namespace {
 
+// The value of each character as a hex digit, either case; -1 for one that is none.
+constexpr std::array<std::int8_t, 256> hex_values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    values['A' + i] = static_cast<std::int8_t>(10 + i);
+    values['a' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return values;
+}();
+
 std::optional<unsigned> hex_digit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  return std::nullopt;
+  const int value = hex_values[static_cast<unsigned char>(c)];
+  if (value < 0) return std::nullopt;
+  return static_cast<unsigned>(value);
 }
 
 // The value of the one or two hex digits that open `text`, or nullopt when `text` holds no
@@ -19,9 +32,9 @@ std::optional<unsigned> hex_digit(char c) {
 std::optional<unsigned> written_checksum(std::string_view text) {
   // As nearly every sentence ends: two digits and the line's end.
   if (text.size() == 2) {
-    const std::optional<unsigned> high = hex_digit(text[0]);
-    const std::optional<unsigned> low = hex_digit(text[1]);
-    if (high && low) return *high * 16 + *low;
+    const int high = hex_values[static_cast<unsigned char>(text[0])];
+    const int low = hex_values[static_cast<unsigned char>(text[1])];
+    if (high >= 0 && low >= 0) return static_cast<unsigned>(high * 16 + low);
   }
   unsigned value = 0;
   std::size_t digits = 0;

@@ -210,13 +210,12 @@ FieldList::FieldList(std::string_view line, const LineScan& scan)  // NOLINT: en
   const std::size_t star = std::min(scan.star(), line.size());
   ends_[0] = -1;
   std::size_t end = star;
-  for (std::size_t comma = scan.comma_from(0); comma < star; comma = scan.comma_from(comma + 1)) {
+  scan.for_each_comma_before(star, [&](std::size_t comma) {
     ends_[++count_] = static_cast<int>(comma);
-    if (count_ == most) {
-      end = comma + 1;
-      break;
-    }
-  }
+    if (count_ < most) return true;
+    end = comma + 1;
+    return false;
+  });
   ends_[++count_] = static_cast<int>(end);
   spliced_ = end > 1 && line.substr(1, end - 1).find('$') != std::string_view::npos;
 }

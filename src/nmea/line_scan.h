@@ -33,6 +33,23 @@ class LineScan {
     return line_.size() > marked_ ? comma_past_marks(std::max(from, marked_)) : npos;
   }
 
+  // Calls add(index) for each comma before `end`, in order, as long as it returns true.
+  template <typename Add>
+  void for_each_comma_before(std::size_t end, Add&& add) const {
+    const std::size_t marked_end = std::min(end, marked_);
+    for (std::size_t at = 0; at < marked_end; at += 8) {
+      // One bit a comma, so that the lowest is cleared at a time.
+      for (std::uint64_t marks = word_at(marks_ + at) & top_bits; marks != 0; marks &= marks - 1) {
+        const std::size_t comma = at + first_byte(marks);
+        if (comma >= end || !add(comma)) return;
+      }
+    }
+    for (std::size_t comma = comma_past_marks(marked_); comma < end;
+         comma = comma_past_marks(comma + 1)) {
+      if (!add(comma)) return;
+    }
+  }
+
   // The index of the line's first "*", or npos.
   std::size_t star() const { return star_; }
   // The exclusive-or of the characters between the line's first one and its first "*" (the whole
