@@ -161,7 +161,8 @@ std::size_t skip_zeros(std::string_view text, std::size_t i) {
 // ended by a comma, a "*" or the text's end, with at most 16 digits from the first significant
 // one. Read in a tight pass into `d`, exactly as the scanner would read it; false for anything
 // else (a blank, an exponent, no digit, more digits), which the scanner then reads.
-bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
+// Inlined into its callers (GCC's attribute): a call for every field cost more than its digits.
+[[gnu::always_inline]] inline bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
   const std::size_t integer_start = i;

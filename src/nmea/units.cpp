@@ -35,14 +35,6 @@ std::optional<Decimal> sent_in(const Reading& r, Unit unit) {
 
 }  // namespace
 
-Unit depth_unit(DepthUnit choice) {
-  return quantity::choice_unit(Dimension::length, static_cast<std::size_t>(choice));
-}
-
-Unit speed_unit(SpeedUnit choice) {
-  return quantity::choice_unit(Dimension::speed, static_cast<std::size_t>(choice));
-}
-
 std::optional<Decimal> depth_in(const Reading& depth, Unit unit) {
   if (auto own = sent_in(depth, unit)) return own;
   if (auto converted = convert(depth.value, depth.unit, unit)) return converted;
