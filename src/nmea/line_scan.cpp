@@ -16,6 +16,10 @@ struct Sum {
   Chunk sum{};
   Chunk outside{};
 
+  void add(Chunk v) {
+    sum ^= v;
+    outside |= static_cast<Chunk>((v < 0x20) | (v > 0x7e));
+  }
   // The bytes of `v` that `taken` marks; the others are summed as nothing and tested as blanks.
   void add(Chunk v, Chunk taken) {
     const Chunk kept = v & taken;
@@ -41,38 +45,46 @@ LineScan::LineScan(std::string_view line)  // NOLINT: marks_ is set as far as it
     : line_(line), marked_(std::min(line.size(), covered)) {
   const char* data = line.data();
   const std::size_t size = line.size();
-  // A line shorter than a chunk is read from a copy padded with zeros, which are no commas.
-  char short_line[16] = {};
-  if (size < 16) {
-    std::memcpy(short_line, data, size);
-    data = short_line;
-  }
   Sum sum;
   std::size_t star = npos;
-  // Takes in the chunk at `at`, of which the bytes that `fresh` marks are not yet summed.
-  const auto take = [&](std::size_t at, Chunk fresh) {
-    const Chunk v = load_chunk(data + at);
-    if (at < covered) {
-      const Chunk commas = static_cast<Chunk>(v == ',');
-      std::memcpy(marks_ + at, &commas, sizeof commas);
-    }
-    if (star != npos) return;
+  const auto mark_commas = [this](std::size_t at, Chunk v) {
+    if (at < covered) store_chunk(marks_ + at, static_cast<Chunk>(v == ','));
+  };
+  // Sums the bytes of the chunk `v` at `at` that `fresh` marks, up to the first "*" among them.
+  const auto sum_to_star = [&](std::size_t at, Chunk v, Chunk fresh) {
     const ChunkMarks stars(static_cast<Chunk>(v == '*') & fresh);
     if (stars.any()) {
       star = at + stars.first();
-      sum.add(v, fresh & first_set(star - at));
-    } else {
-      sum.add(v, fresh);
+      fresh &= first_set(star - at);
     }
+    sum.add(v, fresh);
   };
   if (size < 16) {
-    take(0, first_set(size));
+    // A line shorter than a chunk is read from a copy padded with zeros, which are no commas.
+    char short_line[16] = {};
+    std::memcpy(short_line, data, size);
+    const Chunk v = load_chunk(short_line);
+    mark_commas(0, v);
+    sum_to_star(0, v, first_set(size));
   } else {
     std::size_t at = 0;
-    for (; at + 16 <= size; at += 16) take(at, ~Chunk{});
+    for (; at + 16 <= size && star == npos; at += 16) {
+      const Chunk v = load_chunk(data + at);
+      mark_commas(at, v);
+      if (ChunkMarks(static_cast<Chunk>(v == '*')).any()) {
+        sum_to_star(at, v, ~Chunk{});
+      } else {
+        sum.add(v);
+      }
+    }
+    for (; at + 16 <= size; at += 16) mark_commas(at, load_chunk(data + at));
     // The last bytes, fewer than sixteen: the end of the line's last sixteen, whose first ones
     // were taken in already (their commas are marked once more, alike).
-    if (at < size) take(size - 16, last_set(size - at));
+    if (at < size) {
+      const Chunk v = load_chunk(data + size - 16);
+      mark_commas(size - 16, v);
+      if (star == npos) sum_to_star(size - 16, v, last_set(size - at));
+    }
   }
   std::memset(marks_ + marked_, 0, 16);
   star_ = star;
