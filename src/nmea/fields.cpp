@@ -193,10 +193,16 @@ std::size_t skip_zeros(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+// The scanner's way, out of the quick way's function: its state and frame are paid for only by
+// the few fields that need it.
+[[gnu::noinline]] std::optional<Decimal> read_by_scanner(std::string_view text) {
+  return NumberScanner(text).read();
+}
+
 std::optional<Decimal> read_decimal(std::string_view text) {
   std::size_t end = 0;
   if (Decimal d; read_plain(text, d, end)) return d;
-  return NumberScanner(text).read();
+  return read_by_scanner(text);
 }
 
 }  // namespace pelorix::nmea
