@@ -637,21 +637,32 @@ void decode_rmc(Context& x) {
 // $--DBT,x.x,f,x.x,M,x.x,F*hh  1 depth ft  2 f  3 depth m  4 M  5 depth fathoms  6 F
 void decode_dbt(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto feet = c.number_at(c.advance_field());                  // field 1
+  const std::size_t feet_at = c.advance_field();                     // field 1
   c.advance_field();                                                 // field 2
   const auto metres = c.number_at(c.advance_field());                // field 3
-  const auto metres_unit = c.text_at(c.advance_field(), 1);          // field 4
-  const auto fathoms = c.number_at(c.advance_field());               // field 5
+  const bool metres_sent = c.text_at(c.advance_field(), 1) == "M";   // field 4
+  const std::size_t fathoms_at = c.advance_field();                  // field 5
   const bool fathoms_sent = c.text_at(c.advance_field(), 1) == "F";  // field 6
   // A sounder that sends a depth must not be shown as having none: with the metres empty, the
-  // feet stand in. The figures in the other units travel along for a user who chose one of them.
-  const OtherUnit fathoms_figure{Unit::fathoms, fathoms_sent ? fathoms : std::nullopt};
-  if (metres_unit == "M" && (metres || !feet)) {
+  // feet stand in. The figures in the other units travel along for a user who chose one of them,
+  // unread until then.
+  const auto unread = [&c](Unit unit, std::size_t at) {
+    return OtherUnit{unit, std::nullopt, c.text_at(at, std::string_view::npos)};
+  };
+  const OtherUnit fathoms_figure =
+      fathoms_sent ? unread(Unit::fathoms, fathoms_at) : OtherUnit{Unit::fathoms, std::nullopt};
+  if (metres_sent && metres) {
+    x.out.add(Quantity::depth, Unit::metres, metres).other_units = {unread(Unit::feet, feet_at),
+                                                                    fathoms_figure};
+    return;
+  }
+  const auto feet = c.number_at(feet_at);
+  if (metres_sent && !feet) {
     x.out.add(Quantity::depth, Unit::metres, metres).other_units = {OtherUnit{Unit::feet, feet},
                                                                     fathoms_figure};
   } else {
     x.out.add(Quantity::depth, Unit::feet, feet).other_units = {
-        OtherUnit{Unit::metres, metres_unit == "M" ? metres : std::nullopt}, fathoms_figure};
+        OtherUnit{Unit::metres, metres_sent ? metres : std::nullopt}, fathoms_figure};
   }
 }
 

@@ -1,6 +1,8 @@
 // Field access and number reading for the sentence decoder.
 #include "nmea/fields.h"
 
+#include "nmea/readings.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -197,6 +199,11 @@ std::size_t skip_zeros(std::string_view text, std::size_t i) {
 // the few fields that need it.
 [[gnu::noinline]] std::optional<Decimal> read_by_scanner(std::string_view text) {
   return NumberScanner(text).read();
+}
+
+std::optional<Decimal> OtherUnit::number() const {
+  if (value || field.empty()) return value;
+  return read_decimal(field);
 }
 
 std::optional<Decimal> read_decimal(std::string_view text) {
