@@ -7,15 +7,22 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 source bench/prepare.sh
 sentences=$(grep -c $'\r$' "$corpus")
-if [[ ! -d bench/node_modules/@signalk/nmea0183-signalk ]]; then
-  npm install --prefix bench --no-audit --no-fund --no-save @signalk/nmea0183-signalk >/dev/null
+if [[ ! -d bench/node_modules/@signalk/nmea0183-signalk || ! -d bench/node_modules/nmea-simple ]]; then
+  npm install --prefix bench --no-audit --no-fund --no-save @signalk/nmea0183-signalk nmea-simple \
+    >/dev/null
 fi
 
 # name | command | check on its output (a bash test on $out)
+before=()
+if [[ -n ${PELORIX_BEFORE:-} ]]; then  # another build of pelorix-readout, such as the commit before
+  before=("pelorix-readout --final, before|$PELORIX_BEFORE --final $corpus|[[ \$(grep -c -v -- '- - - - -' <<<\"\$out\") == 8 ]]")
+fi
 peers=(
   "yardstick: find CR LF (memchr)|build/bench/yardstick-crlf $corpus|[[ \$out == $sentences ]]"
   "pelorix-readout --final|build/pelorix-readout --final $corpus|[[ \$(grep -c -v -- '- - - - -' <<<\"\$out\") == 8 ]]"
+  "${before[@]}"
   "naive split + strtod, no formatting|build/bench/naive-split $corpus|[[ \${out%% *} == $sentences ]]"
+  "nmea-simple (node)|node bench/peers/nmea_simple_peer.js $corpus|[[ \${out%% *} == $sentences ]]"
   "Signal K nmea0183-signalk (node)|node bench/peers/signalk_peer.js $corpus|[[ \${out%% *} -gt $((sentences / 2)) ]]"
   "gpsdecode (gpsd-clients)|bench/peers/gpsdecode_peer.sh $corpus|[[ \$out -gt $((sentences / 2)) ]]"
   "pynmea2 (python3-nmea2)|/usr/bin/python3 bench/peers/pynmea2_peer.py $corpus|[[ \${out%% *} == $sentences ]]"

@@ -124,7 +124,10 @@ void BoatState::keep(const nmea::Reading& r) {
   l.letter.assign(r.letter);
   l.degrees.assign(r.degrees);
   l.text.assign(r.text);
-  l.other_units = r.other_units;
+  // The other units' numbers read now: the line they may still stand in goes.
+  for (std::size_t i = 0; i < l.other_units.size(); ++i) {
+    l.other_units[i] = {r.other_units[i].unit, r.other_units[i].number()};
+  }
   l.no_fix = r.no_fix;
   l.origin = Origin::sent;
   l.number.reset();

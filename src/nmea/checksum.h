@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "nmea/line_scan.h"
+
 namespace pelorix::nmea {
 
 enum class Checksum {
@@ -28,5 +30,7 @@ enum class Checksum {
 //
 // Lines that do not start with "$" or "!" are no sentences and carry no checksum (absent).
 Checksum check_checksum(std::string_view line);
+// The same from the line's scan, for a caller that has one.
+Checksum check_checksum(std::string_view line, const LineScan& scan);
 
 }  // namespace pelorix::nmea

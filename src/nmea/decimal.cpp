@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+
+#include "nmea/words.h"
 
 namespace pelorix::nmea {
 
@@ -63,10 +66,16 @@ Decimal::Decimal(double value) {
   if (!fifteen_digits(std::fabs(value), whole, exponent)) {
     printed_fifteen_digits(std::fabs(value), whole, exponent);
   }
+  // Trailing zeros carry no information: cut off eight, four, two and one at a time, as far as
+  // they go (a whole number of fifteen digits has at most fourteen).
   int n = max_digits;
-  while (whole % 10 == 0) {  // trailing zeros carry no information
-    whole /= 10;
-    --n;
+  for (const auto& [power, zeros] :
+       {std::pair{std::uint64_t{100000000}, 8}, std::pair{std::uint64_t{10000}, 4},
+        std::pair{std::uint64_t{100}, 2}, std::pair{std::uint64_t{10}, 1}}) {
+    if (whole % power == 0) {
+      whole /= power;
+      n -= zeros;
+    }
   }
   count = static_cast<std::uint8_t>(n);
   for (int i = n - 1; i >= 0; --i, whole /= 10) {
@@ -75,6 +84,47 @@ Decimal::Decimal(double value) {
   point = static_cast<std::int16_t>(exponent + 1);
 }
 
+namespace {
+
+// Up to eight digits, the first in the lowest byte, as the whole number they spell: the usual
+// eight-at-a-time conversion (pairs, then fours, then the eight), fewer digits moved up behind
+// leading zeros.
+std::uint64_t whole_of_eight(std::uint64_t word, int n) {
+  std::uint64_t v = (word - each_byte * '0') << (8 * (8 - n));
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ff;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffff;
+  return (v * 10000 + (v >> 32)) & 0xffffffff;
+}
+
+constexpr std::uint64_t whole_powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+// The digits (one to fifteen) as one whole number, eight at a time: the sixteen bytes of the
+// digits are always there to be read.
+std::uint64_t whole_number(const Decimal& d) {
+  const std::uint64_t first = word_at(d.digits.data());
+  if (d.count <= 8) return whole_of_eight(first, d.count);
+  return whole_of_eight(first, 8) * whole_powers_of_ten[d.count - 8] +
+         whole_of_eight(word_at(d.digits.data() + 8), d.count - 8);
+}
+
+// The long way, through from_chars, for a value beyond 22 places either side of the point: kept
+// out of the quick way's function, whose calls then need no frame for its text.
+[[gnu::noinline]] double printed_and_read(const Decimal& d) {
+  char text[Decimal::max_digits + 16];
+  char* p = text;
+  *p++ = '0';
+  *p++ = '.';
+  for (int i = 0; i < d.count; ++i) *p++ = d.digits[static_cast<std::size_t>(i)];
+  *p++ = 'e';
+  p = std::to_chars(p, text + sizeof text, static_cast<int>(d.point)).ptr;
+  double value = 0;
+  std::from_chars(text, p, value);
+  return d.negative ? -value : value;
+}
+
+}  // namespace
+
 double Decimal::to_double() const {
   if (!finite) return NAN;
   if (count == 0) return negative ? -0.0 : 0.0;
@@ -82,24 +132,10 @@ double Decimal::to_double() const {
   // division or multiplication of the two is the correctly rounded double, as from_chars gives it,
   // at a fraction of the cost. Every field an instrument sends takes this way.
   const int exponent = point - count;
-  if (exponent >= -22 && exponent <= 22) {
-    std::uint64_t whole = 0;
-    for (int i = 0; i < count; ++i)
-      whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-    const double m = static_cast<double>(whole);
-    const double value =
-        exponent < 0 ? m / exact_powers_of_ten[-exponent] : m * exact_powers_of_ten[exponent];
-    return negative ? -value : value;
-  }
-  char text[max_digits + 16];
-  char* p = text;
-  *p++ = '0';
-  *p++ = '.';
-  for (int i = 0; i < count; ++i) *p++ = digits[i];
-  *p++ = 'e';
-  p = std::to_chars(p, text + sizeof text, static_cast<int>(point)).ptr;
-  double value = 0;
-  std::from_chars(text, p, value);
+  if (exponent < -22 || exponent > 22) return printed_and_read(*this);
+  const double m = static_cast<double>(whole_number(*this));
+  const double value =
+      exponent < 0 ? m / exact_powers_of_ten[-exponent] : m * exact_powers_of_ten[exponent];
   return negative ? -value : value;
 }
 

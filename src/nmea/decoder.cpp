@@ -19,6 +19,7 @@ namespace {
 
 struct Context {
   std::string_view line;
+  const LineScan& scan;
   FieldCursor& cursor;
   Readings& out;
   FaceSources face_sources;
@@ -656,7 +657,7 @@ void decode_rsa(Context& x, const FieldList& f) {
 // run together gives nothing.
 template <void (*decode)(Context&, const FieldList&)>
 void by_fields(Context& x) {
-  const FieldList fields(x.line);
+  const FieldList fields(x.line, x.scan);
   if (!fields.spliced()) decode(x, fields);
 }
 
@@ -719,7 +720,7 @@ void decode_rmc(Context& x) {
   const auto speed = c.number_at(c.advance_field());   // field 7
   const auto course = c.number_at(c.advance_field());  // field 8
   add_position_course_speed(x, p, speed, course);
-  const FieldList fields(x.line);
+  const FieldList fields(x.line, x.scan);
   if (!fields.spliced()) decode_rmc_rest(x, fields);
   if (no_fix) x.out.mark_no_fix();
 }
@@ -727,21 +728,32 @@ void decode_rmc(Context& x) {
 // $--DBT,x.x,f,x.x,M,x.x,F*hh  1 depth ft  2 f  3 depth m  4 M  5 depth fathoms  6 F
 void decode_dbt(Context& x) {
   FieldCursor& c = x.cursor;
-  const auto feet = c.number_at(c.advance_field());                  // field 1
+  const std::size_t feet_at = c.advance_field();                     // field 1
   c.advance_field();                                                 // field 2
   const auto metres = c.number_at(c.advance_field());                // field 3
-  const auto metres_unit = c.text_at(c.advance_field(), 1);          // field 4
-  const auto fathoms = c.number_at(c.advance_field());               // field 5
+  const bool metres_sent = c.text_at(c.advance_field(), 1) == "M";   // field 4
+  const std::size_t fathoms_at = c.advance_field();                  // field 5
   const bool fathoms_sent = c.text_at(c.advance_field(), 1) == "F";  // field 6
   // A sounder that sends a depth must not be shown as having none: with the metres empty, the
-  // feet stand in. The figures in the other units travel along for a user who chose one of them.
-  const OtherUnit fathoms_figure{Unit::fathoms, fathoms_sent ? fathoms : std::nullopt};
-  if (metres_unit == "M" && (metres || !feet)) {
+  // feet stand in. The figures in the other units travel along for a user who chose one of them,
+  // unread until then.
+  const auto unread = [&c](Unit unit, std::size_t at) {
+    return OtherUnit{unit, std::nullopt, c.text_at(at, std::string_view::npos)};
+  };
+  const OtherUnit fathoms_figure =
+      fathoms_sent ? unread(Unit::fathoms, fathoms_at) : OtherUnit{Unit::fathoms, std::nullopt};
+  if (metres_sent && metres) {
+    x.out.add(Quantity::depth, Unit::metres, metres).other_units = {unread(Unit::feet, feet_at),
+                                                                    fathoms_figure};
+    return;
+  }
+  const auto feet = c.number_at(feet_at);
+  if (metres_sent && !feet) {
     x.out.add(Quantity::depth, Unit::metres, metres).other_units = {OtherUnit{Unit::feet, feet},
                                                                     fathoms_figure};
   } else {
     x.out.add(Quantity::depth, Unit::feet, feet).other_units = {
-        OtherUnit{Unit::metres, metres_unit == "M" ? metres : std::nullopt}, fathoms_figure};
+        OtherUnit{Unit::metres, metres_sent ? metres : std::nullopt}, fathoms_figure};
   }
 }
 
@@ -877,18 +889,33 @@ bool is_proprietary(std::string_view line) {
   return line[1] == 'P';
 }
 
+// The handler for the line's formatter, or nullptr for a line that yields nothing. "$", two
+// talker characters (not examined, unless they make the address proprietary), then the formatter.
+Handler handler_of(std::string_view line) {
+  if (line.size() < 6 || line[0] != '$' || is_proprietary(line)) return nullptr;
+  return handler_for(line.substr(3, 3));
+}
+
+void decode_with(Handler handler, std::string_view line, const LineScan& scan, Readings& out,
+                 FaceSources face_sources) {
+  FieldCursor cursor(line, scan);
+  Context context{line, scan, cursor, out, face_sources};
+  handler(context);
+}
+
 }  // namespace
 
 void decode_sentence(std::string_view line, Readings& out, FaceSources face_sources) {
   out.clear();
-  // "$", two talker characters (not examined, unless they make the address proprietary), then
-  // the formatter.
-  if (line.size() < 6 || line[0] != '$' || is_proprietary(line)) return;
-  const Handler handler = handler_for(line.substr(3, 3));
-  if (handler == nullptr) return;
-  FieldCursor cursor(line);
-  Context context{line, cursor, out, face_sources};
-  handler(context);
+  if (const Handler handler = handler_of(line)) {
+    decode_with(handler, line, LineScan(line), out, face_sources);
+  }
+}
+
+void decode_sentence(std::string_view line, const LineScan& scan, Readings& out,
+                     FaceSources face_sources) {
+  out.clear();
+  if (const Handler handler = handler_of(line)) decode_with(handler, line, scan, out, face_sources);
 }
 
 }  // namespace pelorix::nmea

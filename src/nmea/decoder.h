@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "nmea/line_scan.h"
 #include "nmea/readings.h"
 
 namespace pelorix::nmea {
@@ -20,6 +21,9 @@ enum class FaceSources : std::uint8_t { original_sentences, every_sentence };
 // with "$", proprietary sentences ("$P...") and formatters outside the sentence table
 // (nmea/sentences.h) yield nothing. The readings' views point into `line`.
 void decode_sentence(std::string_view line, Readings& out,
+                     FaceSources face_sources = FaceSources::original_sentences);
+// The same from the line's scan (nmea/line_scan.h), which the stream made for the checksum.
+void decode_sentence(std::string_view line, const LineScan& scan, Readings& out,
                      FaceSources face_sources = FaceSources::original_sentences);
 
 }  // namespace pelorix::nmea

@@ -1,6 +1,8 @@
 // Field access and number reading for the sentence decoder.
 #include "nmea/fields.h"
 
+#include "nmea/readings.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -12,21 +14,6 @@
 namespace pelorix::nmea {
 
 namespace {
-
-// A sentence's commas are found eight bytes at a time, as the checksum sums them.
-constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
-
-// The top bit of each byte of `word` that is a comma, and no other bit: exact, with no borrow
-// from one byte into the next.
-std::uint64_t comma_bits(std::uint64_t word) {
-  const std::uint64_t x = word ^ (each_byte * ',');
-  return ~(((x & low_bits) + low_bits) | x | low_bits);
-}
-
-// The byte index within a word of the lowest bit set in `bits`.
-std::size_t byte_of(std::uint64_t bits) {
-  return static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-}
 
 bool is_skipped(char c) {
   return c == ' ' || c == '\t' || c == '\n';
@@ -176,7 +163,8 @@ std::size_t skip_zeros(std::string_view text, std::size_t i) {
 // ended by a comma, a "*" or the text's end, with at most 16 digits from the first significant
 // one. Read in a tight pass into `d`, exactly as the scanner would read it; false for anything
 // else (a blank, an exponent, no digit, more digits), which the scanner then reads.
-bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
+// Inlined into its callers (GCC's attribute): a call for every field cost more than its digits.
+[[gnu::always_inline]] inline bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
   const std::size_t integer_start = i;
@@ -207,76 +195,43 @@ bool read_plain(std::string_view text, Decimal& d, std::size_t& end) {
 
 }  // namespace
 
-std::optional<Decimal> read_decimal(std::string_view text) {
-  std::size_t end = 0;
-  if (Decimal d; read_plain(text, d, end)) return d;
+// The scanner's way, out of the quick way's function: its state and frame are paid for only by
+// the few fields that need it.
+[[gnu::noinline]] std::optional<Decimal> read_by_scanner(std::string_view text) {
   return NumberScanner(text).read();
 }
 
-std::size_t FieldCursor::find_comma(std::size_t from) const {
-  // A byte at a time: a field is a few bytes, shorter than a call to memchr or a word at a time
-  // pays for.
-  for (std::size_t i = from; i < line_.size(); ++i) {
-    if (line_[i] == ',') return i;
-  }
-  return missing;
+std::optional<Decimal> OtherUnit::number() const {
+  if (value || field.empty()) return value;
+  return read_decimal(field);
 }
 
-void FieldCursor::to_first_comma() {
-  pos_ = -1;
-  lost_ = false;
-  advance_field();
-}
-
-std::size_t FieldCursor::advance_field() {
-  if (lost_) return missing;
-  const std::size_t comma = find_comma(static_cast<std::size_t>(pos_ + 1));
-  if (comma == missing) {
-    lost_ = true;
-    return missing;
-  }
-  pos_ = static_cast<std::ptrdiff_t>(comma);
-  return comma + 1;
-}
-
-std::string_view FieldCursor::text_at(std::size_t start, std::size_t n) const {
-  if (start == missing || start >= line_.size()) return {};
-  return line_.substr(start, n);
-}
-
-std::optional<Decimal> FieldCursor::number_at(std::size_t start) const {
-  if (start == missing || start >= line_.size()) return std::nullopt;
-  return read_decimal(line_.substr(start));
+std::optional<Decimal> read_decimal(std::string_view text) {
+  std::size_t end = 0;
+  if (Decimal d; read_plain(text, d, end)) return d;
+  return read_by_scanner(text);
 }
 
 }  // namespace pelorix::nmea
 
 namespace pelorix::nmea {
 
-FieldList::FieldList(std::string_view line) : line_(line) {  // NOLINT: ends_ is filled here
-  // The fields end at the "*" (found by memchr, which looks at many bytes at once) or where the
-  // most fields are full.
-  const std::size_t star = std::min(line.find('*'), line.size());
+FieldList::FieldList(std::string_view line) : FieldList(line, LineScan(line)) {}
+
+FieldList::FieldList(std::string_view line, const LineScan& scan)  // NOLINT: ends_ filled here
+    : line_(line) {
+  // The fields end at the "*" or where the most fields are full.
+  const std::size_t star = std::min(scan.star(), line.size());
   ends_[0] = -1;
   std::size_t end = star;
-  std::size_t i = 0;
-  for (; i + 8 <= star && end == star; i += 8) {
-    for (std::uint64_t commas = comma_bits(word_at(line.data() + i)); commas != 0;
-         commas &= commas - 1) {
-      end = add_end(i + byte_of(commas), star);
-      if (end != star) break;
-    }
-  }
-  for (; i < star && end == star; ++i) {
-    if (line[i] == ',') end = add_end(i, star);
-  }
+  scan.for_each_comma_before(star, [&](std::size_t comma) {
+    ends_[++count_] = static_cast<int>(comma);
+    if (count_ < most) return true;
+    end = comma + 1;
+    return false;
+  });
   ends_[++count_] = static_cast<int>(end);
   spliced_ = end > 1 && line.substr(1, end - 1).find('$') != std::string_view::npos;
-}
-
-std::size_t FieldList::add_end(std::size_t comma, std::size_t star) {
-  ends_[++count_] = static_cast<int>(comma);
-  return count_ == most ? comma + 1 : star;
 }
 
 bool is_plain_number(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "nmea/decimal.h"
+#include "nmea/line_scan.h"
 
 namespace pelorix::nmea {
 
@@ -19,30 +20,51 @@ std::optional<Decimal> read_decimal(std::string_view text);
 
 // A cursor over the fields of one line (without its CR LF). Positions are 0-based indexes into
 // the line. Decoding never leaves the line: once a comma search fails, that field and every later
-// one are missing, whatever follows in the receive buffer.
+// one are missing, whatever follows in the receive buffer. The commas come from the line's scan.
 class FieldCursor {
  public:
   static constexpr std::size_t missing = std::string_view::npos;
 
-  explicit FieldCursor(std::string_view line) : line_(line) {}
+  FieldCursor(std::string_view line, const LineScan& scan) : line_(line), scan_(scan) {}
 
-  // Index of the first "," at or after `from`, or missing.
-  std::size_t find_comma(std::size_t from) const;
   // Puts the cursor on the first comma of the line (the one behind the formatter).
-  void to_first_comma();
+  void to_first_comma() {
+    pos_ = -1;
+    lost_ = false;
+    advance_field();
+  }
   // Moves to the next comma and returns the first index of the field behind it, or missing.
-  std::size_t advance_field();
+  std::size_t advance_field() {
+    if (lost_) return missing;
+    const std::size_t comma = next_comma();
+    if (comma == missing) {
+      lost_ = true;
+      return missing;
+    }
+    pos_ = static_cast<std::ptrdiff_t>(comma);
+    return comma + 1;
+  }
   // The cursor plus an offset, or missing when the cursor is lost.
   std::size_t at(std::size_t offset) const {
     return lost_ ? missing : static_cast<std::size_t>(pos_ + static_cast<std::ptrdiff_t>(offset));
   }
 
   // Up to n characters from `start`; empty for a missing start or one past the line's end.
-  std::string_view text_at(std::size_t start, std::size_t n) const;
-  std::optional<Decimal> number_at(std::size_t start) const;
+  std::string_view text_at(std::size_t start, std::size_t n) const {
+    if (start == missing || start >= line_.size()) return {};
+    return line_.substr(start, n);
+  }
+  std::optional<Decimal> number_at(std::size_t start) const {
+    if (start == missing || start >= line_.size()) return std::nullopt;
+    return read_decimal(line_.substr(start));
+  }
 
  private:
+  // The first comma behind the cursor, from the scan.
+  std::size_t next_comma() const { return scan_.comma_from(static_cast<std::size_t>(pos_ + 1)); }
+
   std::string_view line_;
+  const LineScan& scan_;
   std::ptrdiff_t pos_ = -1;  // the comma the cursor stands on; -1 before the line's first character
   bool lost_ = false;        // a comma search failed: no later field exists
 };
@@ -60,6 +82,8 @@ class FieldList {
   static constexpr std::size_t most = 40;
 
   explicit FieldList(std::string_view line);
+  // The same from the line's scan, which the stream made once for the checksum.
+  FieldList(std::string_view line, const LineScan& scan);
 
   // Field n (1-based); empty when the line has no such field.
   std::string_view operator[](std::size_t n) const {
@@ -79,10 +103,6 @@ class FieldList {
   bool spliced() const { return spliced_; }
 
  private:
-  // Marks a field's end at `comma`; returns where the split stops: past that comma once the most
-  // fields are full, otherwise at `star`.
-  std::size_t add_end(std::size_t comma, std::size_t star);
-
   std::string_view line_;
   // Where each field ends: field n lies between ends_[n] + 1 and ends_[n + 1]; ends_[0] is -1,
   // before the address. Left uninitialised beyond count_: a line is split at every sentence.

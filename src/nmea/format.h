@@ -28,19 +28,20 @@ void append_number(std::string& out, const Decimal& value, std::string_view patt
 // the degrees unless they were 60 or more as received (then shown as received); a position beyond
 // 90 degrees of latitude or 180 of longitude, as shown, renders as the placeholder.
 void append_position_text(std::string& out, std::string_view degrees,
-                          std::string_view degrees_pattern, std::optional<Decimal> minutes,
+                          std::string_view degrees_pattern, const std::optional<Decimal>& minutes,
                           std::string_view hemisphere, std::string_view decimal_point);
-void append_course_text(std::string& out, std::optional<Decimal> course, std::string_view dp);
+void append_course_text(std::string& out, const std::optional<Decimal>& course,
+                        std::string_view dp);
 // A depth or a speed in `unit`, with its short form: " Mtr.", " ft.", " fm."; " Kn", " km/h",
 // " m/s". Converting is not their business: the value comes in `unit`.
-void append_speed_text(std::string& out, std::optional<Decimal> speed, Unit unit,
+void append_speed_text(std::string& out, const std::optional<Decimal>& speed, Unit unit,
                        std::string_view dp);
-void append_depth_text(std::string& out, std::optional<Decimal> depth, Unit unit,
+void append_depth_text(std::string& out, const std::optional<Decimal>& depth, Unit unit,
                        std::string_view dp);
-void append_water_temperature_text(std::string& out, std::optional<Decimal> temperature,
+void append_water_temperature_text(std::string& out, const std::optional<Decimal>& temperature,
                                    std::string_view unit, std::string_view dp);
-void append_wind_angle_text(std::string& out, std::optional<Decimal> angle, std::string_view side,
-                            std::string_view dp);
+void append_wind_angle_text(std::string& out, const std::optional<Decimal>& angle,
+                            std::string_view side, std::string_view dp);
 
 // Bytes 0x80 to 0xFF become their two-byte UTF-8 form; ASCII passes unchanged.
 void append_latin1(std::string& out, std::string_view latin1);

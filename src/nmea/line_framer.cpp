@@ -7,6 +7,9 @@
 namespace pelorix::nmea {
 
 void LineFramer::append(std::string_view bytes) {
+  // The lines read since the last append are dropped now, when what is left of the buffer is at
+  // most the start of a line: dropping them line by line moved the rest of a large read each time.
+  drop_consumed();
   buffer_.append(bytes.data(), bytes.size());
   if (!has_line()) find_line_end();
   bound_tail();
@@ -22,7 +25,6 @@ void LineFramer::consume_line() {
   head_ = next_line_;
   line_end_ = npos;
   if (scanned_ < head_) scanned_ = head_;
-  compact();
   find_line_end();
   bound_tail();
 }
@@ -91,10 +93,8 @@ void LineFramer::bound_tail() {
   compact();
 }
 
-void LineFramer::compact() {
-  // Erasing the consumed front costs a move of the rest; do it when it is at least half the
-  // buffer, so each byte is moved a bounded number of times.
-  if (head_ == 0 || head_ < buffer_.size() / 2) return;
+void LineFramer::drop_consumed() {
+  if (head_ == 0) return;
   buffer_.erase(0, head_);
   scanned_ -= head_;
   if (line_end_ != npos) {
@@ -102,6 +102,13 @@ void LineFramer::compact() {
     next_line_ -= head_;
   }
   head_ = 0;
+}
+
+void LineFramer::compact() {
+  // Erasing the consumed front costs a move of the rest; do it when it is at least half the
+  // buffer, so each byte is moved a bounded number of times.
+  if (head_ < buffer_.size() / 2) return;
+  drop_consumed();
 }
 
 }  // namespace pelorix::nmea

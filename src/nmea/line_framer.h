@@ -49,6 +49,7 @@ class LineFramer {
   void find_lf();
   void bound_tail();
   void compact();
+  void drop_consumed();
 
   std::string buffer_;
   std::size_t head_ = 0;         // start of the first unconsumed character

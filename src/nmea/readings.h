@@ -19,10 +19,20 @@ using Quantity = quantity::Key;
 using Unit = quantity::Unit;
 inline constexpr std::size_t quantity_count = quantity::count;
 
-// The same measurement in another unit, as the sentence sent it too.
+// The same measurement in another unit, as the sentence sent it too. Shown only to a user who
+// chose that unit, so a sentence may leave its number unread: `field` is then where the line has
+// it, read by number() when asked for (while the line lives).
 struct OtherUnit {
+  OtherUnit() = default;
+  OtherUnit(Unit unit, const std::optional<Decimal>& value, std::string_view field = {})
+      : unit(unit), value(value), field(field) {}
+
   Unit unit = Unit::none;
   std::optional<Decimal> value;
+  std::string_view field;  // the line from the unread number on; empty once read or for none
+
+  // The value, read from the field if the sentence left it unread.
+  std::optional<Decimal> number() const;
 };
 
 // One measured value. `value` is absent when its field was empty or unreadable: the display must

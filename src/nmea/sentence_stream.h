@@ -32,9 +32,8 @@ class SentenceStream {
     framer_.append(bytes);
     while (framer_.has_line()) {
       const std::string_view line = framer_.first_line();
-      const Checksum checksum = check_checksum(line);
-      const bool dropped = !decode(line, checksum);
-      const bool go_on = on_sentence(Received{line, checksum, dropped, readings_});
+      const bool dropped = !decode(line);
+      const bool go_on = on_sentence(Received{line, checksum_, dropped, readings_});
       framer_.consume_line();
       if (!go_on) return;
     }
@@ -62,10 +61,12 @@ class SentenceStream {
 
  private:
   // Which lines are decoded at all is decided here, in one place.
-  // Decodes `line` into readings_; false when its checksum drops it.
-  bool decode(std::string_view line, Checksum checksum);
+  // Checks `line`'s checksum into checksum_ and decodes it into readings_; false when its checksum
+  // drops it.
+  bool decode(std::string_view line);
 
   LineFramer framer_;
+  Checksum checksum_ = Checksum::absent;
   Readings readings_;
   bool accept_wrong_checksums_ = false;
   FaceSources face_sources_ = FaceSources::original_sentences;

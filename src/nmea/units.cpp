@@ -28,26 +28,19 @@ namespace {
 std::optional<Decimal> sent_in(const Reading& r, Unit unit) {
   if (r.unit == unit && r.value) return r.value;
   for (const OtherUnit& other : r.other_units) {
-    if (other.unit == unit && other.value) return other.value;
+    if (other.unit != unit) continue;
+    if (auto number = other.number()) return number;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-Unit depth_unit(DepthUnit choice) {
-  return quantity::choice_unit(Dimension::length, static_cast<std::size_t>(choice));
-}
-
-Unit speed_unit(SpeedUnit choice) {
-  return quantity::choice_unit(Dimension::speed, static_cast<std::size_t>(choice));
-}
-
 std::optional<Decimal> depth_in(const Reading& depth, Unit unit) {
   if (auto own = sent_in(depth, unit)) return own;
   if (auto converted = convert(depth.value, depth.unit, unit)) return converted;
   for (const OtherUnit& other : depth.other_units) {
-    if (auto converted = convert(other.value, other.unit, unit)) return converted;
+    if (auto converted = convert(other.number(), other.unit, unit)) return converted;
   }
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // The units a user may choose for the read-outs, and the exact conversions into them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -53,9 +55,22 @@ std::optional<Decimal> convert(const std::optional<Decimal>& value, Unit from, U
 // decimal degrees, as Signal K keeps it. None when the reading has no usable number.
 std::optional<double> value_in_si(const Reading& r);
 
-// The unit a depth shows in for an explicit choice (Unit::none for as_sent).
-Unit depth_unit(DepthUnit choice);
-Unit speed_unit(SpeedUnit choice);
+// The unit a depth shows in for an explicit choice (Unit::none for as_sent), worked out at compile
+// time: a read-out asks for it at every sentence.
+template <quantity::Dimension dimension, std::size_t count>
+inline constexpr std::array<Unit, count> choice_units = [] {
+  std::array<Unit, count> units{};
+  for (std::size_t i = 0; i < count; ++i) units[i] = quantity::choice_unit(dimension, i);
+  return units;
+}();
+inline Unit depth_unit(DepthUnit choice) {
+  return choice_units<quantity::Dimension::length, depth_unit_count>[static_cast<std::size_t>(
+      choice)];
+}
+inline Unit speed_unit(SpeedUnit choice) {
+  return choice_units<quantity::Dimension::speed, speed_unit_count>[static_cast<std::size_t>(
+      choice)];
+}
 
 // A depth reading in `unit` (metres, feet or fathoms): the sentence's own field for that unit
 // when it sent one, otherwise converted from the reading's value, otherwise from its other units.

@@ -44,7 +44,12 @@ void wind_angle_text(std::string& out, const Reading& r, const UnitChoice&, std:
 // A speed in the user's unit, from whatever unit it came in (knots from most sentences).
 void speed_text(std::string& out, const Reading& r, const UnitChoice& units, std::string_view dp) {
   const Unit unit = nmea::speed_unit(units.speed);
-  nmea::append_speed_text(out, nmea::convert(r.value, r.unit, unit), unit, dp);
+  // Most speeds come in the unit they show in: no conversion, no copy of the value.
+  if (r.unit == unit) {
+    nmea::append_speed_text(out, r.value, unit, dp);
+  } else {
+    nmea::append_speed_text(out, nmea::convert(r.value, r.unit, unit), unit, dp);
+  }
 }
 
 void course_text(std::string& out, const Reading& r, const UnitChoice&, std::string_view dp) {

@@ -109,6 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"stray_lf.log", {}}, LogCase{"checksums.log", {}},
                       LogCase{"checksums.log", {}, true}));
 
+// A DBT's feet and fathoms travel unread beside its metres; the state reads them as it keeps the
+// reading, so that they show in those units once the line is gone (its buffer reused).
+TEST(OtherUnits, AreKeptOnceTheLineIsGone) {
+  std::string line = "$SDDBT,12.1,f,3.7,M,2.0,F";
+  nmea::Readings readings;
+  nmea::decode_sentence(line, readings);
+  BoatState state;
+  state.apply(readings);
+  line.assign(line.size(), '9');
+  EXPECT_EQ(readout(state, Key::depth, imperial), "12.1 ft.");
+  EXPECT_EQ(readout(state, Key::depth, fathoms), "2.0 fm.");
+  EXPECT_EQ(readout(state, Key::depth, {}), "3.7 Mtr.");
+}
+
 // ---- Lifetimes, step by step against the pages ----
 
 // Today's face in miniature, as Form1 runs it: a write sets a box's text, a renewal gives its page

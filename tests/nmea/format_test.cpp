@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -198,6 +199,79 @@ TEST(FormatNumber, FieldDigitsAndTheirDoubleRenderAlike) {
     for (const char* pattern : patterns) {
       ASSERT_EQ(format_number(*digits, pattern, "."), format_number(value, pattern, "."))
           << text << " with " << pattern;
+    }
+  }
+}
+
+// What a number in a pattern reads, worked out on its decimal text: the digits padded with zeros
+// to the pattern's places and one more, rounded half away from zero on that digit.
+std::string rounded_by_hand(const Decimal& d, int integer_digits, int decimals,
+                            std::string_view point) {
+  // The value's digits from 10^(width - 1) down to 10^-(decimals + 1).
+  const int width = std::max(static_cast<int>(d.point), 0) + 1;
+  std::string all(static_cast<std::size_t>(width + decimals + 1), '0');
+  for (int i = 0; i < d.count; ++i) {
+    const int place = width - d.point + i;  // the digit 0.d1d2... * 10^point stands here
+    if (place >= 0 && place < static_cast<int>(all.size()))
+      all[static_cast<std::size_t>(place)] = d.digits[i];
+  }
+  const bool up = all.back() >= '5';
+  all.pop_back();
+  for (int i = static_cast<int>(all.size()) - 1; up && i >= 0; --i) {
+    if (all[static_cast<std::size_t>(i)] != '9') {
+      ++all[static_cast<std::size_t>(i)];
+      break;
+    }
+    all[static_cast<std::size_t>(i)] = '0';
+  }
+  std::string integer = all.substr(0, static_cast<std::size_t>(width));
+  const std::string fraction = all.substr(static_cast<std::size_t>(width));
+  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+  if (static_cast<int>(integer.size()) < integer_digits) {
+    integer.insert(0, static_cast<std::size_t>(integer_digits) - integer.size(), '0');
+  }
+  const bool zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
+  return std::string(d.negative && !zero ? "-" : "") + integer +
+         (decimals > 0 ? std::string(point) + fraction : "");
+}
+
+// Every pattern and separator, numbers of one to fifteen digits from far below one to far beyond
+// what the read-outs show: nines that carry, halves, zeros that round away. The quick way takes
+// what a read-out shows; the digit-by-digit way the rest (eighteen digits and more once rounded,
+// a separator longer than eight bytes); both must read as worked out by hand.
+TEST(FormatNumber, ReadsAsRoundedByHand) {
+  std::mt19937_64 random(35);
+  const struct {
+    const char* pattern;
+    int integer_digits;
+    int decimals;
+  } patterns[] = {{"#0.0", 1, 1},
+                  {"000", 3, 0},
+                  {"00.00", 2, 2},
+                  {"#0", 1, 0},
+                  {"0.000", 1, 3},
+                  {"#.00", 0, 2},
+                  {"0000000000000000000.0", 19, 1}};
+  const char* points[] = {".", ",", "\u066B", "<a point>"};
+  for (int i = 0; i < 50000; ++i) {
+    Decimal d;
+    d.negative = random() % 2 == 0;
+    d.count = static_cast<std::uint8_t>(1 + random() % Decimal::max_digits);
+    for (int k = 0; k < d.count; ++k) {
+      const unsigned r = random() % 3;
+      d.digits[static_cast<std::size_t>(k)] = r == 0   ? '9'
+                                              : r == 1 ? '5'
+                                                       : static_cast<char>('0' + random() % 10);
+    }
+    d.digits[0] = d.digits[0] == '0' ? '1' : d.digits[0];
+    while (d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
+    d.point = static_cast<std::int16_t>(static_cast<int>(random() % 30) - 8);
+    for (const auto& p : patterns) {
+      const char* point = points[random() % std::size(points)];
+      ASSERT_EQ(format_number(d, p.pattern, point),
+                rounded_by_hand(d, p.integer_digits, p.decimals, point))
+          << (d.negative ? "-0." : "0.") << std::string(d.digits.data(), d.count) << "e" << d.point
+          << " in " << p.pattern << " with " << point;
     }
   }
 }
