@@ -36,20 +36,27 @@ SourceChoice::Clock::duration lifetime(nmea::Quantity quantity) {
 SourceChoice::SourceChoice(std::size_t source_count, std::chrono::milliseconds hold_off)
     : source_count_(source_count), hold_off_(hold_off), sources_(source_count) {}
 
+// Runs for every line: an address is one number to compare.
 std::size_t SourceChoice::sentence(std::size_t source, std::string_view address) {
   if (source >= source_count_) return 0;
+  address = address.substr(0, longest_address);
+  std::uint64_t key = 0;
+  for (const char c : address) key = key << 8 | static_cast<unsigned char>(c);
   std::vector<Sentence>& sentences = sources_[source];
   for (std::size_t i = 0; i < sentences.size(); ++i) {
-    if (sentences[i].address == address) return i;
+    if (sentences[i].key == key && sentences[i].length == address.size()) return i;
   }
   if (sentences.size() == sentences_per_source) return sentences_per_source - 1;
-  sentences.emplace_back().address = address;
+  Sentence& added = sentences.emplace_back();
+  added.key = key;
+  added.length = address.copy(added.address.data(), longest_address);
   return sentences.size() - 1;
 }
 
 std::string_view SourceChoice::address(const Feed& feed) const {
   if (feed.source >= source_count_ || feed.sentence >= sources_[feed.source].size()) return {};
-  return sources_[feed.source][feed.sentence].address;
+  const Sentence& sentence = sources_[feed.source][feed.sentence];
+  return {sentence.address.data(), sentence.length};
 }
 
 SourceChoice::Delivery& SourceChoice::delivery(const Feed& feed, nmea::Quantity quantity) {

@@ -8,7 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +44,8 @@ class SourceChoice {
   explicit SourceChoice(std::size_t source_count,
                         std::chrono::milliseconds hold_off = std::chrono::seconds(5));
 
-  // The number of `source`'s sentence with this address ("IIHDG"; empty for a source without
-  // sentences), given the first time it is asked for.
+  // The number of `source`'s sentence with this address ("IIHDG", at most 8 characters kept;
+  // empty for a source without sentences), given the first time it is asked for.
   std::size_t sentence(std::size_t source, std::string_view address);
   // The address a sentence number stands for.
   std::string_view address(const Feed& feed) const;
@@ -76,8 +76,11 @@ class SourceChoice {
     Clock::duration interval{};
   };
   using Deliveries = std::array<Delivery, nmea::quantity_count>;
+  static constexpr std::size_t longest_address = 8;
   struct Sentence {
-    std::string address;
+    std::uint64_t key = 0;  // the address's bytes, so that finding it compares one number
+    std::array<char, longest_address> address{};
+    std::size_t length = 0;
     Deliveries deliveries{};
   };
 

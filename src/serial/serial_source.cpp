@@ -85,7 +85,12 @@ void SerialSource::close() {
 bool SerialSource::attempt(const PortDevice& device) {
   tried_links_ = device.links;
   address_ = device.path;
-  if (!open_device(device.path)) return false;
+  const Opened opened = open_device(device.path);
+  // A device that another program holds for the moment (a lock file of its own, a modem manager
+  // probing a new adapter) or that this user may not open yet is there all the same: its link is
+  // tried again at the next step of the watch, not only once it is made anew.
+  if (opened == Opened::busy) tried_links_.clear();
+  if (opened != Opened::yes) return false;
   device_ = device;
   open_ = true;
   watch_for_hang_up();
@@ -95,20 +100,22 @@ bool SerialSource::attempt(const PortDevice& device) {
   return true;
 }
 
-bool SerialSource::open_device(const QString& path) {
+SerialSource::Opened SerialSource::open_device(const QString& path) {
   const auto device = character_device(path);
-  if (!safe_to_open(device)) return false;
+  if (!safe_to_open(device)) return Opened::refused;
   if (!open_nmea_port(*MSComm1, path)) {
+    // Qt reports a lock held by another process, a device busy and one without permission alike.
+    const bool busy = MSComm1->error() == QSerialPort::PermissionError;
     MSComm1->close();
-    return false;
+    return busy ? Opened::busy : Opened::refused;
   }
   // The name may have passed to another terminal between the check and the open.
   const auto opened = character_device(static_cast<int>(MSComm1->handle()));
   if (opened != device || !safe_to_open(opened)) {
     MSComm1->close();
-    return false;
+    return Opened::refused;
   }
-  return true;
+  return Opened::yes;
 }
 
 void SerialSource::watch_for(Retry retry) {

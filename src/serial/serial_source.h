@@ -44,9 +44,12 @@ class SerialSource : public Source {
 
  private:
   enum class Retry { none, same_device, links_and_system_ports, links };
+  // What became of an open: the port is open; it must not or cannot be opened; or the device is
+  // there but held by another program, or not open to this user, for now.
+  enum class Opened { yes, refused, busy };
 
   bool attempt(const PortDevice& device);
-  bool open_device(const QString& path);
+  Opened open_device(const QString& path);
   void watch_for(Retry retry);
   void on_error(QSerialPort::SerialPortError error);
   void watch_for_hang_up();

@@ -3,7 +3,7 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "nmea/sentences.h"
@@ -14,11 +14,13 @@ namespace pelorix {
 
 namespace {
 
-// A sentence's talker and type ("IIHDG"): what lies between its "$" and its first "," or "*".
+// A sentence's talker and type ("IIHDG"): what lies between its "$" and its first "," or "*", at
+// most 8 characters. A plain loop: it runs for every line.
 std::string_view sentence_address(std::string_view line) {
   if (line.empty() || line[0] != '$') return {};
-  const std::string_view body = line.substr(1);
-  return body.substr(0, std::min(body.find_first_of(",*"), std::size_t{8}));
+  std::size_t end = 1;
+  while (end < line.size() && end <= 8 && line[end] != ',' && line[end] != '*') ++end;
+  return line.substr(1, end - 1);
 }
 
 // A default page's quantity from the sentences that always gave it (or from a source of values)
@@ -239,17 +241,27 @@ void Session::hand_on(const nmea::Readings& readings, std::size_t from, std::str
     apply(readings);
     return;
   }
-  // Only the chosen source's (and sentence's) reading of each quantity goes on.
+  // Only the chosen source's (and sentence's) reading of each quantity goes on; most often that
+  // is every reading, which then go on as they are.
   const auto now = choice_time();
   const model::SourceChoice::Feed feed{from, choice_->sentence(from, address)};
-  chosen_.clear();
-  for (const nmea::Reading& reading : readings) {
-    if (choice_->take(feed, reading.quantity, now, rank_of(reading))) {
-      chosen_.add(reading.quantity, reading.unit, reading.value) = reading;
-    }
+  std::array<bool, nmea::Readings::capacity> taken{};
+  std::size_t taken_count = 0;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    taken[i] = choice_->take(feed, readings[i].quantity, now, rank_of(readings[i]));
+    taken_count += taken[i] ? 1 : 0;
   }
-  if (chosen_.empty()) return;
-  apply(chosen_.size() == readings.size() ? readings : chosen_);
+  if (taken_count == readings.size()) {
+    apply(readings);
+    return;
+  }
+  if (taken_count == 0) return;
+  chosen_.clear();
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (taken[i])
+      chosen_.add(readings[i].quantity, readings[i].unit, readings[i].value) = readings[i];
+  }
+  apply(chosen_);
 }
 
 std::vector<Session::Sender> Session::senders(nmea::Quantity quantity) const {

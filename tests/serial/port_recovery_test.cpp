@@ -43,7 +43,9 @@ class PortRecoveryTest : public QObject {
 
     pty.replug();  // a new pseudo-terminal behind a new link
     serial_source(form)->retry();
-    QCOMPARE(panel_text(form, 1), QStringLiteral("COM 1"));
+    // At once, unless another process still holds a lock on the new pseudo-terminal's number (a
+    // test beside this one that let go of it a moment ago): then at the watch's next step.
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(form, 1), QStringLiteral("COM 1"), 3500);
     QVERIFY(is_port_ok(form));
     pty.send("$SDDBT,12.1,f,3.7,M\r\n");
     QTRY_COMPARE(value_text(form, "Text1", 1), QStringLiteral("3.7 Mtr."));
@@ -75,6 +77,26 @@ class PortRecoveryTest : public QObject {
     rig.form.setup_comport();
     QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
     PtyPort com3(rig.folder, 3);
+    serial_source(rig.form)->retry();
+    // At once, unless a test beside this one still locks the pseudo-terminal number it let go of
+    // a moment ago: then at the watch's next step.
+    QTRY_COMPARE_WITH_TIMEOUT(panel_text(rig.form, 1), QStringLiteral("COM 3"), 3500);
+  }
+
+  // Another program holds the port at the moment its link appears (a modem manager probing a new
+  // adapter, or a test beside this one that let go of the same pseudo-terminal number a moment
+  // ago and has not yet removed its lock file): the watch tries again and opens it once it is free.
+  void a_port_busy_when_its_link_appears_opens_once_let_go() {
+    StartedOnCom1 rig;
+    rig.form.comport = QStringLiteral("3");
+    rig.form.setup_comport();
+    PtyPort com3(rig.folder, 3);
+    QSerialPort holder;
+    holder.setPortName(com3.slave_path());
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    serial_source(rig.form)->retry();
+    QCOMPARE(panel_text(rig.form, 1), QStringLiteral("Port Error"));
+    holder.close();
     serial_source(rig.form)->retry();
     QCOMPARE(panel_text(rig.form, 1), QStringLiteral("COM 3"));
   }
