@@ -3,6 +3,7 @@
 //   instrument-page-bench idle SECONDS     the same page with no data
 //   instrument-page-bench default SECONDS  today's face fed the same, the yardstick
 //   instrument-page-bench day SECONDS      six graphs of 24 hours, fed as fast as 4800 baud carries
+//   instrument-page-bench day-behind SECONDS  the same with the first page on show, the yardstick
 //   instrument-page-bench fill PATH        writes a full 24 h history of every quantity to PATH
 //   instrument-page-bench memory           bytes the history holds with every quantity for 24 h
 // The history file is $XDG_STATE_HOME/pelorix/history.sqlite: the calling script sets a scratch
@@ -97,9 +98,13 @@ QByteArray sentence(int n) {
   return QByteArray(text) + "\r\n";
 }
 
+bool is_day(std::string_view mode) {
+  return mode.starts_with("day");
+}
+
 Layout layout_of(std::string_view mode) {
   if (mode == "default") return default_layout();
-  if (mode == "day") return day_page();
+  if (is_day(mode)) return day_page();
   return instrument_page();
 }
 
@@ -112,9 +117,9 @@ int run_page(std::string_view mode, int seconds) {
   form.start();
   if (mode != "default") {
     lay_out_six(form, 5);
-    form.on_Command1_clicked(5);
+    form.on_Command1_clicked(mode == "day-behind" ? 1 : 5);
   }
-  if (mode == "day") {
+  if (is_day(mode)) {
     for (HistoryGraph* graph : form.findChildren<HistoryGraph*>()) graph->set_window(24 * 3600);
   }
   int n = 0;
@@ -123,7 +128,7 @@ int run_page(std::string_view mode, int seconds) {
   // to carry the ones before it.
   QElapsedTimer line;
   std::int64_t carried = 0;
-  if (mode == "day") {
+  if (is_day(mode)) {
     line.start();
     feed.setSingleShot(true);
     QObject::connect(&feed, &QTimer::timeout, [&] {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The cost of the drawn instruments and the history: a page of two dials and four history graphs
 # on show under Xvfb, fed 10 sentences a second and idle, beside today's face fed the same; six
-# graphs of 24 hours over a full day of history, fed at 4800 baud; the history's memory with every
-# quantity recording for 24 hours; start-up with a full 24-hour history file beside today's
-# start-up.
+# graphs of 24 hours over a full day of history, fed at 4800 baud, on show and on a page not on
+# show (what the rest of the window costs); the history's memory with every quantity recording for
+# 24 hours; start-up with a full 24-hour history file beside today's start-up.
 #   bench/instruments.sh [SECONDS]     (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +22,11 @@ for mode in fed idle default; do
 done
 
 echo "== Six graphs of 24 hours over a full day of history, fed as fast as 4800 baud carries, over $seconds s"
-rm -f "$history"*
-./build/bench/instrument-page-bench fill "$history" >/dev/null
-echo "  day: $(./build/bench/instrument-page-bench day "$seconds" 2>/dev/null)"
+for mode in day day-behind; do
+  rm -f "$history"*
+  ./build/bench/instrument-page-bench fill "$history" >/dev/null
+  echo "  $mode: $(./build/bench/instrument-page-bench $mode "$seconds" 2>/dev/null)"
+done
 
 echo "== History memory with every quantity recording for 24 hours"
 echo "  $(./build/bench/instrument-page-bench memory)"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -67,6 +68,11 @@ QFont graph_font(double pixels, bool bold) {
   font.setPixelSize(std::max(7, static_cast<int>(pixels)));
   font.setBold(bold);
   return font;
+}
+
+// The minimum's and maximum's labels.
+QFont label_font(int text_pixels) {
+  return graph_font(text_pixels * 0.9, true);
 }
 
 // The unit of a dimension the user does not choose.
@@ -295,6 +301,10 @@ QRect HistoryGraph::plot_rect() const {
   return QRect(QPoint(4, text * 2 + 2), QPoint(width() - 5 - dot, height() - text * 3 / 2 - 4));
 }
 
+std::size_t HistoryGraph::column_count(Seconds span) const {
+  return static_cast<std::size_t>(std::max<Seconds>(1, window_ / span));
+}
+
 Seconds HistoryGraph::seconds_per_column() const {
   const int columns = std::max(1, plot_rect().width());
   return std::max<Seconds>(1, (window_ + columns - 1) / columns);
@@ -332,8 +342,9 @@ Seconds span_start(Seconds at, Seconds span) {
 
 HistoryGraph::Refresh HistoryGraph::refresh_columns() {
   const Seconds span = seconds_per_column();
-  const auto count = static_cast<std::size_t>(std::max<Seconds>(1, window_ / span));
+  const std::size_t count = column_count(span);
   const ColumnsFrom from{history_, loads_, span, span_start(now_, span)};
+  columns_now_ = now_;
   const bool same_source = from.history == columns_from_.history &&
                            from.loads == columns_from_.loads && from.span == columns_from_.span &&
                            columns_.size() == count;
@@ -361,6 +372,13 @@ HistoryGraph::Refresh HistoryGraph::refresh_columns() {
   columns_from_ = from;
   if (refresh == Refresh::last && same(last_before, columns_.back())) return Refresh::none;
   return refresh;
+}
+
+bool HistoryGraph::columns_up_to_now() const {
+  const Seconds span = seconds_per_column();
+  return columns_now_ == now_ && columns_from_.history == history_ &&
+         columns_from_.loads == loads_ && columns_from_.span == span &&
+         columns_.size() == column_count(span);
 }
 
 bool HistoryGraph::plot_moved() {
@@ -436,6 +454,7 @@ struct Label {
   QString text;
   QRectF box;
 };
+using LabelWidth = std::function<double(const QString&)>;
 
 struct Extremes {
   const PlotGeometry& g;
@@ -462,21 +481,20 @@ struct Extremes {
   // Each label stands at the left of the plot, or at the right where the values leave the left
   // one no room; where they cross both, at the left over them. Marks too close for a label each
   // (a short plot, a steady value) share one under the top mark: "min 6.4 max 8.9".
-  std::vector<Label> labels(const QFontMetricsF& metrics,
-                            const std::vector<DrawnRows>& drawn) const {
+  std::vector<Label> labels(const LabelWidth& width_of, const std::vector<DrawnRows>& drawn) const {
     const std::size_t top = g.downward ? 1 : 0;  // the mark drawn at the top of the plot
     const double apart = std::abs(g.y_of(values[0]) - g.y_of(values[1]));
     if (!g.scale.wraps && apart < 2.0 * (text + 1)) {
       const QString both =
           QStringLiteral("min %1 max %2").arg(number(values[1]), number(values[0]));
-      return {placed(metrics, drawn, both, g.y_of(values[top]), false)};
+      return {placed(width_of, drawn, both, g.y_of(values[top]), false)};
     }
     constexpr std::array<const char*, 2> words{"max ", "min "};
     std::vector<Label> labels;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const QString word = g.scale.wraps ? QString() : QLatin1String(words[i]);
       labels.push_back(
-          placed(metrics, drawn, word + number(values[i]), g.y_of(values[i]), i != top));
+          placed(width_of, drawn, word + number(values[i]), g.y_of(values[i]), i != top));
     }
     return labels;
   }
@@ -496,9 +514,9 @@ struct Extremes {
   }
 
   // `label` at the height `y` of its mark, above or below it.
-  Label placed(const QFontMetricsF& metrics, const std::vector<DrawnRows>& drawn,
+  Label placed(const LabelWidth& width_of, const std::vector<DrawnRows>& drawn,
                const QString& label, double y, bool above) const {
-    const double width = metrics.horizontalAdvance(label) + 3;
+    const double width = width_of(label) + 3;
     const QRectF left(g.plot.left() + 2, above ? y - text - 1 : y + 1, width, text);
     const QRectF right = left.translated(g.plot.width() - width - 4 - text, 0);
     return {label, crossed(left, drawn) && !crossed(right, drawn) ? right : left};
@@ -558,8 +576,7 @@ QRect HistoryGraph::header_rect() const {
   return QRect(4, 0, width() - 9, text_pixels() * 2);
 }
 
-void HistoryGraph::paint_header(QPainter& p, const QString& now_text, int text,
-                                const QColor& ink) const {
+void HistoryGraph::paint_header(QPainter& p, const QString& now_text, int text, const QColor& ink) {
   const QRect header = header_rect();
   p.setPen(ink);
   p.setFont(graph_font(text * 1.5, true));
@@ -568,12 +585,16 @@ void HistoryGraph::paint_header(QPainter& p, const QString& now_text, int text,
 
   p.setPen(dial_colours().faint);
   p.setFont(graph_font(text, true));
-  const quantity::Row& row = quantity::row(key_);
-  const QString caption =
-      QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
-  const int room = header.width() - value_width - text / 2;
-  p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter,
-             header_caption(caption, window_label(window_), p.fontMetrics(), room));
+  // The caption is worked out again only when its room changes, not with every value.
+  const CaptionFor caption_for{header.width() - value_width - text / 2, window_, text};
+  if (!(caption_for == caption_for_)) {
+    const quantity::Row& row = quantity::row(key_);
+    const QString caption =
+        QString::fromUtf8(row.caption.data(), static_cast<qsizetype>(row.caption.size()));
+    caption_ = header_caption(caption, window_label(window_), p.fontMetrics(), caption_for.room);
+    caption_for_ = caption_for;
+  }
+  p.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, caption_);
 }
 
 namespace {
@@ -597,7 +618,7 @@ struct PlotLayout {
 };
 
 PlotLayout lay_out(std::span<const history::Column> columns, const GraphUnit& unit,
-                   const QRect& plot, bool downward, int text, const QFontMetricsF& label_metrics,
+                   const QRect& plot, bool downward, int text, const LabelWidth& label_width,
                    std::vector<PlacedColumn>& placed) {
   PlotLayout layout;
   layout.unit = unit;
@@ -614,7 +635,7 @@ PlotLayout lay_out(std::span<const history::Column> columns, const GraphUnit& un
               downward, static_cast<int>(placed.size())};
   layout.trace = trace(layout.g, placed);
   const Extremes extremes(layout.g, layout.lo, layout.hi, layout.unit, text);
-  layout.labels = extremes.labels(label_metrics, layout.trace.drawn);
+  layout.labels = extremes.labels(label_width, layout.trace.drawn);
   return layout;
 }
 
@@ -640,12 +661,24 @@ bool HistoryGraph::PlotMarks::moved_from(const PlotMarks& drawn) const {
   return move >= unseen_move;
 }
 
+double HistoryGraph::label_width(const QString& label) {
+  const int text = text_pixels();
+  if (text != label_widths_text_ || label_widths_.size() > 64) {
+    label_widths_.clear();
+    label_widths_text_ = text;
+  }
+  const auto known = label_widths_.constFind(label);
+  if (known != label_widths_.constEnd()) return *known;
+  const double width = QFontMetricsF(label_font(text), this).horizontalAdvance(label);
+  label_widths_.insert(label, width);
+  return width;
+}
+
 HistoryGraph::PlotMarks HistoryGraph::plot_marks() {
   const int text = text_pixels();
-  const QFont label_font = graph_font(text * 0.9, true);
-  const PlotLayout layout =
-      lay_out(columns_, graph_unit(key_, units_), plot_rect(), defaults_.downward, text,
-              QFontMetricsF(label_font, this), placed_);
+  const PlotLayout layout = lay_out(
+      columns_, graph_unit(key_, units_), plot_rect(), defaults_.downward, text,
+      [this](const QString& label) { return label_width(label); }, placed_);
   PlotMarks marks;
   if (!layout.any()) return marks;
   const PlotGeometry& g = layout.g;
@@ -675,7 +708,9 @@ HistoryGraph::PlotMarks HistoryGraph::plot_marks() {
 // with every new value, is written over it at each repaint.
 void HistoryGraph::paintEvent(QPaintEvent*) {
   if (size().isEmpty()) return;
-  if (plot_moved()) ++plot_changes_;  // the size, and so the columns, may have changed since
+  // The size, and so the columns, may have changed since the last look; a repaint of the header
+  // alone leaves them as the last look found them.
+  if (!columns_up_to_now() && plot_moved()) ++plot_changes_;
   const DialColours& c = dial_colours();
   const QColor ink = dimmed_ ? face_palette().dimmed_text : c.ink;
   const PlotFrom from{size(),       devicePixelRatioF(), units_,        window_,
@@ -728,9 +763,9 @@ void HistoryGraph::draw_plot() {
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, back_label(l.back));
   }
 
-  const QFont label_font = graph_font(text * 0.9, true);
-  const PlotLayout layout = lay_out(columns_, graph_unit(key_, units_), plot, defaults_.downward,
-                                    text, QFontMetricsF(label_font, this), placed_);
+  const PlotLayout layout = lay_out(
+      columns_, graph_unit(key_, units_), plot, defaults_.downward, text,
+      [this](const QString& label) { return label_width(label); }, placed_);
   if (!layout.any()) return;
   const PlotGeometry& g = layout.g;
   const Extremes extremes(g, layout.lo, layout.hi, layout.unit, text);
@@ -772,7 +807,7 @@ void HistoryGraph::draw_plot() {
     const double r = std::max(2.5, text / 3.0);
     p.drawEllipse(QPointF(g.x_of(count - 1), g.y_of(placed_.back().mean + moved)), r, r);
   }
-  p.setFont(label_font);
+  p.setFont(label_font(text));
   Extremes::draw_labels(p, layout.labels);
 }
 

@@ -3,6 +3,7 @@
 // now. A click steps to the next window.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -134,12 +135,15 @@ class HistoryGraph : public QWidget {
   // if none. The header shows it, so a change of it, its expiry too, repaints the header.
   float latest_fresh() const;
   QRect header_rect() const;
-  void paint_header(QPainter& p, const QString& now_text, int text, const QColor& ink) const;
+  void paint_header(QPainter& p, const QString& now_text, int text, const QColor& ink);
   QRect plot_rect() const;
   history::Seconds seconds_per_column() const;
+  std::size_t column_count(history::Seconds span) const;
   // Brings the columns up to now: those that have passed since, and the one still filling.
   enum class Refresh { none, last, all };
   Refresh refresh_columns();
+  // Whether the columns were brought up to now_ at this size and window.
+  bool columns_up_to_now() const;
   // Whether the plot's picture no longer shows the columns well enough: a column has passed, they
   // were worked out anew, or the one still filling moved a drawn part by a quarter of a pixel or
   // changed a label.
@@ -167,6 +171,7 @@ class HistoryGraph : public QWidget {
     bool operator==(const ColumnsFrom&) const = default;
   };
   ColumnsFrom columns_from_;
+  history::Seconds columns_now_ = 0;
   std::vector<history::Column> columns_;
   std::vector<PlacedColumn> placed_;  // kept, so that a look at the plot allocates less
 
@@ -187,6 +192,11 @@ class HistoryGraph : public QWidget {
     bool moved_from(const PlotMarks& drawn) const;
   };
   PlotMarks plot_marks();
+  // A label's width in pixels, measured once for each text: the plot is looked at with every
+  // reading, and its labels seldom change.
+  double label_width(const QString& label);
+  QHash<QString, double> label_widths_;
+  int label_widths_text_ = 0;  // the text size they were measured at
 
   // What the plot's picture was drawn from; a change of any of it draws it again.
   struct PlotFrom {
@@ -205,6 +215,15 @@ class HistoryGraph : public QWidget {
   PlotMarks drawn_marks_;
   QImage plot_picture_;
   QString painted_header_;
+  // The header's caption for the room left of the value, the window and the text size.
+  struct CaptionFor {
+    int room = -1;
+    history::Seconds window = 0;
+    int text = 0;
+    bool operator==(const CaptionFor&) const = default;
+  };
+  CaptionFor caption_for_;
+  QString caption_;
 };
 
 }  // namespace pelorix
